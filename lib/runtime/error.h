@@ -1,0 +1,32 @@
+// error.h: the one way to report a fatal error, and the exception that carries it.
+// Depends on nothing but the standard library.
+#ifndef VELLO_RUNTIME_ERROR_H
+#define VELLO_RUNTIME_ERROR_H
+
+#include <exception>
+#include <string>
+
+// The exception `error` throws once the application runs. It carries only its
+// message; `what` is left as std::exception's own.
+class ErrorException : public std::exception {
+public:
+    explicit ErrorException(std::string message);
+    ErrorException(const ErrorException& other);
+    virtual ~ErrorException() throw();
+
+    // A copy of the message given at construction.
+    virtual std::string getMessage() const;
+
+private:
+    std::string message;
+};
+
+// Reports a fatal error. While `applicationMain` runs it throws ErrorException;
+// before that it writes "Error: " + message to standard error and ends the
+// process with status 1. Never returns.
+[[noreturn]] void error(std::string message);
+
+// True from the moment the main wrapper starts the application; never cleared.
+extern bool applicationStarted;
+
+#endif
