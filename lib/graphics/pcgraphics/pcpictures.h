@@ -1,0 +1,32 @@
+// pcpictures.h: pictures read from image files (any format gdk-pixbuf
+// decodes), kept in a cache for the life of the process and drawn into the
+// offscreen image. A name is tried as given, then under "images/".
+// Runs on the application's main thread.
+#ifndef VELLO_PCGRAPHICS_PCPICTURES_H
+#define VELLO_PCGRAPHICS_PCPICTURES_H
+
+#include <string>
+
+namespace pcgraphics {
+
+// Size of a picture in pixels.
+struct PictureSize {
+    int width;
+    int height;
+};
+
+// Draws the picture at its natural size with its top-left corner at (x, y).
+// Errors: "The picture <name> could not be loaded." (missing or not a
+// picture), "... is empty.", "... could not be read.",
+// "Not enough memory to load image file <name>.".
+void drawImage(const std::string& name, double x, double y);
+
+// Draws the picture scaled into the rectangle (x, y, width, height).
+void drawImage(const std::string& name, double x, double y, double width, double height);
+
+// The picture's natural size, loading it into the cache if needed (same errors).
+PictureSize getImageSize(const std::string& name);
+
+} // namespace pcgraphics
+
+#endif
