@@ -1,0 +1,18 @@
+// collections.cpp: the pieces of the collection templates that need no type.
+// Depends on the foreach ranges and, for number text, on the text helpers.
+#include "collections/grid.h"
+#include "collections/foreach.h"
+
+namespace _fe {
+
+Range::~Range() {}
+
+}  // namespace _fe
+
+namespace detail {
+
+std::string invalidGridSizeMessage(int rows, int cols) {
+    return "Attempt to resize grid to invalid size (" + std::to_string(rows) + ", " + std::to_string(cols) + ")";
+}
+
+}  // namespace detail

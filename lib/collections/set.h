@@ -1,0 +1,82 @@
+// set.h: Set<T>, the library's ordered set, a value type: the keys of a
+// Map<T, bool> whose values are all true.
+// Depends on Map.
+#ifndef VELLO_COLLECTIONS_SET_H
+#define VELLO_COLLECTIONS_SET_H
+
+#include "collections/map.h"
+
+// An ordered set of T under std::less<T>. Its invariants and the rules for
+// invalidating iterators are those of Map.
+template <typename T>
+class Set {
+public:
+    // Walks the elements in ascending order.
+    class iterator {
+    public:
+        iterator() {}
+
+        T operator*() const {
+            return *position;
+        }
+
+        iterator& operator++() {
+            ++position;
+            return *this;
+        }
+
+        bool operator==(const iterator& other) const {
+            return position == other.position;
+        }
+
+        bool operator!=(const iterator& other) const {
+            return !(position == other.position);
+        }
+
+    private:
+        friend class Set;
+        explicit iterator(const typename Map<T, bool>::iterator& position) : position(position) {}
+
+        typename Map<T, bool>::iterator position;
+    };
+
+    Set() {}
+
+    // Adds value; a present element changes nothing.
+    void add(const T& value) {
+        map.put(value, true);
+    }
+
+    // Removes value; an absent element changes nothing.
+    void remove(const T& value) {
+        map.remove(value);
+    }
+
+    bool contains(const T& value) const {
+        return map.containsKey(value);
+    }
+
+    int size() const {
+        return map.size();
+    }
+
+    void clear() {
+        map.clear();
+    }
+
+    iterator begin() const {
+        return iterator(map.begin());
+    }
+
+    iterator end() const {
+        return iterator(map.end());
+    }
+
+private:
+    template <typename, typename>
+    friend struct detail::MapInspector;
+
+    Map<T, bool> map;
+};
+
+#endif

@@ -1,0 +1,50 @@
+// stack.h: Stack<T>, last in first out, a value type over Vector<T>.
+// Depends on Vector and the runtime's `error`.
+#ifndef VELLO_COLLECTIONS_STACK_H
+#define VELLO_COLLECTIONS_STACK_H
+
+#include "collections/vector.h"
+#include "runtime/error.h"
+
+// A stack of T. The bottom element is index 0 of the vector, the top is
+// index size() - 1; capacities are the vector's (100 when new).
+template <typename T>
+class Stack {
+public:
+    Stack() {}
+
+    // Puts value on top.
+    void push(T value) {
+        elements.add(value);
+    }
+
+    // Removes the top element and returns it; "pop: Attempting to pop an
+    // empty stack" when there is none.
+    T pop() {
+        if (isEmpty()) error("pop: Attempting to pop an empty stack");
+        int top = elements.size() - 1;
+        T value = elements[top];
+        elements.remove(top);
+        return value;
+    }
+
+    // A copy of the top element; "peek: Attempting to peek at an empty stack"
+    // when there is none.
+    T peek() const {
+        if (isEmpty()) error("peek: Attempting to peek at an empty stack");
+        return elements.get(elements.size() - 1);
+    }
+
+    int size() const {
+        return elements.size();
+    }
+
+    bool isEmpty() const {
+        return size() == 0;
+    }
+
+private:
+    Vector<T> elements;
+};
+
+#endif
