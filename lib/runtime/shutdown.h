@@ -12,4 +12,8 @@ void registerShutdownHook(void (*hook)());
 // no exit prompt. Safe to call from the main thread or the graphics thread.
 [[noreturn]] void endProgram(int status);
 
+// Runs the shutdown hooks now unless they already ran; the entry point calls it
+// after the exit prompt, so a normal end leaves no thread behind either.
+void runShutdownHooks();
+
 #endif

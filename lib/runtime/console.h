@@ -1,0 +1,51 @@
+// console.h: the console the program talks through, which on Linux is the
+// terminal it runs in. When standard output is a terminal the console gets the
+// title "Korrin Vello Program", black text on bright white, and at the end the
+// title "Press [Enter] to exit"; otherwise no escape sequence is ever written.
+// Also the two small reporting helpers shared by start-up and graphics.
+#ifndef VELLO_RUNTIME_CONSOLE_H
+#define VELLO_RUNTIME_CONSOLE_H
+
+#include <string>
+
+// Non-null once the entry point has run; the graphics layer refuses to open a
+// window while it is null.
+extern void* programInstance;
+
+// Sets up the console: unbuffered standard streams kept in step with stdio,
+// title and colours when standard output is a terminal, and the signal
+// handlers for SIGINT, SIGHUP, SIGTERM and SIGQUIT that close the console
+// before the default action ends the process. True on success.
+bool initConsole();
+
+// Sets the terminal's title (nothing happens when standard output is not a terminal).
+void setConsoleTitle(std::string title);
+
+// Asks for a console window showing rows + 1 rows; an ordinary terminal has no
+// such control, so this only remembers the request.
+void setConsoleRows(int rows);
+
+// The end-of-program wait: title "Press [Enter] to exit", input typed ahead
+// discarded, then one character read. Returns at once when input has ended.
+void exitPrompt();
+
+// Restores the terminal (colours, previous title) and writes the final line
+// break. Runs at most once, whichever thread or signal handler gets there first;
+// async-signal-safe.
+void closeConsole();
+
+// True only on Windows NT systems, so always false here; notes the system's
+// version in the debug log.
+bool isWindowsNT(bool requireVersion4);
+
+// Shows the "VelloLib application" warning box (standard error without a display).
+void showLibraryWarning(const char* text);
+
+// Writes "VelloLib: (FAIL)" + operation + ": " + strerror(errno) to the debug
+// log (syslog, LOG_DEBUG). Never fails the program.
+void logSystemError(const char* operation);
+
+// Writes one line to the debug log (syslog, LOG_DEBUG), never to the console.
+void writeDebugOutput(const std::string& text);
+
+#endif
