@@ -1,0 +1,167 @@
+// dawg.cpp: reading and checking DAWG files.
+// Depends on the standard library only.
+#include "collections/dawg.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <istream>
+#include <vector>
+
+namespace dawg {
+
+int letterCode(char ch) {
+    return std::tolower(static_cast<unsigned char>(ch)) - 96;
+}
+
+namespace {
+
+// Word counts are kept saturated just above the largest int, so a graph with
+// too many paths is recognised without overflowing.
+const std::uint64_t TOO_MANY_WORDS = static_cast<std::uint64_t>(INT_MAX) + 1;
+const std::uint64_t UNVISITED = ~static_cast<std::uint64_t>(0);
+const std::uint64_t IN_PROGRESS = UNVISITED - 1;
+
+std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t sum = a + b;
+    return sum > TOO_MANY_WORDS ? TOO_MANY_WORDS : sum;
+}
+
+// Bytes left between the stream's position and its end, or -1 when the
+// stream cannot tell (a pipe, say).
+long long bytesLeft(std::istream& in) {
+    std::istream::pos_type here = in.tellg();
+    if (here == std::istream::pos_type(-1)) {
+        in.clear();
+        return -1;
+    }
+    in.seekg(0, std::ios::end);
+    std::istream::pos_type end = in.tellg();
+    in.clear();
+    in.seekg(here);
+    if (end == std::istream::pos_type(-1) || !in) {
+        in.clear();
+        in.seekg(here);
+        return -1;
+    }
+    return static_cast<long long>(end - here);
+}
+
+// Reads exactly `byteCount` bytes into a new array; null when the stream ends
+// first. A stream of unknown length is read in pieces, so a header that
+// promises more than the file holds never causes a giant allocation.
+std::unique_ptr<DawgEdge[]> readEdgeData(std::istream& in, long long byteCount) {
+    std::size_t edgeCount = static_cast<std::size_t>(byteCount / 4);
+    long long left = bytesLeft(in);
+    if (left >= 0) {
+        if (left < byteCount) return nullptr;
+        std::unique_ptr<DawgEdge[]> edges(new DawgEdge[edgeCount]);
+        in.read(reinterpret_cast<char*>(edges.get()), static_cast<std::streamsize>(byteCount));
+        if (in.gcount() != byteCount) return nullptr;
+        return edges;
+    }
+    const long long PIECE = 1 << 20;
+    std::vector<char> bytes;
+    while (static_cast<long long>(bytes.size()) < byteCount) {
+        long long want = byteCount - static_cast<long long>(bytes.size());
+        if (want > PIECE) want = PIECE;
+        std::size_t old = bytes.size();
+        bytes.resize(old + static_cast<std::size_t>(want));
+        in.read(bytes.data() + old, static_cast<std::streamsize>(want));
+        if (in.gcount() != want) return nullptr;
+    }
+    std::unique_ptr<DawgEdge[]> edges(new DawgEdge[edgeCount]);
+    std::memcpy(edges.get(), bytes.data(), static_cast<std::size_t>(byteCount));
+    return edges;
+}
+
+}  // namespace
+
+bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordCount) {
+    if (edges == nullptr || edgeCount <= 0 || startIndex < 0 || startIndex >= edgeCount) return false;
+    const std::uint32_t n = static_cast<std::uint32_t>(edgeCount);
+
+    // Depth-first over the sibling lists, with an explicit stack so a long
+    // chain of lists cannot exhaust the call stack. `words` holds, per list
+    // start, UNVISITED, IN_PROGRESS (on the current path: meeting it again is
+    // a cycle) or the number of words below that list.
+    struct Frame {
+        std::uint32_t list;
+        std::uint32_t pos;
+        std::uint64_t sum;
+    };
+    std::vector<std::uint64_t> words(n, UNVISITED);
+    std::vector<Frame> path;
+
+    auto enter = [&](std::uint32_t list) {
+        for (std::uint32_t i = list;; ++i) {
+            if (i >= n || firstChildOf(edges[i]) >= n) return false;
+            if (isLastSibling(edges[i])) break;
+        }
+        words[list] = IN_PROGRESS;
+        path.push_back(Frame{list, list, 0});
+        return true;
+    };
+
+    if (!enter(static_cast<std::uint32_t>(startIndex))) return false;
+    std::uint64_t total = 0;
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        DawgEdge edge = edges[frame.pos];
+        std::uint32_t child = firstChildOf(edge);
+        if (child != 0) {
+            if (words[child] == IN_PROGRESS) return false;
+            if (words[child] == UNVISITED) {
+                if (!enter(child)) return false;
+                continue;  // come back to this edge when the child list is counted
+            }
+            frame.sum = addCapped(frame.sum, words[child]);
+        }
+        if (endsWord(edge)) frame.sum = addCapped(frame.sum, 1);
+        if (!isLastSibling(edge)) {
+            ++frame.pos;
+            continue;
+        }
+        words[frame.list] = frame.sum;
+        total = frame.sum;
+        path.pop_back();
+    }
+    if (total > static_cast<std::uint64_t>(INT_MAX)) return false;
+    wordCount = static_cast<int>(total);
+    return true;
+}
+
+bool readGraph(std::istream& in, Graph& graph) {
+    char signature[4] = {0, 0, 0, 0};
+    long startIndex = -1;
+    long byteCount = -1;
+    in.read(signature, 4);
+    in.get();
+    in >> startIndex;
+    in.get();
+    in >> byteCount;
+    in.get();
+    if (in.fail() || std::memcmp(signature, "DAWG", 4) != 0 || startIndex < 0 || byteCount < 0) {
+        return false;
+    }
+    if (byteCount % 4 != 0 || byteCount / 4 > INT_MAX || byteCount == 0 || startIndex >= byteCount / 4) {
+        return false;
+    }
+    int edgeCount = static_cast<int>(byteCount / 4);
+    std::unique_ptr<DawgEdge[]> edges = readEdgeData(in, byteCount);
+    if (!edges) return false;
+    for (int i = 0; i < edgeCount; ++i) {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(&edges[i]);
+        edges[i] = (static_cast<DawgEdge>(b[0]) << 24) | (static_cast<DawgEdge>(b[1]) << 16) |
+                   (static_cast<DawgEdge>(b[2]) << 8) | static_cast<DawgEdge>(b[3]);
+    }
+    int wordCount = 0;
+    if (!checkGraph(edges.get(), edgeCount, static_cast<int>(startIndex), wordCount)) return false;
+    graph.edges = std::move(edges);
+    graph.edgeCount = edgeCount;
+    graph.startIndex = static_cast<int>(startIndex);
+    graph.wordCount = wordCount;
+    return true;
+}
+
+}  // namespace dawg
