@@ -1,0 +1,98 @@
+// gcolor.cpp: colour names and "#" forms. Depends on Map and error.
+#include "graphics/gcolor.h"
+
+#include <cctype>
+#include <iomanip>
+#include <sstream>
+
+#include "runtime/error.h"
+
+Map<std::string, int> colorTable;
+
+namespace {
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The common "#" form (one to seven hex digits and nothing else) read without
+// a stream: the trees draw thousands of segments with a colour change each.
+// Returns false when the text needs the general reading below.
+bool readPlainHex(const std::string& text, int& rgb) {
+    std::size_t n = text.size() - 1;
+    if (n < 1 || n > 7) return false;
+    int value = 0;
+    for (std::size_t i = 1; i <= n; i++) {
+        int d = hexDigitValue(text[i]);
+        if (d < 0) return false;
+        value = value * 16 + d;
+    }
+    rgb = value;
+    return true;
+}
+
+// One hexadecimal integer read by the standard stream, then a terminator
+// that must be the marker appended after the text.
+int readHexByStream(const std::string& text) {
+    std::istringstream in(text.substr(1) + "@");
+    int value = 0;
+    char terminator = '\0';
+    in >> std::hex >> value;
+    in.get(terminator);
+    if (terminator != '@') error("setColor: Illegal color - " + text);
+    return value;
+}
+
+}  // namespace
+
+std::string canonicalColorName(std::string text) {
+    std::string key;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (std::isspace(u) || c == '_') continue;
+        key += static_cast<char>(std::tolower(u));
+    }
+    return key;
+}
+
+void initColorTable() {
+    colorTable.put("black", 0x000000);
+    colorTable.put("darkgray", 0x595959);
+    colorTable.put("gray", 0x999999);
+    colorTable.put("lightgray", 0xBFBFBF);
+    colorTable.put("white", 0xFFFFFF);
+    colorTable.put("red", 0xFF0000);
+    colorTable.put("yellow", 0xFFFF00);
+    colorTable.put("green", 0x00FF00);
+    colorTable.put("cyan", 0x00FFFF);
+    colorTable.put("blue", 0x0000FF);
+    colorTable.put("magenta", 0xFF00FF);
+    colorTable.put("orange", 0xFFC800);
+    colorTable.put("pink", 0xFFAFAF);
+}
+
+int colorNameToRGB(std::string text) {
+    if (text.empty()) return -1;
+    if (text[0] == '#') {
+        int rgb;
+        if (readPlainHex(text, rgb)) return rgb;
+        return readHexByStream(text);
+    }
+    std::string key = canonicalColorName(text);
+    if (colorTable.size() == 0) initColorTable();
+    if (!colorTable.containsKey(key)) error("setColor: Undefined color - " + text);
+    return colorTable[key];
+}
+
+std::string rgbToColorName(int rgb) {
+    if (rgb == -1) return "";
+    std::ostringstream out;
+    out << "#" << std::uppercase << std::hex << std::setfill('0');
+    out << std::setw(2) << ((rgb >> 16) & 0xFF);
+    out << std::setw(2) << ((rgb >> 8) & 0xFF);
+    out << std::setw(2) << (rgb & 0xFF);
+    return out.str();
+}

@@ -1,0 +1,139 @@
+// gwindow.cpp: GWindow's window control and shapes, forwarded to pcgraphics.
+// Portable: talks to the platform only through platform.h.
+#include "graphics/gwindow.h"
+
+#include <chrono>
+#include <thread>
+
+#include "graphics/gcolor.h"
+#include "graphics/pcgraphics/platform.h"
+#include "runtime/error.h"
+
+GPainter::GPainter(RepaintFunction fn) : fn(fn) {}
+
+void GPainter::paint(void* argument) {
+    fn(argument);
+}
+
+GWindow::GWindow() : windowHandle(0) { open(500, 300, true); }
+GWindow::GWindow(bool visible) : windowHandle(0) { open(500, 300, visible); }
+GWindow::GWindow(double width, double height) : windowHandle(0) { open(width, height, true); }
+GWindow::GWindow(double width, double height, bool visible) : windowHandle(0) {
+    open(width, height, visible);
+}
+
+void GWindow::open(double width, double height, bool visible) {
+    windowHandle = pcgraphics::InitGraphics(width, height);
+    pcgraphics::platform().currentWindow = this;
+    setVisible(visible);
+}
+
+GWindow::~GWindow() {
+    close();
+}
+
+void GWindow::close() {
+    if (windowHandle == 0) return;
+    pcgraphics::shutdownGraphics();
+    windowHandle = 0;
+}
+
+void GWindow::clear() { pcgraphics::clear(windowHandle); }
+
+void GWindow::repaint() {
+    if (windowHandle == 0) return;
+    pcgraphics::flushDirtyRegion();
+}
+
+void GWindow::setVisible(bool flag) { pcgraphics::setVisible(windowHandle, flag); }
+bool GWindow::isVisible() { return pcgraphics::isVisible(windowHandle); }
+double GWindow::getWidth() { return pcgraphics::getWidth(windowHandle); }
+double GWindow::getHeight() { return pcgraphics::getHeight(windowHandle); }
+void GWindow::setWindowTitle(std::string title) { pcgraphics::setWindowTitle(windowHandle, title); }
+std::string GWindow::getWindowTitle() { return pcgraphics::getWindowTitle(windowHandle); }
+
+void GWindow::drawLine(double x0, double y0, double x1, double y1) {
+    pcgraphics::drawLine(windowHandle, x0, y0, x1, y1);
+}
+void GWindow::drawLine(const GPoint& p0, const GPoint& p1) {
+    drawLine(p0.getX(), p0.getY(), p1.getX(), p1.getY());
+}
+
+GPoint GWindow::drawPolarLine(double x0, double y0, double r, double theta) {
+    double x1 = x0 + r * cosDegrees(theta);
+    double y1 = y0 - r * sinDegrees(theta);
+    drawLine(x0, y0, x1, y1);
+    return GPoint(x1, y1);
+}
+GPoint GWindow::drawPolarLine(const GPoint& p0, double r, double theta) {
+    return drawPolarLine(p0.getX(), p0.getY(), r, theta);
+}
+
+void GWindow::drawRect(double x, double y, double width, double height) {
+    pcgraphics::drawRect(windowHandle, x, y, width, height);
+}
+void GWindow::drawRect(const GRectangle& b) { drawRect(b.getX(), b.getY(), b.getWidth(), b.getHeight()); }
+void GWindow::fillRect(double x, double y, double width, double height) {
+    pcgraphics::fillRect(windowHandle, x, y, width, height);
+}
+void GWindow::fillRect(const GRectangle& b) { fillRect(b.getX(), b.getY(), b.getWidth(), b.getHeight()); }
+
+void GWindow::drawOval(double x, double y, double width, double height) {
+    pcgraphics::drawOval(windowHandle, x, y, width, height);
+}
+void GWindow::drawOval(const GRectangle& b) { drawOval(b.getX(), b.getY(), b.getWidth(), b.getHeight()); }
+void GWindow::fillOval(double x, double y, double width, double height) {
+    pcgraphics::fillOval(windowHandle, x, y, width, height);
+}
+void GWindow::fillOval(const GRectangle& b) { fillOval(b.getX(), b.getY(), b.getWidth(), b.getHeight()); }
+
+void GWindow::drawArc(double x, double y, double width, double height, double start, double sweep) {
+    pcgraphics::drawArc(windowHandle, x, y, width, height, start, sweep);
+}
+void GWindow::drawArc(const GRectangle& b, double start, double sweep) {
+    drawArc(b.getX(), b.getY(), b.getWidth(), b.getHeight(), start, sweep);
+}
+void GWindow::fillArc(double x, double y, double width, double height, double start, double sweep) {
+    pcgraphics::fillArc(windowHandle, x, y, width, height, start, sweep);
+}
+void GWindow::fillArc(const GRectangle& b, double start, double sweep) {
+    fillArc(b.getX(), b.getY(), b.getWidth(), b.getHeight(), start, sweep);
+}
+
+void GWindow::drawPolygon(const Vector<GPoint>& polygon) { drawPolygon(polygon, 0, 0); }
+void GWindow::drawPolygon(const Vector<GPoint>& polygon, const GPoint& offset) {
+    drawPolygon(polygon, offset.getX(), offset.getY());
+}
+void GWindow::drawPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
+    pcgraphics::drawPolygon(windowHandle, polygon, dx, dy);
+}
+void GWindow::fillPolygon(const Vector<GPoint>& polygon) { fillPolygon(polygon, 0, 0); }
+void GWindow::fillPolygon(const Vector<GPoint>& polygon, const GPoint& offset) {
+    fillPolygon(polygon, offset.getX(), offset.getY());
+}
+void GWindow::fillPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
+    pcgraphics::fillPolygon(windowHandle, polygon, dx, dy);
+}
+
+void GWindow::setColor(std::string color) {
+    int rgb = colorNameToRGB(color);
+    pcgraphics::setColor(windowHandle, rgb);
+}
+std::string GWindow::getColor() { return rgbToColorName(pcgraphics::getColor(windowHandle)); }
+
+void GWindow::setRepaintFunction(RepaintFunction fn) {
+    GPainter* painter = (fn != nullptr) ? new GPainter(fn) : nullptr;
+    pcgraphics::setRepaintFunction(windowHandle, painter);
+}
+
+void pause(double milliseconds) {
+    pcgraphics::flushDirtyRegion();
+    if (milliseconds >= 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(milliseconds)));
+    }
+}
+
+void repaintCurrentWindow() {
+    GWindow* window = pcgraphics::platform().currentWindow;
+    if (window != nullptr) window->repaint();
+}
