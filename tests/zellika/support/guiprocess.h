@@ -1,0 +1,79 @@
+// guiprocess.h: drives a VelloLib program end to end under Xvfb: its console
+// through pipes, its window through xdotool, its picture through ImageMagick
+// screenshots. Used by the zellika and trees tests.
+#ifndef VELLO_TESTS_GUIPROCESS_H
+#define VELLO_TESTS_GUIPROCESS_H
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A screenshot, 8-bit RGB.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    // 0xRRGGBB of the pixel at (x, y); -1 outside the picture.
+    int at(int x, int y) const;
+    // The part starting at (x, y), w x h pixels.
+    Picture crop(int x, int y, int w, int h) const;
+    bool operator==(const Picture& other) const;
+};
+
+// A running program whose standard input and output are pipes to the test.
+class GuiProcess {
+public:
+    // Starts `path` with extra environment entries ("NAME=value").
+    explicit GuiProcess(const std::string& path, const std::vector<std::string>& env = {});
+    // Kills the program if it still runs.
+    ~GuiProcess();
+    GuiProcess(const GuiProcess&) = delete;
+    GuiProcess& operator=(const GuiProcess&) = delete;
+
+    // Writes text to the program's standard input.
+    void type(const std::string& text);
+    // Ends the program's standard input.
+    void closeInput();
+
+    // Reads output until everything written so far contains `text` after
+    // position `from`, or the time is up; true when found.
+    bool waitForOutput(const std::string& text, int timeoutMs = 10000, size_t from = 0);
+    // Everything the program has written to standard output so far.
+    const std::string& output() const { return out; }
+
+    // Waits for the program to end; its exit status, or -1 when it still runs
+    // after the time (or ended by a signal).
+    int waitForExit(int timeoutMs = 10000);
+    bool running();
+
+    // The X window id of the visible toplevel with this exact title ("" if none in time).
+    std::string findWindow(const std::string& title, int timeoutMs = 10000);
+
+private:
+    void readAvailable(int timeoutMs);
+
+    pid_t pid = -1;
+    int inFd = -1;
+    int outFd = -1;
+    bool exited = false;
+    int status = -1;
+    std::string out;
+};
+
+// A screenshot of the X window (its whole toplevel, menu bar included).
+Picture screenshot(const std::string& windowId);
+
+// The window's drawing area: the bottom `imageHeight` rows, the left
+// `imageWidth` columns (the menu bar sits above it).
+Picture drawingArea(const std::string& windowId, int imageWidth, int imageHeight);
+
+// A left click at (x, y) of the drawing area of a window whose image is
+// `imageHeight` pixels high.
+void clickInImage(const std::string& windowId, int x, int y, int imageHeight);
+
+// Milliseconds to sleep.
+void sleepMs(int ms);
+
+#endif
