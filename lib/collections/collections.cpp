@@ -1,6 +1,7 @@
 // collections.cpp: the pieces of the collection templates that need no type.
 // Depends on the foreach ranges and, for number text, on the text helpers.
 #include "collections/grid.h"
+#include "text/strutil.h"
 #include "collections/foreach.h"
 
 namespace _fe {
@@ -12,7 +13,7 @@ Range::~Range() {}
 namespace detail {
 
 std::string invalidGridSizeMessage(int rows, int cols) {
-    return "Attempt to resize grid to invalid size (" + std::to_string(rows) + ", " + std::to_string(cols) + ")";
+    return "Attempt to resize grid to invalid size (" + integerToString(rows) + ", " + integerToString(cols) + ")";
 }
 
 }  // namespace detail
