@@ -5,7 +5,10 @@
 #ifndef VELLO_PCGRAPHICS_PCPICTURES_H
 #define VELLO_PCGRAPHICS_PCPICTURES_H
 
+#include <cstddef>
 #include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace pcgraphics {
 
@@ -26,6 +29,14 @@ void drawImage(const std::string& name, double x, double y, double width, double
 
 // The picture's natural size, loading it into the cache if needed (same errors).
 PictureSize getImageSize(const std::string& name);
+
+// Decodes the bytes of a picture file into a new ARGB32 image of its natural
+// size (the caller owns it). Raises "The picture " + name + " could not be
+// loaded." when the bytes are not a picture gdk-pixbuf knows.
+cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std::string& name);
+
+// The number of pictures in the cache (each name is loaded once).
+int pictureCount();
 
 } // namespace pcgraphics
 

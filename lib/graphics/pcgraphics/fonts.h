@@ -1,0 +1,81 @@
+// fonts.h: font texts, the two alias tables, the table of created fonts and
+// text measuring and rendering with Pango on fontconfig.
+// Runs on the main thread (and once on the graphics thread for the initial
+// font, before the main thread uses any font). The table is not locked.
+#ifndef VELLO_PCGRAPHICS_FONTS_H
+#define VELLO_PCGRAPHICS_FONTS_H
+
+#include <string>
+#include <unordered_map>
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
+
+namespace pcgraphics {
+
+// Style numbers of a font text: bit 1 bold, bit 2 italic.
+enum FontStyle { PLAIN = 0, BOLD = 1, ITALIC = 2, BOLD_ITALIC = 3 };
+
+// One created font, kept for the life of the process.
+struct FontEntry {
+    std::string fontName;  // the key, e.g. "Arial-12" or "Times New Roman-Bold-18"
+    int ascent;            // pixels above the baseline
+    int descent;           // pixels below it
+    int lineHeight;        // ascent + descent + external leading
+    int style;             // as requested, so a later text may leave it out
+    int size;              // character height in pixels, likewise
+    PangoLayout* layout;   // holds the font; reused for every measurement
+    std::unordered_map<std::string, int> widths;  // measured texts (bounded)
+};
+
+// Splits a font text into family, style and size; parts not given leave the
+// arguments as they are. Applies the first alias table to the family.
+// Errors: "Illegal style: " + style part; stringToInteger's for the size.
+void parseFont(const std::string& text, std::string& family, int& style, int& size);
+
+// The second alias table: "Serif"/"Times" -> "Times New Roman",
+// "SansSerif"/"Helvetica Neue" -> "Arial", "Monospaced"/"Courier" ->
+// "Courier New"; any other family unchanged.
+std::string resolveFamilyAlias(const std::string& family);
+
+// The table key for a family (after resolveFamilyAlias), style and size.
+std::string fontKey(const std::string& family, int style, int size);
+
+// The face actually asked of fontconfig: the Liberation face standing in for
+// Arial/Helvetica, Times/Times New Roman, Courier/Courier New, else `family`.
+std::string platformFace(const std::string& family);
+
+// Makes the font current, creating it on first use. Raises
+// "setFont: No font named " + key when the platform answers with another
+// face; returns without change when the font cannot be created at all.
+void selectFont(const std::string& family, int style, int size);
+
+// The current font; "Arial-12" is selected on first use.
+FontEntry& currentFontEntry();
+
+// Makes an existing entry current again (restoring a saved state).
+void makeFontCurrent(FontEntry& entry);
+
+// Width and height of the text's logical box in `font`, in pixels.
+// Text bytes are Latin-1.
+int textWidth(FontEntry& font, const std::string& text);
+
+// Box of the text with the baseline's left end at (X, Y): left, top,
+// right, bottom (right and bottom exclusive), widened to the ink that
+// overhangs it, for marking the changed area.
+struct TextBox {
+    int left, top, right, bottom;
+};
+TextBox textBounds(FontEntry& font, const std::string& text, int X, int Y);
+TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y);
+
+// Paints the text into `cr` with its baseline's left end at (X, Y), in the
+// source colour already set on `cr`.
+void renderText(cairo_t* cr, FontEntry& font, const std::string& text, int X, int Y);
+
+// Latin-1 bytes as UTF-8.
+std::string latin1ToUtf8(const std::string& text);
+
+} // namespace pcgraphics
+
+#endif

@@ -1,0 +1,141 @@
+// menus.cpp: the menu bar commands: saving the image as a BMP file through a
+// save dialog, copying it to the clipboard, and Exit.
+// Graphics thread: the commands run inside the GTK main loop; the dialog's
+// own loop keeps the window painted and the mouse served meanwhile.
+#include "graphics/pcgraphics/menus.h"
+
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+
+#include "graphics/gwindow.h"
+#include "graphics/pcgraphics/bmp.h"
+#include "graphics/pcgraphics/platform.h"
+#include "runtime/messagebox.h"
+#include "runtime/shutdown.h"
+
+namespace pcgraphics {
+
+namespace {
+
+// A copy of the image's pixels, taken under the image lock so that no
+// half-drawn figure is saved. Empty when there is no image.
+struct Snapshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // top row first, no padding
+};
+
+Snapshot snapshotImage() {
+    Snapshot shot;
+    ImageAccess image;
+    cairo_surface_t* surface = image.surface();
+    if (!image.ready() || surface == nullptr) return shot;
+    cairo_surface_flush(surface);
+    shot.width = cairo_image_surface_get_width(surface);
+    shot.height = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+    for (int y = 0; y < shot.height; y++) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        std::copy(row, row + shot.width, shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shot.width);
+    }
+    return shot;
+}
+
+bool hasExtension(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return base.find('.') != std::string::npos;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The dialog confirmed the name as typed; a name that gained ".bmp" may
+// still hit an existing file, so ask about that one here.
+bool confirmReplace(GtkWindow* parent, const std::string& path) {
+    gchar* base = g_path_get_basename(path.c_str());
+    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
+                                            "A file named \"%s\" already exists. Do you want to replace it?", base);
+    g_free(base);
+    gtk_window_set_title(GTK_WINDOW(box), "Save image as bitmap file");
+    int answer = gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    return answer == GTK_RESPONSE_YES;
+}
+
+// Asks for the file to save to; "" when the user cancels.
+std::string askForBitmapFile() {
+    GtkWindow* parent = GTK_WINDOW(graphicsWindowWidget());
+    std::string typed;
+    for (;;) {
+        GtkWidget* dialog = gtk_file_chooser_dialog_new("Save image as bitmap file", parent,
+                                                        GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                        "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, "Bitmap file");
+        gtk_file_filter_add_pattern(filter, "*.bmp");
+        gtk_file_chooser_add_filter(chooser, filter);
+        if (!typed.empty()) gtk_file_chooser_set_filename(chooser, typed.c_str());
+        int response = gtk_dialog_run(GTK_DIALOG(dialog));
+        gchar* chosen = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(chooser) : nullptr;
+        gtk_widget_destroy(dialog);
+        if (chosen == nullptr) return "";
+        std::string path = chosen;
+        g_free(chosen);
+        if (hasExtension(path)) return path;
+        typed = path;
+        path += ".bmp";
+        if (!fileExists(path) || confirmReplace(parent, path)) return path;
+    }
+}
+
+} // namespace
+
+void menuSavePicture() {
+    std::string path = askForBitmapFile();
+    if (path.empty()) return;
+    Snapshot shot = snapshotImage();
+    BmpFile bmp = encodeBmp(shot.pixels.data(), shot.width * 4, shot.width, shot.height);
+    if (writeBmpFile(path, bmp) != BmpWriteResult::Written) {
+        showMessageBox("VelloLib application", "Error writing to file.", MessageBoxIcon::Error);
+    }
+}
+
+void menuCopyToClipboard() {
+    Snapshot shot = snapshotImage();
+    if (shot.width <= 0 || shot.height <= 0) return;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, shot.width, shot.height);
+    if (pixbuf == nullptr) return;  // clipboard failures are ignored
+    guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < shot.height; y++) {
+        guchar* row = data + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < shot.width; x++) {
+            std::uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+            row[3 * x] = static_cast<guchar>((p >> 16) & 0xFF);
+            row[3 * x + 1] = static_cast<guchar>((p >> 8) & 0xFF);
+            row[3 * x + 2] = static_cast<guchar>(p & 0xFF);
+        }
+    }
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_image(clipboard, pixbuf);
+    g_object_unref(pixbuf);
+}
+
+void menuExit() {
+    repaintCurrentWindow();
+    shutdownGraphics();
+    endProgram(0);
+}
+
+void menuAbout() {}
+
+void menuSystemInfo() {}
+
+} // namespace pcgraphics

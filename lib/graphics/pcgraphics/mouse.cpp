@@ -1,0 +1,114 @@
+// mouse.cpp: the button state and the click rule. Graphics thread (reset may
+// come from the main thread at window start, hence the lock).
+#include "graphics/pcgraphics/mouse.h"
+
+#include <cmath>
+#include <mutex>
+
+#include <gtk/gtk.h>
+
+#include "graphics/gevents.h"
+#include "graphics/pcgraphics/platform.h"
+
+namespace pcgraphics {
+
+namespace {
+
+const int LEFT_BUTTON = 4;
+const int MIDDLE_BUTTON = 2;
+const int RIGHT_BUTTON = 1;
+
+struct MouseState {
+    std::mutex lock;
+    int buttonState = 0;
+    GMouseEvent lastMouseEvent;  // invalid until the first queued mouse event
+};
+
+MouseState& mouse() {
+    static MouseState* m = new MouseState;
+    return *m;
+}
+
+// MOUSE_PRESSED when the button was up, none otherwise; marks it down.
+int press(int& buttons, int bit) {
+    int type = (buttons & bit) ? -1 : MOUSE_PRESSED;
+    buttons |= bit;
+    return type;
+}
+
+// MOUSE_RELEASED when the button was down, none otherwise; marks it up.
+int release(int& buttons, int bit) {
+    int type = (buttons & bit) ? MOUSE_RELEASED : -1;
+    buttons &= ~bit;
+    return type;
+}
+
+bool isClick(const GMouseEvent& last, const GMouseEvent& e) {
+    return last.isValid() && last.getEventType() == MOUSE_PRESSED && e.getEventType() == MOUSE_RELEASED &&
+           std::fabs(last.getX() - e.getX()) < 2 && std::fabs(last.getY() - e.getY()) < 2 &&
+           e.getEventTime() - last.getEventTime() < 500;
+}
+
+} // namespace
+
+void handleMouseMessage(MouseMessage message, double x, double y, GWindow* window) {
+    MouseState& m = mouse();
+    std::lock_guard<std::mutex> guard(m.lock);
+    int type = -1;
+    switch (message) {
+    case MouseMessage::Move: type = m.buttonState != 0 ? MOUSE_DRAGGED : MOUSE_MOVED; break;
+    case MouseMessage::LeftDown: type = press(m.buttonState, LEFT_BUTTON); break;
+    case MouseMessage::LeftUp: type = release(m.buttonState, LEFT_BUTTON); break;
+    case MouseMessage::RightDown: type = press(m.buttonState, RIGHT_BUTTON); break;
+    case MouseMessage::RightUp: type = release(m.buttonState, RIGHT_BUTTON); break;
+    case MouseMessage::MiddleDown: type = press(m.buttonState, MIDDLE_BUTTON); break;
+    case MouseMessage::MiddleUp: type = release(m.buttonState, MIDDLE_BUTTON); break;
+    default: break;  // double clicks, wheel, extra buttons
+    }
+    if (type < 0) return;
+    GMouseEvent event(type, window, x, y);
+    enqueueEvent(event);
+    if (isClick(m.lastMouseEvent, event)) {
+        event = GMouseEvent(MOUSE_CLICKED, window, x, y);
+        enqueueEvent(event);
+    }
+    m.lastMouseEvent = event;
+}
+
+void resetMouseState() {
+    MouseState& m = mouse();
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.buttonState = 0;
+    m.lastMouseEvent = GMouseEvent();
+}
+
+int handleGdkMouseEvent(GtkWidget*, GdkEvent* event, void*) {
+    MouseMessage message = MouseMessage::Other;
+    double x = 0, y = 0;
+    switch (event->type) {
+    case GDK_MOTION_NOTIFY:
+        message = MouseMessage::Move;
+        x = event->motion.x;
+        y = event->motion.y;
+        break;
+    case GDK_BUTTON_PRESS:  // GDK_2BUTTON_PRESS and GDK_3BUTTON_PRESS come on top of these
+    case GDK_BUTTON_RELEASE: {
+        bool down = event->type == GDK_BUTTON_PRESS;
+        switch (event->button.button) {
+        case 1: message = down ? MouseMessage::LeftDown : MouseMessage::LeftUp; break;
+        case 2: message = down ? MouseMessage::MiddleDown : MouseMessage::MiddleUp; break;
+        case 3: message = down ? MouseMessage::RightDown : MouseMessage::RightUp; break;
+        default: break;
+        }
+        x = event->button.x;
+        y = event->button.y;
+        break;
+    }
+    default: break;
+    }
+    // Whole pixels of the drawing area, as the window reports positions.
+    if (message != MouseMessage::Other) handleMouseMessage(message, std::floor(x), std::floor(y), platform().currentWindow);
+    return FALSE;
+}
+
+} // namespace pcgraphics

@@ -1,0 +1,194 @@
+// pictures.cpp: the picture cache and drawing pictures into the offscreen
+// image. Files are read whole, then decoded by gdk-pixbuf into ARGB32 images
+// kept for the life of the process. Main thread; draws through ImageAccess.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cerrno>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "graphics/pcgraphics/pcpictures.h"
+#include "graphics/pcgraphics/platform.h"
+#include "runtime/error.h"
+
+namespace pcgraphics {
+
+namespace {
+
+// Larger pictures are refused before their pixels are allocated.
+const long long MAX_PICTURE_PIXELS = 1LL << 26;
+
+struct Picture {
+    cairo_surface_t* image;
+    int width;
+    int height;
+};
+
+struct PictureCache {
+    std::map<std::string, int> pictureIndex;
+    std::vector<Picture> pictures;
+};
+
+PictureCache& cache() {
+    static PictureCache* c = new PictureCache;
+    return *c;
+}
+
+// Closes a descriptor when the reading ends, whichever way.
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+int openPictureFile(const std::string& name) {
+    // Non-blocking, so a named pipe cannot hang the program; reads of
+    // regular files are not affected.
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = ::open(("images/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return fd;
+}
+
+std::vector<unsigned char> readPictureFile(const std::string& name) {
+    FileCloser file{openPictureFile(name)};
+    if (file.fd < 0) error("The picture " + name + " could not be loaded.");
+    struct stat info;
+    if (::fstat(file.fd, &info) != 0 || (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || info.st_size == 0) {
+        error("The picture " + name + " is empty.");
+    }
+    std::vector<unsigned char> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        error("Not enough memory to load image file " + name + ".");
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error("The picture " + name + " could not be read.");
+        done += static_cast<size_t>(n);
+    }
+    return bytes;
+}
+
+void refuseHugePicture(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
+    if (static_cast<long long>(width) * height > MAX_PICTURE_PIXELS) {
+        *static_cast<bool*>(tooLarge) = true;
+        // A zero size tells the decoder to allocate nothing more.
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+// Premultiplied ARGB32 copy of a pixbuf, as cairo draws it.
+cairo_surface_t* imageFromPixbuf(GdkPixbuf* pixbuf) {
+    int w = gdk_pixbuf_get_width(pixbuf);
+    int h = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    cairo_surface_flush(image);
+    unsigned char* dst = cairo_image_surface_get_data(image);
+    int dstStride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < h; y++) {
+        const guchar* s = src + static_cast<size_t>(y) * srcStride;
+        auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride);
+        for (int x = 0; x < w; x++, s += channels) {
+            uint32_t a = alpha ? s[3] : 255;
+            uint32_t r = (s[0] * a + 127) / 255, g = (s[1] * a + 127) / 255, b = (s[2] * a + 127) / 255;
+            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    return image;
+}
+
+int getPictureIndex(const std::string& name) {
+    PictureCache& c = cache();
+    auto found = c.pictureIndex.find(name);
+    if (found != c.pictureIndex.end()) return found->second;
+    std::vector<unsigned char> bytes = readPictureFile(name);
+    cairo_surface_t* image = decodePicture(bytes.data(), bytes.size(), name);
+    int index = static_cast<int>(c.pictures.size());
+    c.pictures.push_back(Picture{image, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)});
+    c.pictureIndex[name] = index;
+    return index;
+}
+
+// Paints picture `index` into the rectangle at (X, Y) of size w x h (either
+// may be negative: the picture is then mirrored, as the rectangle is).
+void paintPicture(int index, int X, int Y, int w, int h) {
+    const Picture& pic = cache().pictures[static_cast<size_t>(index)];
+    PixelRect changed = makeRect(X, Y, w + 1, h + 1);
+    ImageAccess image;
+    if (!image.ready()) return;
+    if (w != 0 && h != 0) {
+        cairo_t* cr = image.context();
+        cairo_save(cr);
+        cairo_rectangle(cr, X, Y, w, h);
+        cairo_clip(cr);
+        cairo_translate(cr, X, Y);
+        cairo_scale(cr, static_cast<double>(w) / pic.width, static_cast<double>(h) / pic.height);
+        cairo_set_source_surface(cr, pic.image, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    image.markDirty(changed);
+}
+
+} // namespace
+
+cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std::string& name) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool tooLarge = false;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseHugePicture), &tooLarge);
+    GError* failure = nullptr;
+    bool written = gdk_pixbuf_loader_write(loader, data, size, &failure);
+    g_clear_error(&failure);
+    bool closed = gdk_pixbuf_loader_close(loader, &failure);
+    g_clear_error(&failure);
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    cairo_surface_t* image = nullptr;
+    if (written && closed && !tooLarge && pixbuf != nullptr && gdk_pixbuf_get_width(pixbuf) > 0 &&
+        gdk_pixbuf_get_height(pixbuf) > 0) {
+        image = imageFromPixbuf(pixbuf);
+    }
+    g_object_unref(loader);
+    if (image == nullptr) error("The picture " + name + " could not be loaded.");
+    return image;
+}
+
+int pictureCount() { return static_cast<int>(cache().pictures.size()); }
+
+void drawImage(const std::string& name, double x, double y) {
+    int index = getPictureIndex(name);
+    const Picture& pic = cache().pictures[static_cast<size_t>(index)];
+    paintPicture(index, roundPixel(x), roundPixel(y), pic.width, pic.height);
+}
+
+void drawImage(const std::string& name, double x, double y, double width, double height) {
+    int index = getPictureIndex(name);
+    paintPicture(index, roundPixel(x), roundPixel(y), roundPixel(width), roundPixel(height));
+}
+
+PictureSize getImageSize(const std::string& name) {
+    int index = getPictureIndex(name);
+    const Picture& pic = cache().pictures[static_cast<size_t>(index)];
+    return PictureSize{pic.width, pic.height};
+}
+
+} // namespace pcgraphics
