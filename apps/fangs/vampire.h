@@ -14,7 +14,7 @@ bool isVampire(int n, int& fang1, int& fang2);
 
 // Searches the arrangements `chosen` + (every ordering of `remaining`) in index
 // order for the first whose halves multiply to n, with the results described
-// at isVampire. Both strings hold decimal digits only, at most ten in all.
+// at isVampire. Both strings hold decimal digits only, two to ten in all.
 bool findFangs(int n, std::string chosen, std::string remaining, int& fang1, int& fang2);
 
 #endif
