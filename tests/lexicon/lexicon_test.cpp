@@ -1,0 +1,537 @@
+// lexicon_test.cpp: the Lexicon's queries, iteration, files, errors and copies.
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "collections/dawg.h"
+#include "collections/dawgbuilder.h"
+#include "collections/lexicon.h"
+#include "lexicon_files.h"
+#include "runtime/error.h"
+
+using dawg::makeEdge;
+using lexicontest::EXAMPLE_FILE;
+using lexicontest::writeDawg;
+using lexicontest::writeFile;
+
+namespace {
+
+DawgEdge edgeOf(char letter, bool last, bool word, std::uint32_t child) {
+    return makeEdge(letter - 'a' + 1, last, word, child);
+}
+
+std::vector<std::string> wordsOf(const Lexicon& lex) {
+    std::vector<std::string> words;
+    for (Lexicon::iterator it = lex.begin(); it != lex.end(); ++it) words.push_back(*it);
+    return words;
+}
+
+std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ErrorException& e) {
+        return e.getMessage();
+    }
+    return "(no error)";
+}
+
+class ExampleLexicon : public testing::Test {
+protected:
+    void SetUp() override {
+        path = writeFile("example.dat", EXAMPLE_FILE);
+        lex.addFromFile(path);
+    }
+    std::string path;
+    Lexicon lex;
+};
+
+TEST_F(ExampleLexicon, CountsAndQueries) {
+    EXPECT_EQ(lex.size(), 3);
+    EXPECT_FALSE(lex.isEmpty());
+    struct Query {
+        std::string text;
+        bool word;
+        bool prefix;
+    };
+    const Query queries[] = {
+        {"at", true, true},  {"BAT", true, true}, {"be", true, true}, {"Be", true, true},
+        {"a", false, true},  {"ba", false, true}, {"b", false, true}, {"c", false, false},
+        {"bad", false, false}, {"att", false, false}, {"", false, true}, {"a\xe1", false, false},
+    };
+    for (const Query& q : queries) {
+        SCOPED_TRACE("'" + q.text + "'");
+        std::string original = q.text;
+        EXPECT_EQ(lex.contains(q.text), q.word);
+        EXPECT_EQ(lex.containsPrefix(q.text), q.prefix);
+        EXPECT_EQ(q.text, original);
+    }
+}
+
+TEST_F(ExampleLexicon, ReaderSeesFiveEdgesAndSharedEnding) {
+    std::ifstream in(path, std::ios::binary);
+    dawg::Graph graph;
+    ASSERT_TRUE(dawg::readGraph(in, graph));
+    EXPECT_EQ(graph.edgeCount, 5);
+    EXPECT_EQ(graph.wordCount, 3);
+    EXPECT_EQ(graph.startIndex, 0);
+    const DawgEdge expected[] = {0x201, 0x322, 0x74, 0x201, 0x65};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(graph.edges[i], expected[i]) << "edge " << i;
+}
+
+TEST_F(ExampleLexicon, AddingMergesWithoutDuplicates) {
+    lex.add("BE");
+    EXPECT_EQ(lex.size(), 3);
+    lex.add("ba");
+    EXPECT_EQ(lex.size(), 4);
+    EXPECT_TRUE(lex.contains("BA"));
+    lex.add("ba");
+    EXPECT_EQ(lex.size(), 4);
+}
+
+TEST_F(ExampleLexicon, IterationOrderWithAddedWords) {
+    struct Case {
+        std::vector<std::string> added;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{}, {"at", "bat", "be"}},
+        {{"aa"}, {"at", "aa", "bat", "be"}},
+        {{"ax"}, {"at", "ax", "bat", "be"}},
+        // A DAWG word goes first when the letters before its last one sort
+        // before the added word, so "at" (by "a") precedes "ab".
+        {{"zz", "c", "Ab"}, {"at", "ab", "bat", "be", "c", "zz"}},
+        {{""}, {"", "at", "bat", "be"}},
+        {{"", "b"}, {"", "at", "b", "bat", "be"}},
+    };
+    for (const Case& c : cases) {
+        Lexicon copy = lex;
+        std::string trace;
+        for (const std::string& w : c.added) {
+            copy.add(w);
+            trace += "'" + w + "' ";
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(wordsOf(copy), c.expected);
+        EXPECT_EQ(copy.size(), static_cast<int>(c.expected.size()));
+    }
+}
+
+std::vector<std::string> collected;
+void collectByValue(std::string word) {
+    collected.push_back(word);
+}
+void collectByReference(const std::string& word) {
+    collected.push_back(word);
+}
+
+Lexicon* growing = nullptr;
+void addWhileWalking(std::string word) {
+    collected.push_back(word);
+    growing->add(word + "x");
+}
+
+TEST_F(ExampleLexicon, ForEachWordWalksASnapshot) {
+    lex.add("ax");
+    const std::vector<std::string> expected = {"at", "ax", "bat", "be"};
+    collected.clear();
+    lex.forEachWord(collectByValue);
+    EXPECT_EQ(collected, expected);
+    collected.clear();
+    lex.forEachWord(collectByReference);
+    EXPECT_EQ(collected, expected);
+
+    collected.clear();
+    growing = &lex;
+    lex.forEachWord(addWhileWalking);
+    EXPECT_EQ(collected, expected);
+    EXPECT_EQ(lex.size(), 8);
+    EXPECT_TRUE(lex.contains("batx"));
+}
+
+TEST_F(ExampleLexicon, BinaryFileNeedsAnEmptyLexicon) {
+    EXPECT_EQ(messageOf([&] { lex.addFromFile(path); }), "Binary files require an empty lexicon");
+    EXPECT_EQ(lex.size(), 3);
+
+    Lexicon added;
+    added.add("word");
+    EXPECT_EQ(messageOf([&] { added.addFromFile(path); }), "Binary files require an empty lexicon");
+    EXPECT_EQ(wordsOf(added), std::vector<std::string>{"word"});
+
+    lex.clear();
+    EXPECT_TRUE(lex.isEmpty());
+    EXPECT_FALSE(lex.contains("at"));
+    EXPECT_FALSE(lex.containsPrefix("a"));
+    EXPECT_TRUE(lex.begin() == lex.end());
+    lex.addFromFile(path);
+    EXPECT_EQ(lex.size(), 3);
+    EXPECT_TRUE(lex.contains("bat"));
+}
+
+TEST_F(ExampleLexicon, CopiesAreIndependent) {
+    Lexicon copy(lex);
+    lex.add("cab");
+    EXPECT_FALSE(copy.contains("cab"));
+    EXPECT_EQ(copy.size(), 3);
+    EXPECT_EQ(wordsOf(copy), (std::vector<std::string>{"at", "bat", "be"}));
+
+    Lexicon assigned;
+    assigned.add("old");
+    assigned = lex;
+    lex.clear();  // the copies must own their edge arrays
+    EXPECT_TRUE(assigned.contains("bat"));
+    EXPECT_TRUE(assigned.contains("cab"));
+    EXPECT_FALSE(assigned.contains("old"));
+    EXPECT_TRUE(copy.containsPrefix("ba"));
+
+    Lexicon& same = assigned;
+    assigned = same;
+    EXPECT_EQ(assigned.size(), 4);
+
+    Lexicon empty;
+    Lexicon emptyCopy(empty);
+    EXPECT_TRUE(emptyCopy.isEmpty());
+    EXPECT_FALSE(emptyCopy.contains(""));
+    assigned = empty;
+    EXPECT_TRUE(assigned.isEmpty());
+    EXPECT_FALSE(assigned.containsPrefix("b"));
+}
+
+TEST(Lexicon, EmptyLexicon) {
+    Lexicon lex;
+    EXPECT_EQ(lex.size(), 0);
+    EXPECT_TRUE(lex.isEmpty());
+    EXPECT_TRUE(lex.containsPrefix(""));
+    EXPECT_FALSE(lex.containsPrefix("a"));
+    EXPECT_FALSE(lex.contains(""));
+    EXPECT_TRUE(lex.begin() == lex.end());
+    lex.add("");
+    EXPECT_TRUE(lex.contains(""));
+    EXPECT_EQ(lex.size(), 1);
+}
+
+TEST(Lexicon, TextFiles) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"case folding", "Cat\ncat\ndog\n", {"cat", "dog"}},
+        {"shorter than four bytes", "ox", {"ox"}},
+        {"last line without line end", "b\na", {"a", "b"}},
+        {"carriage returns", "one\r\ntwo\r\n", {"one", "two"}},
+        {"empty line adds the empty word", "a\n\nb\n", {"", "a", "b"}},
+        {"no trimming", " a \n", {" a "}},
+        {"empty file", "", {}},
+        {"one line end", "\n", {""}},
+        {"starts like a signature", "DAWN\n", {"dawn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lexicon lex(writeFile("words.txt", c.bytes));
+        EXPECT_EQ(wordsOf(lex), c.words);
+    }
+}
+
+TEST(Lexicon, TextFilesAddToWhatIsThere) {
+    Lexicon lex(writeFile("example.dat", EXAMPLE_FILE));
+    lex.addFromFile(writeFile("more.txt", "BAT\nbath\n"));
+    EXPECT_EQ(wordsOf(lex), (std::vector<std::string>{"at", "bat", "be", "bath"}));
+}
+
+TEST(Lexicon, MissingFile) {
+    Lexicon lex;
+    std::string name = lexicontest::tempPath("nothing-here.dat");
+    EXPECT_EQ(messageOf([&] { lex.addFromFile(name); }), "Couldn't open lexicon file " + name);
+    EXPECT_EQ(messageOf([&] { Lexicon other(name); }), "Couldn't open lexicon file " + name);
+    EXPECT_TRUE(lex.isEmpty());
+}
+
+// A chain of `levels` lists of two edges (a and b) that all lead to the next
+// list: 2^levels words of `levels` letters in 2 * levels edges.
+std::vector<DawgEdge> doublingChain(int levels) {
+    std::vector<DawgEdge> edges;
+    for (int level = 0; level < levels; ++level) {
+        bool lastLevel = level == levels - 1;
+        std::uint32_t next = lastLevel ? 0 : static_cast<std::uint32_t>(2 * level + 2);
+        edges.push_back(edgeOf('a', false, lastLevel, next));
+        edges.push_back(edgeOf('b', true, lastLevel, next));
+    }
+    return edges;
+}
+
+struct MalformedCase {
+    const char* name;
+    std::string bytes;
+};
+
+std::string exampleData() {
+    return std::string(EXAMPLE_FILE.begin() + 10, EXAMPLE_FILE.end());
+}
+
+std::vector<MalformedCase> malformedCases() {
+    using lexicontest::dawgBytes;
+    std::vector<DawgEdge> badChild = {edgeOf('a', false, false, 9), edgeOf('b', true, true, 0)};
+    std::vector<DawgEdge> selfLoop = {edgeOf('a', true, false, 1), edgeOf('b', true, true, 1)};
+    std::vector<DawgEdge> loop = {edgeOf('a', true, false, 1), edgeOf('b', true, false, 2),
+                                  edgeOf('c', true, true, 1)};
+    std::vector<DawgEdge> innerLoop = {edgeOf('a', true, false, 1), edgeOf('b', false, true, 2),
+                                       edgeOf('c', true, true, 2)};
+    std::vector<DawgEdge> runsOff = {edgeOf('a', false, true, 0)};
+    std::vector<DawgEdge> childRunsOff = {edgeOf('a', true, false, 1), edgeOf('b', false, true, 0)};
+    return {
+        {"signature only", "DAWG"},
+        {"no numbers", "DAWG:"},
+        {"start index missing", "DAWG::20:" + exampleData()},
+        {"last separator missing", "DAWG:0:20"},
+        {"negative start index", "DAWG:-1:20:" + exampleData()},
+        {"negative byte count", "DAWG:0:-4:" + exampleData()},
+        {"start index overflows", "DAWG:99999999999999999999:20:" + exampleData()},
+        {"byte count not a multiple of four", "DAWG:0:6:" + exampleData()},
+        {"no edges", "DAWG:0:0:"},
+        {"no edges but data", "DAWG:0:0:" + exampleData()},
+        {"start index past the edges", "DAWG:5:20:" + exampleData()},
+        {"first child past the edges", dawgBytes("DAWG:0:8:", badChild)},
+        {"root list runs off the end", dawgBytes("DAWG:0:4:", runsOff)},
+        {"child list runs off the end", dawgBytes("DAWG:0:8:", childRunsOff)},
+        {"data cut short", "DAWG:0:20:" + exampleData().substr(0, 12)},
+        {"data cut inside an edge", "DAWG:0:20:" + exampleData().substr(0, 18)},
+        {"huge byte count, short file", "DAWG:0:4000000000:" + exampleData()},
+        {"more edges than an int counts", "DAWG:0:17179869184:" + exampleData()},
+        {"edge leads to its own list", dawgBytes("DAWG:0:8:", selfLoop)},
+        {"cycle through two lists", dawgBytes("DAWG:0:12:", loop)},
+        {"cycle into the middle of a list", dawgBytes("DAWG:0:12:", innerLoop)},
+        {"more words than an int counts", dawgBytes("DAWG:0:256:", doublingChain(32))},
+    };
+}
+
+class MalformedFile : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedFile, IsReportedAndLeavesTheLexiconEmpty) {
+    std::string path = writeFile("bad.dat", GetParam().bytes);
+    Lexicon lex;
+    EXPECT_EQ(messageOf([&] { lex.addFromFile(path); }), "Improperly formed lexicon file " + path);
+    EXPECT_TRUE(lex.isEmpty());
+    EXPECT_FALSE(lex.containsPrefix("a"));
+    EXPECT_FALSE(lex.contains("a"));
+    EXPECT_TRUE(lex.begin() == lex.end());
+    // Still usable afterwards.
+    lex.addFromFile(writeFile("example.dat", EXAMPLE_FILE));
+    EXPECT_EQ(lex.size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lexicon, MalformedFile, testing::ValuesIn(malformedCases()),
+                         [](const testing::TestParamInfo<MalformedCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p) {
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name;
+                         });
+
+TEST(Lexicon, HeaderVariantsThatAreWellFormed) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"any separator bytes", "DAWG 0\n20\t" + exampleData()},
+        {"white space and sign before numbers", "DAWG: +0: 20:" + exampleData()},
+        {"bytes after the data", "DAWG:0:20:" + exampleData() + "trailing"},
+        {"root list not first", lexicontest::dawgBytes("DAWG:1:24:", {edgeOf('z', true, true, 0),
+                                                                     edgeOf('a', false, false, 3),
+                                                                     edgeOf('b', true, false, 4),
+                                                                     edgeOf('t', true, true, 0),
+                                                                     edgeOf('a', false, false, 3),
+                                                                     edgeOf('e', true, true, 0)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lexicon lex(writeFile("ok.dat", c.bytes));
+        EXPECT_EQ(lex.size(), 3);
+        EXPECT_TRUE(lex.contains("at"));
+    }
+    Lexicon shifted(writeFile("ok.dat", cases[3].bytes));
+    EXPECT_EQ(wordsOf(shifted), (std::vector<std::string>{"at", "bat", "be"}));
+    EXPECT_FALSE(shifted.containsPrefix("z"));
+}
+
+// A stream that cannot tell its length, like a pipe: the reader must take
+// its data in pieces and still notice a short block.
+class UnseekableBuffer : public std::streambuf {
+public:
+    explicit UnseekableBuffer(std::string bytes) : bytes(std::move(bytes)) {
+        setg(&this->bytes[0], &this->bytes[0], &this->bytes[0] + this->bytes.size());
+    }
+
+private:
+    std::string bytes;
+};
+
+TEST(DawgReader, StreamsOfUnknownLength) {
+    const std::string whole(EXAMPLE_FILE.begin(), EXAMPLE_FILE.end());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"complete", whole, true},
+        {"cut short", whole.substr(0, whole.size() - 1), false},
+        {"huge byte count", "DAWG:0:4000000000:" + exampleData(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnseekableBuffer buffer(c.bytes);
+        std::istream in(&buffer);
+        ASSERT_EQ(in.tellg(), std::istream::pos_type(-1));
+        in.clear();
+        dawg::Graph graph;
+        EXPECT_EQ(dawg::readGraph(in, graph), c.wellFormed);
+        EXPECT_EQ(graph.wordCount, c.wellFormed ? 3 : 0);
+    }
+}
+
+TEST(Lexicon, ManyWordsFromFewEdges) {
+    Lexicon lex(writeDawg("chain.dat", doublingChain(30)));
+    EXPECT_EQ(lex.size(), 1 << 30);
+    EXPECT_TRUE(lex.contains(std::string(15, 'a') + std::string(15, 'b')));
+    EXPECT_FALSE(lex.contains(std::string(29, 'a')));
+    EXPECT_TRUE(lex.containsPrefix(std::string(29, 'b')));
+    Lexicon::iterator it = lex.begin();
+    EXPECT_EQ(*it, std::string(30, 'a'));
+    ++it;
+    EXPECT_EQ(*it, std::string(29, 'a') + "b");
+}
+
+TEST(Lexicon, GraphWithoutWordsCanBeReplaced) {
+    std::string none = writeDawg("none.dat", {edgeOf('a', true, false, 0)});
+    Lexicon lex(none);
+    EXPECT_TRUE(lex.isEmpty());
+    EXPECT_TRUE(lex.containsPrefix("a"));
+    EXPECT_TRUE(lex.begin() == lex.end());
+    lex.addFromFile(writeFile("example.dat", EXAMPLE_FILE));
+    EXPECT_EQ(lex.size(), 3);
+    EXPECT_FALSE(lex.containsPrefix("c"));
+}
+
+// The spec-free reference for prefix questions over added words: walk them in
+// ascending order until one begins with the prefix or sorts after it.
+bool walkedPrefix(const std::set<std::string>& words, const std::string& prefix) {
+    if (prefix.empty()) return true;
+    for (const std::string& w : words) {
+        if (w.compare(0, prefix.size(), prefix) == 0) return true;
+        if (prefix < w) return false;
+    }
+    return false;
+}
+
+TEST(Lexicon, PrefixSearchOverAddedWordsMatchesAnOrderedWalk) {
+    std::mt19937 random(12345);
+    const std::string alphabet = "abc";
+    auto randomWord = [&](int maxLength) {
+        std::string w(random() % (maxLength + 1), ' ');
+        for (char& ch : w) ch = alphabet[random() % alphabet.size()];
+        return w;
+    };
+    for (int round = 0; round < 20; ++round) {
+        Lexicon lex;
+        std::set<std::string> reference;
+        for (int step = 0; step < 60; ++step) {
+            std::string w = randomWord(5);
+            lex.add(w);
+            reference.insert(w);
+            std::string probe = randomWord(4);
+            ASSERT_EQ(lex.containsPrefix(probe), walkedPrefix(reference, probe)) << "'" << probe << "'";
+            ASSERT_EQ(lex.contains(probe), reference.count(probe) == 1) << "'" << probe << "'";
+        }
+        ASSERT_EQ(lex.size(), static_cast<int>(reference.size()));
+        Lexicon copy = lex;
+        copy.add("cccccc");
+        EXPECT_TRUE(copy.containsPrefix("cccccc"));
+        EXPECT_EQ(lex.containsPrefix("cccccc"), reference.count("cccccc") == 1);
+    }
+}
+
+TEST(DawgBuilder, WritesTheExampleFileExactly) {
+    DawgBuilder builder;
+    for (const char* w : {"be", "bat", "AT", "bat"}) EXPECT_TRUE(builder.add(w));
+    for (const char* w : {"", "it's", "caf\xe9", "a1"}) EXPECT_FALSE(builder.add(w)) << w;
+    EXPECT_EQ(builder.wordCount(), 3);
+    std::ostringstream out;
+    DawgBuilder::write(out, builder.build());
+    EXPECT_EQ(out.str(), std::string(EXAMPLE_FILE.begin(), EXAMPLE_FILE.end()));
+}
+
+TEST(DawgBuilder, SharesEqualEndings) {
+    DawgBuilder builder;
+    for (const char* w : {"walk", "walked", "walking", "talk", "talked", "talking"}) builder.add(w);
+    // w/t share "alk" and its endings: root 2, a, l, k, e+i, d, n, g.
+    EXPECT_EQ(builder.build().size(), 10u);
+}
+
+TEST(DawgBuilder, RoundTripOfRandomWordSets) {
+    std::mt19937 random(777);
+    const std::string alphabet = "abcz";
+    for (int round = 0; round < 30; ++round) {
+        DawgBuilder builder;
+        std::set<std::string> words;
+        int count = 1 + static_cast<int>(random() % 80);
+        for (int i = 0; i < count; ++i) {
+            std::string w(1 + random() % 6, ' ');
+            for (char& ch : w) ch = alphabet[random() % alphabet.size()];
+            builder.add(w);
+            words.insert(w);
+        }
+        std::ostringstream out;
+        DawgBuilder::write(out, builder.build());
+        Lexicon lex(writeFile("round.dat", out.str()));
+        ASSERT_EQ(wordsOf(lex), std::vector<std::string>(words.begin(), words.end()));
+        for (const std::string& w : words) {
+            for (std::size_t n = 0; n <= w.size(); ++n) ASSERT_TRUE(lex.containsPrefix(w.substr(0, n)));
+            ASSERT_FALSE(lex.contains(w + "y"));
+        }
+    }
+}
+
+#ifdef VELLO_ENGLISH_WORDS_FILE
+TEST(EnglishWords, HoldsExactlyTheLowerCaseWordsOfTheList) {
+    std::ifstream list(VELLO_WORD_LIST_FILE);
+    ASSERT_TRUE(list) << VELLO_WORD_LIST_FILE;
+    std::set<std::string> expected;
+    std::vector<std::string> others;
+    std::string line;
+    while (std::getline(list, line)) {
+        bool plain = !line.empty();
+        for (char ch : line) plain = plain && ch >= 'a' && ch <= 'z';
+        if (plain) {
+            expected.insert(line);
+        } else {
+            others.push_back(line);
+        }
+    }
+    Lexicon lex(VELLO_ENGLISH_WORDS_FILE);
+    EXPECT_EQ(lex.size(), static_cast<int>(expected.size()));
+    EXPECT_EQ(wordsOf(lex), std::vector<std::string>(expected.begin(), expected.end()));
+    for (const std::string& w : others) {
+        std::string lower = w;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(lex.contains(w), expected.count(lower) == 1) << w;
+    }
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    applicationStarted = true;
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
