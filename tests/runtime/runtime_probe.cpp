@@ -1,0 +1,82 @@
+// runtime_probe: a tiny program on VelloLib's entry for the runtime tests. The
+// environment variable RUNTIME_PROBE picks what applicationMain does.
+#include "runtime/console.h"
+#include "runtime/error.h"
+#include "runtime/shutdown.h"
+#include "text/consoleio.h"
+#include "text/strutil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string mode() {
+    const char* value = std::getenv("RUNTIME_PROBE");
+    return value ? value : "";
+}
+
+// `error` from a static initialiser, before the application has started.
+struct EarlyError {
+    EarlyError() {
+        if (mode() == "early") error("raised before start");
+    }
+} earlyError;
+
+void firstHook() { std::cout << "first registered hook" << std::endl; }
+void secondHook() { std::cout << "second registered hook" << std::endl; }
+
+}  // namespace
+
+int applicationMain() {
+    std::string m = mode();
+    if (m == "error") {
+        std::cout << "working" << std::endl;
+        error("x");
+        std::cout << "not reached" << std::endl;
+    } else if (m == "conversion") {
+        stringToInteger("4 2");
+    } else if (m == "return5") {
+        return 5;
+    } else if (m == "order") {
+        std::printf("a");
+        std::cout << "b";
+        std::printf("c");
+        std::cout << "d" << std::endl;
+    } else if (m == "closetwice") {
+        std::cout << "before";
+        closeConsole();
+        closeConsole();
+        std::cout << "after" << std::endl;
+    } else if (m == "hooks") {
+        registerShutdownHook(firstHook);
+        registerShutdownHook(secondHook);
+        std::cout << "ending" << std::endl;
+        endProgram(3);
+    } else if (m == "hooks-at-normal-end") {
+        registerShutdownHook(firstHook);
+        registerShutdownHook(secondHook);
+        std::cout << "returning" << std::endl;
+    } else if (m == "readers") {
+        int n = getInteger("");
+        std::cout << "integer " << n << std::endl;
+        double d = getReal("real? ");
+        std::cout << "real " << realToString(d) << std::endl;
+        std::string line = getLine("line? ");
+        std::cout << "line [" << line << "]" << std::endl;
+    } else if (m == "wait") {
+        std::printf("ready> ");
+        std::string line = getLine("");
+        std::cout << "got [" << line << "]" << std::endl;
+    } else if (m == "uncaught") {
+        throw std::runtime_error("not an ErrorException");
+    } else if (m == "title") {
+        setConsoleTitle("Another title");
+        std::cout << (isWindowsNT(false) ? "NT" : "not NT") << std::endl;
+    }
+    return 0;
+}
