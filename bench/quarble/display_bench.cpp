@@ -1,0 +1,64 @@
+// The whole computer turn drawn in the real window, to the last word on the
+// screen, on a 5 x 5 board that holds 200 or more words. Needs a display
+// (run it under tests/support/with-xvfb).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "quarble/boarddisplay.h"
+#include "quarble/computerturn.h"
+#include "runtime/error.h"
+#include "text/random.h"
+
+namespace {
+
+// Counts credited words, drawing nothing, to pick a rich board.
+class CountingView : public BoardView {
+public:
+    int words = 0;
+    void drawBoard(int, int) override {}
+    void labelCube(int, int, char) override {}
+    void setCubeHighlight(int, int, bool) override {}
+    void recordWordForPlayer(const std::string&, int) override { words++; }
+    void pause(double) override {}
+};
+
+void BM_ComputerTurnOnScreen(benchmark::State& bench) {
+    applicationStarted = true;
+    static GWindow* gw = new GWindow(650, 350);
+    GameState state;
+    state.dictionary.addFromFile(QUARBLE_DICTIONARY);
+    state.board.resize(5, 5);
+    loadCubes(BIG_CUBES, state.board);
+    CountingView counter;
+    setBoardView(&counter);
+    for (int seed = 1; seed < 1000 && counter.words < 200; seed++) {
+        setRandomSeed(seed);
+        shuffleCubes(state.board);
+        counter.words = 0;
+        state.foundWords.clear();
+        runComputerTurn(state);
+    }
+    if (counter.words < 200) {
+        bench.SkipWithError("no shaken board with 200 words");
+        return;
+    }
+    setBoardWindow(*gw);
+    for (auto _ : bench) {
+        drawBoard(5, 5);
+        showFaces(state.board);
+        state.foundWords.clear();
+        gw->repaint();
+        auto start = std::chrono::steady_clock::now();
+        runComputerTurn(state);
+        gw->repaint();
+        auto stop = std::chrono::steady_clock::now();
+        bench.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+    bench.counters["words"] = counter.words;
+}
+BENCHMARK(BM_ComputerTurnOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
