@@ -105,6 +105,8 @@ struct GraphicsPlatform {
     // --- Offscreen image (guarded by regionLock) -------------------------
     cairo_surface_t* offscreenImage = nullptr;  // ARGB32, exactly windowWidth x windowHeight
     cairo_t* offscreenContext = nullptr;         // a context on it, for shapes and text
+    std::uint32_t* imagePixels = nullptr;        // the surface's pixel memory
+    int imageStride = 0;                         // pixels per row of imagePixels
     bool pixelsWrittenDirectly = false;          // lines wrote pixels cairo must be told about
 
     // --- Drawing state (main thread) --------------------------------------
@@ -144,6 +146,11 @@ void resetGraphicsForTesting();
 
 // True while the graphics thread runs its loop.
 bool graphicsThreadRunning();
+
+// Makes the white offscreen image of windowWidth x windowHeight (false when
+// the surface cannot be made) and frees it; both take regionLock.
+bool createOffscreenImage();
+void destroyOffscreenImage();
 
 // --- Changed areas ----------------------------------------------------------
 

@@ -1,0 +1,373 @@
+// drawing.cpp: the shapes drawn into the offscreen image, on the main thread.
+// Lines (and polygon outlines) go through our own rasteriser straight into
+// the pixels; the other shapes through cairo with antialiasing off, with
+// coordinates chosen so that a w-wide rectangle covers w columns and frames
+// and outlines lie along the inside. Each call holds regionLock while it
+// draws and records its changed rectangle.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/pcgraphics/platform.h"
+
+namespace pcgraphics {
+
+namespace detail {
+void addDirtyLocked(GraphicsPlatform& p, const PixelRect& rect);
+}
+
+namespace {
+
+// Holds regionLock for one drawing call.
+class DrawScope {
+public:
+    DrawScope() : p(platform()), locked(p.regionLock.acquire()) {}
+    ~DrawScope() {
+        if (locked) p.regionLock.release();
+    }
+    DrawScope(const DrawScope&) = delete;
+    DrawScope& operator=(const DrawScope&) = delete;
+
+    GraphicsPlatform& p;
+
+private:
+    bool locked;
+};
+
+// A cairo context on the image set up for one shape in the current colour;
+// null when there is no image. Restores the context when done.
+class ShapeContext {
+public:
+    explicit ShapeContext(GraphicsPlatform& p) : cr(p.offscreenContext), surface(p.offscreenImage) {
+        if (cr == nullptr) return;
+        if (p.pixelsWrittenDirectly) {
+            cairo_surface_mark_dirty(surface);
+            p.pixelsWrittenDirectly = false;
+        }
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_reset_clip(cr);
+        cairo_new_path(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_line_width(cr, 1);
+        std::uint32_t px = p.currentPixel;
+        cairo_set_source_rgb(cr, ((px >> 16) & 0xFF) / 255.0, ((px >> 8) & 0xFF) / 255.0, (px & 0xFF) / 255.0);
+    }
+    ~ShapeContext() {
+        if (cr == nullptr) return;
+        cairo_restore(cr);
+        cairo_surface_flush(surface);
+    }
+    ShapeContext(const ShapeContext&) = delete;
+    ShapeContext& operator=(const ShapeContext&) = delete;
+
+    cairo_t* const cr;
+
+private:
+    cairo_surface_t* const surface;
+};
+
+PixelRect roundedRect(double x, double y, double width, double height) {
+    return makeRect(roundPixel(x), roundPixel(y), roundPixel(width), roundPixel(height));
+}
+
+void fillPixels(cairo_t* cr, int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) return;
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_fill(cr);
+}
+
+// The ellipse inscribed in r, as a path through the centres of its
+// outermost pixels. Needs both sides of at least 2 pixels.
+struct Ellipse {
+    double cx, cy, rx, ry;
+};
+
+Ellipse inscribedEllipse(const PixelRect& r) {
+    return Ellipse{(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0, (r.right - r.left - 1) / 2.0,
+                   (r.bottom - r.top - 1) / 2.0};
+}
+
+// A side of 0 draws nothing, a side of 1 is a straight run of pixels.
+enum class EllipseSize { Empty, Thin, Normal };
+
+EllipseSize classify(const PixelRect& r) {
+    if (r.isEmpty()) return EllipseSize::Empty;
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) return EllipseSize::Thin;
+    return EllipseSize::Normal;
+}
+
+// Appends the elliptic arc from parameter angle a1 to a2 (cairo's
+// orientation, y down) going counterclockwise on the screen. The matrix is
+// restored afterwards so a stroke stays one pixel wide.
+void appendArc(cairo_t* cr, const Ellipse& e, double a1, double a2, bool full) {
+    cairo_save(cr);
+    cairo_translate(cr, e.cx, e.cy);
+    cairo_scale(cr, e.rx, e.ry);
+    if (full) {
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    } else {
+        cairo_arc_negative(cr, 0, 0, 1, a1, a2);
+    }
+    cairo_restore(cr);
+}
+
+void strokeOutline(cairo_t* cr) {
+    cairo_stroke(cr);
+}
+
+// Arcs and pies: the rays from the centre through the two rounded points.
+void drawArcShape(double x, double y, double width, double height, double start, double sweep, bool pie) {
+    DrawScope scope;
+    PixelRect r = roundedRect(x, y, width, height);
+    EllipseSize size = classify(r);
+    if (size != EllipseSize::Empty) {
+        ShapeContext shape(scope.p);
+        if (shape.cr != nullptr) {
+            if (size == EllipseSize::Thin) {
+                fillPixels(shape.cr, r.left, r.top, r.right, r.bottom);
+            } else {
+                double cx = x + width / 2, cy = y + height / 2, rx = width / 2, ry = height / 2;
+                double startRad = start * M_PI / 180, endRad = (start + sweep) * M_PI / 180;
+                int sx = roundPixel(cx + rx * std::cos(startRad)), sy = roundPixel(cy - ry * std::sin(startRad));
+                int ex = roundPixel(cx + rx * std::cos(endRad)), ey = roundPixel(cy - ry * std::sin(endRad));
+                Ellipse e = inscribedEllipse(r);
+                double a1 = std::atan2((sy - e.cy) / e.ry, (sx - e.cx) / e.rx);
+                double a2 = std::atan2((ey - e.cy) / e.ry, (ex - e.cx) / e.rx);
+                bool full = (sx == ex && sy == ey);
+                if (pie) {
+                    if (full) {
+                        appendArc(shape.cr, e, 0, 0, true);
+                    } else {
+                        cairo_move_to(shape.cr, e.cx, e.cy);
+                        appendArc(shape.cr, e, a1, a2, false);
+                        cairo_close_path(shape.cr);
+                    }
+                    cairo_fill_preserve(shape.cr);
+                    strokeOutline(shape.cr);
+                } else {
+                    appendArc(shape.cr, e, a1, a2, full);
+                    strokeOutline(shape.cr);
+                }
+            }
+        }
+    }
+    detail::addDirtyLocked(scope.p, r);
+}
+
+void drawOvalShape(double x, double y, double width, double height, bool fill) {
+    DrawScope scope;
+    PixelRect r = roundedRect(x, y, width, height);
+    EllipseSize size = classify(r);
+    if (size != EllipseSize::Empty) {
+        ShapeContext shape(scope.p);
+        if (shape.cr != nullptr) {
+            if (size == EllipseSize::Thin) {
+                fillPixels(shape.cr, r.left, r.top, r.right, r.bottom);
+            } else {
+                Ellipse e = inscribedEllipse(r);
+                if (fill) {
+                    // The inside reaches to the rectangle's edge; the outline covers the rim.
+                    Ellipse outer{e.cx, e.cy, e.rx + 0.5, e.ry + 0.5};
+                    appendArc(shape.cr, outer, 0, 0, true);
+                    cairo_fill(shape.cr);
+                }
+                appendArc(shape.cr, e, 0, 0, true);
+                strokeOutline(shape.cr);
+            }
+        }
+    }
+    detail::addDirtyLocked(scope.p, r);
+}
+
+void drawPolygonShape(const Vector<GPoint>& polygon, bool fill) {
+    int n = polygon.size();
+    if (n == 0) return;
+    double minX = polygon[0].getX(), maxX = minX, minY = polygon[0].getY(), maxY = minY;
+    std::vector<int> xs(n), ys(n);
+    for (int i = 0; i < n; i++) {
+        double vx = polygon[i].getX(), vy = polygon[i].getY();
+        minX = std::min(minX, vx);
+        maxX = std::max(maxX, vx);
+        minY = std::min(minY, vy);
+        maxY = std::max(maxY, vy);
+        xs[i] = roundPixel(vx);
+        ys[i] = roundPixel(vy);
+    }
+    PixelRect r = makeRect(roundPixel(std::trunc(minX)), roundPixel(std::trunc(minY)),
+                           roundPixel(std::trunc(maxX + 1 - minX)), roundPixel(std::trunc(maxY + 1 - minY)));
+    // The truncated box can miss the last column or row of rounded vertices;
+    // widen it so every drawn pixel is shown.
+    int vxMin = *std::min_element(xs.begin(), xs.end()), vxMax = *std::max_element(xs.begin(), xs.end());
+    int vyMin = *std::min_element(ys.begin(), ys.end()), vyMax = *std::max_element(ys.begin(), ys.end());
+    r.left = std::min(r.left, vxMin);
+    r.top = std::min(r.top, vyMin);
+    r.right = std::max(r.right, vxMax + 1);
+    r.bottom = std::max(r.bottom, vyMax + 1);
+
+    DrawScope scope;
+    GraphicsPlatform& p = scope.p;
+    if (fill) {
+        ShapeContext shape(p);
+        if (shape.cr != nullptr) {
+            cairo_set_fill_rule(shape.cr, CAIRO_FILL_RULE_EVEN_ODD);
+            for (int i = 0; i < n; i++) {
+                if (i == 0) {
+                    cairo_move_to(shape.cr, xs[i] + 0.5, ys[i] + 0.5);
+                } else {
+                    cairo_line_to(shape.cr, xs[i] + 0.5, ys[i] + 0.5);
+                }
+            }
+            cairo_close_path(shape.cr);
+            cairo_fill(shape.cr);
+        }
+    }
+    if (p.imagePixels != nullptr) {
+        for (int i = 0; i < n; i++) {
+            int j = (i + 1) % n;
+            rasterizeLine(p.imagePixels, p.imageStride, p.windowWidth, p.windowHeight, xs[i], ys[i], xs[j], ys[j],
+                          p.currentPixel);
+        }
+        if (n == 1) {
+            // A single vertex: the closed outline is that one pixel.
+            if (xs[0] >= 0 && ys[0] >= 0 && xs[0] < p.windowWidth && ys[0] < p.windowHeight) {
+                p.imagePixels[static_cast<std::size_t>(ys[0]) * p.imageStride + xs[0]] = p.currentPixel;
+            }
+        }
+        p.pixelsWrittenDirectly = true;
+    }
+    detail::addDirtyLocked(p, r);
+}
+
+}  // namespace
+
+void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                   std::uint32_t pixel) {
+    long long dx = std::llabs(static_cast<long long>(x1) - x0);
+    long long dy = std::llabs(static_cast<long long>(y1) - y0);
+    if (dx == 0 && dy == 0) return;
+    if (std::max(x0, x1) < 0 || std::max(y0, y1) < 0 || std::min(x0, x1) >= width || std::min(y0, y1) >= height) {
+        return;
+    }
+    bool xMajor = dx >= dy;
+    long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    int majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+    int majorStep = (xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
+    int minorStep = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+    int majorLimit = xMajor ? width : height, minorLimit = xMajor ? height : width;
+
+    // Steps i in [first, last) keep the major coordinate inside the image.
+    long long first = 0, last = major;
+    if (majorStep > 0) {
+        if (majorStart < 0) first = -static_cast<long long>(majorStart);
+        last = std::min(last, static_cast<long long>(majorLimit) - majorStart);
+    } else {
+        if (majorStart >= majorLimit) first = static_cast<long long>(majorStart) - (majorLimit - 1);
+        last = std::min(last, static_cast<long long>(majorStart) + 1);
+    }
+    if (first >= last) return;
+
+    // Bresenham from the first point: the minor offset after i steps is
+    // floor((2 i minor + major - 1) / (2 major)), so the walk can start at `first`.
+    long long k = (2 * first * minor + major - 1) / (2 * major);
+    long long err = 2 * minor * (first + 1) - major - 2 * major * k;
+    long long a = majorStart + majorStep * first;
+    long long b = minorStart + minorStep * k;
+    for (long long i = first; i < last; i++) {
+        if (static_cast<unsigned long long>(b) < static_cast<unsigned long long>(minorLimit)) {
+            long long px = xMajor ? a : b, py = xMajor ? b : a;
+            pixels[py * stride + px] = pixel;
+        }
+        if (err > 0) {
+            b += minorStep;
+            err -= 2 * major;
+        }
+        err += 2 * minor;
+        a += majorStep;
+    }
+}
+
+void drawLine(int, double x0, double y0, double x1, double y1) {
+    int ix0 = roundPixel(x0), iy0 = roundPixel(y0), ix1 = roundPixel(x1), iy1 = roundPixel(y1);
+    PixelRect r{std::min(ix0, ix1), std::min(iy0, iy1), std::max(ix0, ix1) + 1, std::max(iy0, iy1) + 1};
+    DrawScope scope;
+    GraphicsPlatform& p = scope.p;
+    if (p.imagePixels != nullptr) {
+        rasterizeLine(p.imagePixels, p.imageStride, p.windowWidth, p.windowHeight, ix0, iy0, ix1, iy1,
+                      p.currentPixel);
+        p.pixelsWrittenDirectly = true;
+    }
+    detail::addDirtyLocked(p, r);
+}
+
+void drawRect(int, double x, double y, double width, double height) {
+    DrawScope scope;
+    PixelRect r = roundedRect(x, y, width, height);
+    if (!r.isEmpty()) {
+        ShapeContext shape(scope.p);
+        if (shape.cr != nullptr) {
+            fillPixels(shape.cr, r.left, r.top, r.right, r.top + 1);
+            fillPixels(shape.cr, r.left, r.bottom - 1, r.right, r.bottom);
+            fillPixels(shape.cr, r.left, r.top, r.left + 1, r.bottom);
+            fillPixels(shape.cr, r.right - 1, r.top, r.right, r.bottom);
+        }
+    }
+    detail::addDirtyLocked(scope.p, r);
+}
+
+void fillRect(int, double x, double y, double width, double height) {
+    DrawScope scope;
+    PixelRect r = roundedRect(x, y, width, height);
+    if (!r.isEmpty()) {
+        ShapeContext shape(scope.p);
+        if (shape.cr != nullptr) fillPixels(shape.cr, r.left, r.top, r.right, r.bottom);
+    }
+    detail::addDirtyLocked(scope.p, r);
+}
+
+void drawOval(int, double x, double y, double width, double height) { drawOvalShape(x, y, width, height, false); }
+void fillOval(int, double x, double y, double width, double height) { drawOvalShape(x, y, width, height, true); }
+
+void drawArc(int, double x, double y, double width, double height, double start, double sweep) {
+    drawArcShape(x, y, width, height, start, sweep, false);
+}
+void fillArc(int, double x, double y, double width, double height, double start, double sweep) {
+    drawArcShape(x, y, width, height, start, sweep, true);
+}
+
+void drawPolygon(int, const Vector<GPoint>& polygon, double, double) { drawPolygonShape(polygon, false); }
+void fillPolygon(int, const Vector<GPoint>& polygon, double, double) { drawPolygonShape(polygon, true); }
+
+void clear(int) {
+    DrawScope scope;
+    GraphicsPlatform& p = scope.p;
+    PixelRect r{0, 0, p.windowWidth, p.windowHeight};
+    if (p.offscreenContext != nullptr) {
+        if (p.pixelsWrittenDirectly) cairo_surface_mark_dirty(p.offscreenImage);
+        p.pixelsWrittenDirectly = false;
+        cairo_t* cr = p.offscreenContext;
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_reset_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_flush(p.offscreenImage);
+    }
+    detail::addDirtyLocked(p, r);
+}
+
+void setColor(int, int rgb) {
+    GraphicsPlatform& p = platform();
+    p.currentRGB = rgb;
+    p.currentPixel = 0xFF000000u | (static_cast<std::uint32_t>(rgb) & 0xFFFFFFu);
+}
+
+int getColor(int) { return platform().currentRGB; }
+
+}  // namespace pcgraphics
