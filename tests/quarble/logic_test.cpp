@@ -246,7 +246,7 @@ TEST_F(QuarbleLogic, HumanTurnFlashesThePathThenCredits) {
     EXPECT_EQ(view.calls, (std::vector<std::string>{"highlight 0 0 on", "highlight 0 1 on", "highlight 0 2 on",
                                                     "highlight 0 3 on", "pause 350", "highlight 0 0 off",
                                                     "highlight 0 1 off", "highlight 0 2 off", "highlight 0 3 off",
-                                                    "word rate 0"}));
+                                                    "word RATE 0"}));
     EXPECT_EQ(view.score[HUMAN], 1);
     EXPECT_TRUE(state.foundWords.contains("rate"));
 }
