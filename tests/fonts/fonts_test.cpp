@@ -1,0 +1,250 @@
+// Fonts and text through GWindow, on the headless image (no display needed).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "graphics/gwindow.h"
+#include "graphics/pcgraphics/platform.h"
+#include "runtime/console.h"
+#include "runtime/error.h"
+
+namespace {
+
+std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ErrorException& e) {
+        return e.getMessage();
+    }
+    return "(no error)";
+}
+
+// One window for the whole program, as in an application.
+class FontTest : public ::testing::Test {
+protected:
+    static GWindow* window;
+    static void SetUpTestSuite() {
+        static int instance;
+        programInstance = &instance;  // what the entry point records
+        applicationStarted = true;
+        pcgraphics::useHeadlessBackend(true);
+        window = new GWindow(300, 120);
+    }
+    void SetUp() override {
+        window->clear();
+        window->setFont("Arial-12");
+        window->setColor("Black");
+    }
+    GWindow& gw() { return *window; }
+
+    // Rows and columns of pixels that are not white inside the box.
+    struct Ink {
+        int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
+    };
+    Ink inkIn(int x0, int y0, int x1, int y1) {
+        Ink ink;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                if (pcgraphics::getPixel(x, y) != 0xFFFFFF) {
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                }
+        return ink;
+    }
+};
+GWindow* FontTest::window = nullptr;
+
+TEST_F(FontTest, StartsAsArial12WithWindowsMetrics) {
+    EXPECT_EQ(gw().getFont(), "Arial-12");
+    EXPECT_EQ(gw().getFontAscent(), 11);
+    EXPECT_EQ(gw().getFontDescent(), 3);
+    EXPECT_EQ(gw().getFontHeight(), 14);
+}
+
+TEST_F(FontTest, KeysFollowBothAliasTables) {
+    const struct {
+        const char* text;
+        const char* key;
+    } cases[] = {
+        {"Arial-12", "Arial-12"},
+        {"Serif-Bold-20", "Times New Roman-Bold-20"},
+        {"Times-20", "Times New Roman-20"},
+        {"SansSerif-10", "Arial-10"},
+        {"Monospaced-Italic-9", "Courier New-Italic-9"},
+        {"Arial-bolditalic-14", "Arial-BoldItalic-14"},
+        {"Helvetica-18", "Helvetica-18"},
+        {"Arial-Bold-12", "Arial-Bold-12"},
+        {"Arial-PLAIN-16", "Arial-16"},
+        {"System-13", "Arial-13"},
+        {"dialog-11", "Arial-11"},
+        {"DialogInput-Italic-11", "Arial-Italic-11"},
+        {"Courier-16", "Courier New-16"},
+        {"Helvetica Neue-15", "Arial-15"},
+        {"Times New Roman-Bold-18", "Times New Roman-Bold-18"},
+        {"times-8", "Times New Roman-8"},
+        {"arial-12", "arial-12"},
+        {"Liberation Sans-12", "Liberation Sans-12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        gw().setFont(c.text);
+        EXPECT_EQ(gw().getFont(), c.key);
+    }
+}
+
+TEST_F(FontTest, BadTextsRaiseTheirMessageAndKeepTheFont) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"Arial-Heavy-14", "Illegal style: Heavy"},
+        {"Arial-", "Illegal style: "},
+        {"Arial-12x", "stringToInteger: Illegal integer format (12x)"},
+        {"Arial-Bold-", "stringToInteger: Illegal integer format ()"},
+        {"Arial-Bold-12-3", "stringToInteger: Illegal integer format (12-3)"},
+        {"NoSuchFace-12", "setFont: No font named NoSuchFace-12"},
+        {"sans-serif-12", "Illegal style: serif"},
+        {"Helvetica Neue Ultra-12", "setFont: No font named Helvetica Neue Ultra-12"},
+        {"-12", "setFont: No font named -12"},
+        {"monospace-12", "setFont: No font named monospace-12"},
+    };
+    gw().setFont("Times-Bold-17");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(errorOf([&] { gw().setFont(c.text); }), c.message);
+        EXPECT_EQ(gw().getFont(), "Times New Roman-Bold-17");
+    }
+}
+
+TEST_F(FontTest, FontsThatCannotBeMadeChangeNothing) {
+    gw().setFont("Courier-10");
+    for (const char* text : {"Arial-0", "Arial-Bold-0", "Arial-Bold--4", "Arial-99999"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(errorOf([&] { gw().setFont(text); }), "(no error)");
+        EXPECT_EQ(gw().getFont(), "Courier New-10");
+    }
+}
+
+TEST_F(FontTest, MissingStyleAndSizeComeFromTheCurrentFont) {
+    gw().setFont("Arial-Bold-20");
+    gw().setFont("Times");
+    EXPECT_EQ(gw().getFont(), "Times New Roman-Bold-20");
+    gw().setFont("Courier-Italic");
+    EXPECT_EQ(gw().getFont(), "Courier New-Italic-20");
+    gw().setFont("Helvetica-9");
+    EXPECT_EQ(gw().getFont(), "Helvetica-9");
+}
+
+TEST_F(FontTest, MetricsArePositiveAndGrowWithSize) {
+    for (const char* family : {"Arial", "Helvetica", "Times", "Courier"}) {
+        int lastHeight = 0;
+        for (int size : {8, 12, 18, 30}) {
+            std::string text = std::string(family) + "-" + std::to_string(size);
+            SCOPED_TRACE(text);
+            gw().setFont(text);
+            double ascent = gw().getFontAscent(), descent = gw().getFontDescent(), height = gw().getFontHeight();
+            EXPECT_GT(ascent, 0);
+            EXPECT_GT(descent, 0);
+            EXPECT_GE(height, ascent + descent);
+            EXPECT_LE(height, 1.5 * size);
+            EXPECT_GT(height, lastHeight);
+            lastHeight = static_cast<int>(height);
+        }
+    }
+}
+
+TEST_F(FontTest, WidthsAddUpAndFollowTheFont) {
+    EXPECT_EQ(gw().getStringWidth(""), 0);
+    double i = gw().getStringWidth("i"), w = gw().getStringWidth("W");
+    EXPECT_GT(i, 0);
+    EXPECT_LT(i, w);
+    EXPECT_NEAR(gw().getStringWidth("iW"), i + w, 1);
+    EXPECT_NEAR(gw().getStringWidth("WWWWWWWWWW"), 10 * w, 3);
+    // Latin-1 bytes are letters, not dropped or broken.
+    EXPECT_NEAR(gw().getStringWidth("\xE9"), gw().getStringWidth("e"), 1);
+    gw().setFont("Arial-24");
+    EXPECT_NEAR(gw().getStringWidth("W"), 2 * w, 2);
+    gw().setFont("Courier-12");
+    EXPECT_EQ(gw().getStringWidth("i"), gw().getStringWidth("W"));
+    gw().setFont("Arial-Bold-12");
+    EXPECT_GE(gw().getStringWidth("WWWW"), 4 * w);
+}
+
+TEST_F(FontTest, DrawStringStandsOnItsBaselineInTheCurrentColour) {
+    gw().setColor("Red");
+    gw().drawString("Hi", 10, 50);
+    Ink ink = inkIn(0, 0, 300, 120);
+    // The baseline is the top edge of row 50: the letters end on row 49.
+    EXPECT_EQ(ink.bottom, 49);
+    EXPECT_GE(ink.top, 50 - 11);  // no higher than the ascent
+    EXPECT_LE(ink.top, 50 - 8);   // capitals are most of it
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.left, 11);
+    EXPECT_LE(ink.right, 10 + gw().getStringWidth("Hi"));
+    bool solid = false;
+    for (int y = ink.top; y <= ink.bottom; y++)
+        for (int x = ink.left; x <= ink.right; x++) {
+            int p = pcgraphics::getPixel(x, y);
+            if (p == 0xFFFFFF) continue;
+            // Red laid over white at some coverage: full red, equal green and blue.
+            EXPECT_EQ(p >> 16, 0xFF) << x << "," << y;
+            EXPECT_EQ((p >> 8) & 0xFF, p & 0xFF) << x << "," << y;
+            if ((p & 0xFF) < 0x40) solid = true;
+        }
+    EXPECT_TRUE(solid);
+}
+
+TEST_F(FontTest, DescendersGoBelowTheBaselineAndRoundingIsHalfUp) {
+    gw().drawString("gy", 20.5, 60.4);  // drawn at (21, 60)
+    Ink ink = inkIn(0, 0, 300, 120);
+    EXPECT_GT(ink.bottom, 60);
+    EXPECT_LE(ink.bottom, 60 + 3);
+    EXPECT_GE(ink.left, 21);
+}
+
+TEST_F(FontTest, EmptyAndControlTextsStayOnOneLine) {
+    gw().drawString("", 10, 50);
+    EXPECT_EQ(inkIn(0, 0, 300, 120).bottom, -1);
+    gw().drawString("A\nB", 10, 50);
+    Ink ink = inkIn(0, 0, 300, 120);
+    EXPECT_LE(ink.bottom, 52);
+}
+
+TEST_F(FontTest, SavedStatesComeBackInOrder) {
+    gw().setFont("Times-Bold-20");
+    gw().setColor("Blue");
+    gw().saveGraphicsState();
+    gw().setFont("Courier-9");
+    gw().setColor("Green");
+    gw().saveGraphicsState();
+    gw().setFont("Arial-30");
+    gw().setColor("#123456");
+
+    gw().restoreGraphicsState();
+    EXPECT_EQ(gw().getFont(), "Courier New-9");
+    gw().restoreGraphicsState();
+    EXPECT_EQ(gw().getFont(), "Times New Roman-Bold-20");
+    EXPECT_EQ(gw().getColor(), "#0000FF");
+    double width = gw().getStringWidth("Wide");
+    gw().setFont("Times-Bold-20");
+    EXPECT_EQ(gw().getStringWidth("Wide"), width);
+
+    // Text is drawn in the restored colour.
+    gw().clear();
+    gw().setColor("Blue");
+    gw().saveGraphicsState();
+    gw().setColor("Red");
+    gw().restoreGraphicsState();
+    gw().drawString("I", 10, 50);
+    Ink ink = inkIn(0, 0, 300, 120);
+    ASSERT_GE(ink.bottom, 0);
+    bool blue = false;
+    for (int x = ink.left; x <= ink.right; x++) blue = blue || pcgraphics::getPixel(x, 45) == 0x0000FF;
+    EXPECT_TRUE(blue);
+
+    EXPECT_EQ(errorOf([&] { gw().restoreGraphicsState(); }), "pop: Attempting to pop an empty stack");
+}
+
+} // namespace
