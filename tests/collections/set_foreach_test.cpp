@@ -129,7 +129,7 @@ TEST(Foreach, AnEmptySetRunsNoPass) {
         passes++;
     }
     EXPECT_EQ(passes, 0);
-    EXPECT_EQ(Counted::tally().live, live + 0);
+    EXPECT_EQ(Counted::tally().live, live);
 }
 
 TEST(Foreach, WalksASnapshotThatIsReleasedAtTheEnd) {
