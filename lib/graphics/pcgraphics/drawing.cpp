@@ -71,11 +71,22 @@ private:
     cairo_surface_t* const surface;
 };
 
+// makeRect of the rounded values, computed on doubles so that a huge
+// position and size do not cancel out after clamping.
 PixelRect roundedRect(double x, double y, double width, double height) {
-    return makeRect(roundPixel(x), roundPixel(y), roundPixel(width), roundPixel(height));
+    double rx = std::floor(x + 0.5), ry = std::floor(y + 0.5);
+    double rw = std::floor(width + 0.5), rh = std::floor(height + 0.5);
+    return PixelRect{roundPixel(std::min(rx, rx + rw)), roundPixel(std::min(ry, ry + rh)),
+                     roundPixel(std::max(rx, rx + rw)), roundPixel(std::max(ry, ry + rh))};
 }
 
+// Clipped to the image first: cairo's fixed-point coordinates end near 2^23.
 void fillPixels(cairo_t* cr, int left, int top, int right, int bottom) {
+    const GraphicsPlatform& p = platform();
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, p.windowWidth);
+    bottom = std::min(bottom, p.windowHeight);
     if (right <= left || bottom <= top) return;
     cairo_rectangle(cr, left, top, right - left, bottom - top);
     cairo_fill(cr);

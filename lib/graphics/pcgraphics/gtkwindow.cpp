@@ -121,8 +121,11 @@ private:
 
 // --- Painting ---------------------------------------------------------------
 
+bool painted = false;  // the drawing area has been painted once
+
 gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
     GraphicsPlatform& p = platform();
+    painted = true;
     GraphicsRegionLock lock;
     if (p.offscreenImage != nullptr) {
         if (p.pixelsWrittenDirectly) {
@@ -265,21 +268,14 @@ void onAreaRealize(GtkWidget* area, gpointer) {
     g_object_unref(cursor);
 }
 
-gboolean onFirstDraw(GtkWidget*, cairo_t*, gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    return FALSE;
-}
-
 // Lets GTK map and paint the new window once (bounded), so the window is on
 // the screen when the main thread goes on.
-void waitForFirstPaint(GtkWidget* area) {
-    bool painted = false;
-    gulong handler = g_signal_connect(area, "draw", G_CALLBACK(onFirstDraw), &painted);
+void waitForFirstPaint() {
+    painted = false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     while (!painted && std::chrono::steady_clock::now() < deadline) {
         if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    g_signal_handler_disconnect(area, handler);
 }
 
 void createGraphicsWindowOnGraphicsThread() {
@@ -316,7 +312,7 @@ void createGraphicsWindowOnGraphicsThread() {
     p.drawingArea = area;
     gtk_widget_show_all(window);
     p.visible = true;
-    waitForFirstPaint(area);
+    waitForFirstPaint();
     p.repaintTimer = g_timeout_add(50, onTick, nullptr);
 }
 

@@ -220,15 +220,13 @@ int InitGraphics(double width, double height) {
     p.currentPixel = 0xFF000000u;
     p.windowTitle = "Graphics Window";
     resetMouseState();
+    if (!createOffscreenImage()) error("Internal error: Can't create offscreen bitmap");
 
     if (!headlessSelected) {
         StartResult result = startGraphicsWindow();
         if (result == StartResult::Started) {
             setConsoleRows(10);
             return 1;
-        }
-        if (result == StartResult::ImageFailed) {
-            error("Internal error: Can't create offscreen bitmap");
         }
         if (result == StartResult::TimedOut) {
             showLibraryWarning(
@@ -244,7 +242,6 @@ int InitGraphics(double width, double height) {
     // Headless: the image alone, so drawing, sizes and colours still behave.
     p.headless = true;
     p.visible = true;
-    if (!createOffscreenImage()) error("Internal error: Can't create offscreen bitmap");
     return 1;
 }
 

@@ -1,0 +1,272 @@
+// The real GTK window under Xvfb: its geometry, what reaches the screen and
+// when (screenshots with ImageMagick's import), closing, and the message box
+// (dismissed with xdotool). Drives GWindow directly from the test's main thread.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/gwindow.h"
+#include "graphics/pcgraphics/platform.h"
+#include "runtime/console.h"
+#include "runtime/error.h"
+#include "runtime/messagebox.h"
+
+namespace {
+
+// Runs a shell command and returns what it wrote to standard output.
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The id of the visible window with exactly this title, or "" after 5 s.
+std::string findWindow(const std::string& title) {
+    std::string out = run("timeout 5 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
+    std::istringstream in(out);
+    std::string id;
+    in >> id;
+    return id;
+}
+
+// xdotool's WIDTH, HEIGHT, X, Y of a window.
+std::map<std::string, int> geometry(const std::string& id) {
+    std::map<std::string, int> values;
+    std::istringstream in(run("xdotool getwindowgeometry --shell " + id));
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    }
+    return values;
+}
+
+// A screenshot of a window as 0xRRGGBB pixels.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<int> pixels;
+
+    int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Screenshot capture(const std::string& id) {
+    Screenshot shot;
+    std::string path = testing::TempDir() + "shot-" + std::to_string(getpid()) + ".ppm";
+    run("import -window " + id + " -depth 8 " + path);
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> shot.width >> shot.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255) return Screenshot();
+    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+    for (int& px : shot.pixels) {
+        unsigned char rgb[3];
+        in.read(reinterpret_cast<char*>(rgb), 3);
+        px = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
+    }
+    std::remove(path.c_str());
+    return shot;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int token;
+        applicationStarted = true;
+        programInstance = &token;
+        pcgraphics::useHeadlessBackend(false);
+    }
+
+    void TearDown() override {
+        window.reset();
+        pcgraphics::resetGraphicsForTesting();
+    }
+
+    // Opens the window and finds it on the screen; the drawing area lies
+    // below the menu bar, whose height is what the window has beyond H.
+    void open(int width, int height) {
+        window.reset(new GWindow(width, height));
+        id = findWindow("Graphics Window");
+        ASSERT_NE(id, "");
+        std::map<std::string, int> g = geometry(id);
+        menuHeight = g["HEIGHT"] - height;
+    }
+
+    std::unique_ptr<GWindow> window;
+    std::string id;
+    int menuHeight = 0;
+};
+
+TEST_F(RealWindow, DrawingAreaIsExactlyTheImageSizeBelowTheMenuBar) {
+    open(500, 300);
+    std::map<std::string, int> g = geometry(id);
+    EXPECT_EQ(g["WIDTH"], 500);
+    EXPECT_GT(menuHeight, 10);
+    EXPECT_LT(menuHeight, 60);
+    EXPECT_EQ(g["X"], 10);
+    EXPECT_EQ(g["Y"], 2);
+    // The image starts right below the menu bar: white there, the bar above is not.
+    window->fillRect(0, 0, 500, 300);
+    window->repaint();
+    Screenshot shot = capture(id);
+    ASSERT_EQ(shot.width, 500);
+    ASSERT_EQ(shot.height, 300 + menuHeight);
+    EXPECT_EQ(shot.at(0, menuHeight), 0);
+    EXPECT_EQ(shot.at(499, menuHeight + 299), 0);
+    EXPECT_NE(shot.at(250, menuHeight - 1), 0);
+}
+
+TEST_F(RealWindow, NarrowWindowKeepsItsWidth) {
+    open(60, 40);
+    window->fillRect(0, 0, 60, 40);
+    window->repaint();
+    Screenshot shot = capture(id);
+    ASSERT_GE(shot.width, 60);
+    int black = 0;
+    for (int y = 0; y < shot.height; y++) {
+        for (int x = 0; x < shot.width; x++) black += shot.at(x, y) == 0;
+    }
+    EXPECT_EQ(black, 60 * 40);
+}
+
+TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaint) {
+    open(300, 200);
+    window->setColor("Red");
+    window->fillRect(20, 30, 40, 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    Screenshot shot = capture(id);
+    ASSERT_GT(shot.height, 0);
+    EXPECT_EQ(shot.at(20, menuHeight + 30), 0xFF0000);
+    EXPECT_EQ(shot.at(59, menuHeight + 79), 0xFF0000);
+    EXPECT_EQ(shot.at(60, menuHeight + 79), 0xFFFFFF);
+}
+
+TEST_F(RealWindow, RepaintReturnsWhenTheScreenShowsTheDrawing) {
+    open(300, 200);
+    for (int round = 0; round < 5; round++) {
+        SCOPED_TRACE(round);
+        int rgb = round % 2 == 0 ? 0x0000FF : 0x00FF00;
+        window->setColor(rgb == 0x0000FF ? "Blue" : "Green");
+        window->fillRect(100 + round * 10, 50, 8, 8);
+        window->repaint();
+        Screenshot shot = capture(id);
+        ASSERT_GT(shot.height, 0);
+        EXPECT_EQ(shot.at(100 + round * 10, menuHeight + 50), rgb);
+    }
+}
+
+TEST_F(RealWindow, ScreenPixelsEqualTheImage) {
+    open(240, 160);
+    window->setColor("#8b7765");
+    window->drawLine(3, 150, 230, 7);
+    window->setColor("Magenta");
+    window->fillOval(20, 20, 70, 45);
+    window->setColor("#2e8b57");
+    window->drawArc(100, 40, 90, 90, 30, 200);
+    window->drawRect(5, 5, 230, 150);
+    Vector<GPoint> triangle;
+    triangle.add(GPoint(150, 100));
+    triangle.add(GPoint(200, 150));
+    triangle.add(GPoint(120, 140));
+    window->fillPolygon(triangle);
+    window->repaint();
+    Screenshot shot = capture(id);
+    ASSERT_EQ(shot.width, 240);
+    int differences = 0;
+    for (int y = 0; y < 160; y++) {
+        for (int x = 0; x < 240; x++) differences += shot.at(x, menuHeight + y) != pcgraphics::getPixel(x, y);
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST_F(RealWindow, TitleAndVisibility) {
+    open(200, 100);
+    window->setWindowTitle("Recursive Trees");
+    EXPECT_NE(findWindow("Recursive Trees"), "");
+    window->setVisible(false);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(run("xdotool search --onlyvisible --name '^Recursive Trees$'"), "");
+    window->fillRect(0, 0, 10, 10);  // drawing goes on into the image
+    EXPECT_EQ(pcgraphics::getPixel(5, 5), 0);
+    window->setVisible(true);
+    EXPECT_NE(findWindow("Recursive Trees"), "");
+}
+
+TEST_F(RealWindow, TypingIntoTheWindowChangesNothing) {
+    open(200, 100);
+    window->fillRect(10, 10, 20, 20);
+    window->repaint();
+    Screenshot before = capture(id);
+    run("xdotool mousemove --window " + id + " 50 " + std::to_string(menuHeight + 50) +
+        " windowfocus --sync " + id + " type 'hello'");
+    window->repaint();
+    Screenshot after = capture(id);
+    EXPECT_EQ(before.pixels, after.pixels);
+    EXPECT_EQ(window->getWindowTitle(), "Graphics Window");
+}
+
+TEST_F(RealWindow, CloseEndsTheGraphicsThreadAndASecondCloseDoesNothing) {
+    open(200, 100);
+    EXPECT_TRUE(pcgraphics::graphicsThreadRunning());
+    window->close();
+    EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
+    EXPECT_EQ(run("xdotool search --onlyvisible --name '^Graphics Window$'"), "");
+    window->close();
+    window->fillRect(0, 0, 10, 10);
+    window->repaint();
+    pause(1);
+    EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
+}
+
+// Presses Return in the box titled `caption` once it appears; writes its id to `seen`.
+void dismissBoxLater(const std::string& caption, const std::string& seen) {
+    std::string command = "(id=$(timeout 10 xdotool search --sync --onlyvisible --name '^" + caption +
+                          "$' | head -n1); echo \"$id\" > " + seen +
+                          "; xdotool windowfocus --sync \"$id\" key Return) >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+TEST_F(RealWindow, ErrorBoxAppearsOverTheWindowAndIsDismissedWithAKey) {
+    open(200, 100);
+    std::string seen = testing::TempDir() + "error-box-" + std::to_string(getpid());
+    dismissBoxLater("Error!", seen);
+    showMessageBox("Error!", "Error: something failed", MessageBoxIcon::Error);
+    EXPECT_NE(readFile(seen), "");
+    EXPECT_TRUE(pcgraphics::graphicsThreadRunning());
+    std::remove(seen.c_str());
+}
+
+TEST_F(RealWindow, MessageBoxWithoutAWindowStartsAndEndsItsOwnThread) {
+    std::string seen = testing::TempDir() + "warning-box-" + std::to_string(getpid());
+    dismissBoxLater("VelloLib application", seen);
+    showLibraryWarning("A warning without a window.");
+    EXPECT_NE(readFile(seen), "");
+    EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
+    std::remove(seen.c_str());
+}
+
+}  // namespace
