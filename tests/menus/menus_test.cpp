@@ -1,0 +1,200 @@
+// The graphics window driven as a user would: pointer presses, moves and
+// releases with xdotool; the File and Edit menus with the keyboard and the
+// save dialog; the results read back with ImageMagick and xclip.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "support/guiprocess.h"
+
+namespace {
+
+const int W = 650, H = 350;
+
+std::string capture(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
+}
+
+// Reads the 8-bit PPM a command writes.
+Picture readPpm(const std::string& command) {
+    std::string data = capture(command);
+    Picture p;
+    int w = 0, h = 0, maxval = 0, used = 0;
+    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &used) != 3 || maxval != 255) return p;
+    size_t start = static_cast<size_t>(used) + 1;
+    if (data.size() < start + size_t(w) * h * 3) return p;
+    p.width = w;
+    p.height = h;
+    p.rgb.assign(data.begin() + long(start), data.begin() + long(start + size_t(w) * h * 3));
+    return p;
+}
+
+// Decodes any picture file with ImageMagick (an independent reader).
+Picture decodeFile(const std::string& path) { return readPpm("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"); }
+
+// The window's drawing area as the screen shows it (below the menu bar).
+Picture shownImage(const std::string& window) {
+    Picture whole = readPpm("import -window " + window + " -depth 8 ppm:- 2>/dev/null");
+    if (whole.height < H || whole.width < W) return Picture();
+    return whole.crop(0, whole.height - H, W, H);
+}
+
+long fileSize(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/menus-test-XXXXXX";
+        dir = mkdtemp(tmpl);
+        probe.reset(new GuiProcess(MENUS_PROBE));
+        ASSERT_TRUE(probe->waitForOutput("ready\n"));
+        window = probe->findWindow("Menus Probe");
+        ASSERT_FALSE(window.empty());
+        Picture whole = readPpm("import -window " + window + " -depth 8 ppm:- 2>/dev/null");
+        top = whole.height - H;
+        ASSERT_GT(top, 0);  // the menu bar
+        mark = probe->output().size();
+    }
+    void TearDown() override {
+        probe.reset();
+        run("rm -rf '" + dir + "'");
+    }
+    std::string at(int x, int y) {
+        return "--window " + window + " " + std::to_string(x) + " " + std::to_string(y + top);
+    }
+    // The event lines written since SetUp (or the last call), after a pause
+    // for the program to take them.
+    std::string newEvents(int waitMs = 800) {
+        probe->waitForOutput("\x01", waitMs, mark);  // just lets output arrive
+        std::string text = probe->output().substr(mark);
+        mark = probe->output().size();
+        return text;
+    }
+    void menuKeys(const std::string& keys) {
+        run("xdotool mousemove --sync " + at(W / 2, H / 2) + " windowfocus --sync " + window + " key --delay 150 " +
+            keys);
+    }
+    // Types a file name into the save dialog and accepts it.
+    void saveAs(const std::string& path) {
+        menuKeys("alt+f s");
+        std::string dialog = probe->findWindow("Save image as bitmap file");
+        ASSERT_FALSE(dialog.empty());
+        run("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 20 '" + path + "'");
+        sleepMs(400);  // a completion popup would swallow an early Return
+        run("xdotool key Return");
+    }
+    bool waitForFile(const std::string& path, long size) {
+        for (int i = 0; i < 100 && fileSize(path) != size; i++) sleepMs(100);
+        return fileSize(path) == size;
+    }
+
+    std::unique_ptr<GuiProcess> probe;
+    std::string window, dir;
+    int top = 0;
+    size_t mark = 0;
+};
+
+TEST_F(WindowTest, AClickQueuesPressedReleasedClicked) {
+    run("xdotool mousemove --sync " + at(100, 60) + " sleep 0.2 click 1");
+    std::string events = newEvents();
+    EXPECT_NE(events.find("GMouseEvent:MOUSE_PRESSED(100, 60)\nGMouseEvent:MOUSE_RELEASED(100, 60)\n"
+                          "GMouseEvent:MOUSE_CLICKED(100, 60)\n"),
+              std::string::npos)
+        << events;
+}
+
+TEST_F(WindowTest, AMoveBetweenPressAndReleaseIsNoClick) {
+    run("xdotool mousemove --sync " + at(100, 60) + " sleep 0.2 mousedown 1 mousemove --sync " + at(101, 60) +
+        " mouseup 1");
+    std::string events = newEvents();
+    EXPECT_NE(events.find("GMouseEvent:MOUSE_PRESSED(100, 60)\nGMouseEvent:MOUSE_DRAGGED(101, 60)\n"
+                          "GMouseEvent:MOUSE_RELEASED(101, 60)\n"),
+              std::string::npos)
+        << events;
+    EXPECT_EQ(events.find("MOUSE_CLICKED"), std::string::npos) << events;
+}
+
+TEST_F(WindowTest, ASlowReleaseIsNoClick) {
+    run("xdotool mousemove --sync " + at(200, 200) + " sleep 0.2 mousedown 1 sleep 0.6 mouseup 1");
+    std::string events = newEvents();
+    EXPECT_NE(events.find("GMouseEvent:MOUSE_PRESSED(200, 200)\nGMouseEvent:MOUSE_RELEASED(200, 200)\n"),
+              std::string::npos)
+        << events;
+    EXPECT_EQ(events.find("MOUSE_CLICKED"), std::string::npos) << events;
+}
+
+TEST_F(WindowTest, SavePictureWritesTheImageAsBmp) {
+    const long rowSize = 1952;  // 3 x 650 = 1950, padded to a multiple of 4
+    std::string path = dir + "/saved.bmp";
+    saveAs(path);
+    ASSERT_TRUE(waitForFile(path, 58 + rowSize * H));
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<unsigned char>(bytes[10]), 58);
+    for (int row = 0; row < H; row++) {  // each row ends in two zero bytes
+        ASSERT_EQ(bytes[58 + row * rowSize + 1950], 0);
+        ASSERT_EQ(bytes[58 + row * rowSize + 1951], 0);
+    }
+    Picture saved = decodeFile(path);
+    Picture shown = shownImage(window);
+    ASSERT_EQ(saved.width, W);
+    ASSERT_EQ(saved.height, H);
+    EXPECT_EQ(saved.at(10, 10), 0xFF0000);
+    EXPECT_EQ(saved.at(360, 195), 0x00A0FF);
+    EXPECT_TRUE(saved == shown);
+}
+
+TEST_F(WindowTest, ANameWithoutExtensionGetsBmp) {
+    saveAs(dir + "/plain");
+    EXPECT_TRUE(waitForFile(dir + "/plain.bmp", 58 + 1952L * H));
+    EXPECT_EQ(fileSize(dir + "/plain"), -1);
+}
+
+TEST_F(WindowTest, AnUnwritableFileShowsTheErrorBox) {
+    saveAs("/proc/vello-cannot-write.bmp");
+    std::string box = probe->findWindow("VelloLib application");
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(fileSize("/proc/vello-cannot-write.bmp"), -1);
+    run("xdotool windowfocus --sync " + box + " key Return");
+    EXPECT_TRUE(probe->running());
+}
+
+TEST_F(WindowTest, CopyImagePutsThePictureOnTheClipboard) {
+    menuKeys("alt+e c");
+    std::string path = dir + "/clip.png";
+    for (int i = 0; i < 50 && fileSize(path) <= 0; i++) {
+        sleepMs(100);
+        std::system(("xclip -selection clipboard -t image/png -o > '" + path + "' 2>/dev/null").c_str());
+    }
+    Picture copied = decodeFile(path);
+    ASSERT_EQ(copied.width, W);
+    ASSERT_EQ(copied.height, H);
+    EXPECT_TRUE(copied == shownImage(window));
+}
+
+TEST_F(WindowTest, ExitEndsTheProgramAtOnceWithStatusZero) {
+    menuKeys("alt+f x");
+    EXPECT_EQ(probe->waitForExit(3000), 0);
+}
+
+} // namespace
