@@ -74,7 +74,7 @@ void initColorTable() {
     colorTable.put("pink", 0xFFAFAF);
 }
 
-int colorNameToRGB(std::string text) {
+int colorNameToRGB(const std::string& text) {
     if (text.empty()) return -1;
     if (text[0] == '#') {
         int rgb;

@@ -13,7 +13,7 @@
 // "setColor: Illegal color - " + text for a "#" form that is not exactly one
 // hexadecimal integer, and "setColor: Undefined color - " + text for an
 // unknown name.
-int colorNameToRGB(std::string text);
+int colorNameToRGB(const std::string& text);
 
 // "" for -1, otherwise "#" and six upper-case hexadecimal digits of the low
 // 24 bits ("#FFEE66").

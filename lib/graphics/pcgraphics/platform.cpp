@@ -22,10 +22,6 @@ namespace {
 
 bool headlessSelected = false;
 
-// Coordinates beyond this stay far outside any image, and the rasteriser's
-// 64-bit arithmetic cannot overflow on them.
-const double PIXEL_LIMIT = 1 << 28;
-
 }  // namespace
 
 TimedSemaphore::TimedSemaphore(int initial, int maximum) : count(initial), maximum(maximum) {}
@@ -50,26 +46,21 @@ void TimedSemaphore::reset(int newCount) {
     count = newCount;
 }
 
-bool RegionLock::acquire() {
-    // The uncontended case first: drawing takes this lock once per figure.
-    if (mutex.try_lock()) return true;
-    return mutex.try_lock_for(std::chrono::milliseconds(LOCK_TIMEOUT_MS));
-}
-
-void RegionLock::release() {
-    mutex.unlock();
+bool RegionLock::acquireSlowly() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LOCK_TIMEOUT_MS);
+    for (int spin = 0;; spin++) {
+        if (!held.load(std::memory_order_relaxed) && !held.exchange(true, std::memory_order_acquire)) return true;
+        if (spin < 100) {
+            std::this_thread::yield();
+        } else {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
 }
 
 PixelRect makeRect(int x, int y, int w, int h) {
     return PixelRect{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
-}
-
-int roundPixel(double v) {
-    if (!(v == v)) return 0;
-    double r = std::floor(v + 0.5);
-    if (r > PIXEL_LIMIT) return static_cast<int>(PIXEL_LIMIT);
-    if (r < -PIXEL_LIMIT) return static_cast<int>(-PIXEL_LIMIT);
-    return static_cast<int>(r);
 }
 
 GraphicsPlatform& platform() {

@@ -57,14 +57,21 @@ private:
 
 // The lock guarding the image and the changed area. Not re-entrant. A
 // waiter gives up after LOCK_TIMEOUT_MS and carries on without the lock.
+// Every drawing call takes it, so the free case is one atomic exchange and
+// release one store; a waiter (rare: a paint takes well under a millisecond)
+// spins briefly, then sleeps in short steps.
 class RegionLock {
 public:
     // True when the lock was obtained (false after the time limit).
-    bool acquire();
-    void release();
+    bool acquire() {
+        if (!held.exchange(true, std::memory_order_acquire)) return true;
+        return acquireSlowly();
+    }
+    void release() { held.store(false, std::memory_order_release); }
 
 private:
-    std::timed_mutex mutex;
+    bool acquireSlowly();
+    std::atomic<bool> held{false};
 };
 
 // An image rectangle, right and bottom exclusive.
@@ -80,9 +87,21 @@ struct PixelRect {
 // The rectangle spanning x..x+w and y..y+h whichever way round they lie.
 PixelRect makeRect(int x, int y, int w, int h);
 
-// floor(v + 0.5), the rounding of every coordinate and size; values beyond
-// the int range are clamped so that nothing overflows.
-int roundPixel(double v);
+// Coordinates are clamped to +-PIXEL_LIMIT: far outside any image, and small
+// enough that the rasteriser's 64-bit arithmetic cannot overflow.
+const int PIXEL_LIMIT = 1 << 28;
+
+// floor(v + 0.5), the rounding of every coordinate and size, clamped to
+// +-PIXEL_LIMIT; NaN gives 0. Inline: four of these run per line.
+inline int roundPixel(double v) {
+    double s = v + 0.5;
+    if (!(s > -PIXEL_LIMIT && s < PIXEL_LIMIT)) {
+        if (v != v) return 0;
+        return s > 0 ? PIXEL_LIMIT : -PIXEL_LIMIT;
+    }
+    int i = static_cast<int>(s);  // towards zero; one less below zero unless exact
+    return (i > s) ? i - 1 : i;
+}
 
 // The one platform object of the process (created on first use, never freed).
 struct GraphicsPlatform {

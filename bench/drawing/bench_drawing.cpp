@@ -1,0 +1,135 @@
+// bench_drawing: the cost of GWindow::drawLine per segment (colour change,
+// rounding, lock, rasteriser and changed-area bookkeeping) against the bare
+// rasteriser on the same segments, and the repaint round trip.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/gwindow.h"
+#include "graphics/pcgraphics/platform.h"
+#include "runtime/console.h"
+#include "runtime/error.h"
+
+namespace {
+
+struct Segment {
+    double x0, y0, x1, y1;
+    std::string color;
+};
+
+// The segments of the full recursive tree, in drawing order.
+void collectTree(std::vector<Segment>& out, int order, double x, double y, double length, double direction) {
+    if (order < 0) return;
+    double x1 = x + length * cosDegrees(direction);
+    double y1 = y - length * sinDegrees(direction);
+    out.push_back(Segment{x, y, x1, y1, order <= 1 ? "#2e8b57" : "#8b7765"});
+    for (int i = -3; i <= 3; i++) collectTree(out, order - 1, x1, y1, length * 0.7, direction + 15 * i);
+}
+
+const std::vector<Segment>& treeSegments() {
+    static std::vector<Segment> segments = [] {
+        std::vector<Segment> s;
+        collectTree(s, 5, 300, 600, 150, 90);
+        return s;
+    }();
+    return segments;
+}
+
+void prepare() {
+    static int token;
+    applicationStarted = true;
+    programInstance = &token;
+}
+
+// The reference: the same segments already rounded and coloured, written
+// straight into a pixel array by the rasteriser alone.
+void BM_BareRasterizer(benchmark::State& state) {
+    struct Line {
+        int x0, y0, x1, y1;
+        std::uint32_t pixel;
+    };
+    std::vector<Line> lines;
+    for (const Segment& s : treeSegments()) {
+        lines.push_back(Line{pcgraphics::roundPixel(s.x0), pcgraphics::roundPixel(s.y0), pcgraphics::roundPixel(s.x1),
+                             pcgraphics::roundPixel(s.y1), s.color[1] == '2' ? 0xFF2E8B57u : 0xFF8B7765u});
+    }
+    const std::vector<Segment>& segments = treeSegments();
+    std::vector<std::uint32_t> pixels(600 * 600, 0xFFFFFFFFu);
+    for (auto _ : state) {
+        for (const Line& l : lines) {
+            pcgraphics::rasterizeLine(pixels.data(), 600, 600, 600, l.x0, l.y0, l.x1, l.y1, l.pixel);
+        }
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_BareRasterizer)->Unit(benchmark::kMicrosecond);
+
+void BM_GWindowTree(benchmark::State& state) {
+    prepare();
+    pcgraphics::useHeadlessBackend(true);
+    const std::vector<Segment>& segments = treeSegments();
+    {
+        GWindow window(600, 600);
+        for (auto _ : state) {
+            for (const Segment& s : segments) {
+                window.setColor(s.color);
+                window.drawLine(s.x0, s.y0, s.x1, s.y1);
+            }
+        }
+    }
+    pcgraphics::resetGraphicsForTesting();
+    state.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_GWindowTree)->Unit(benchmark::kMicrosecond);
+
+void BM_RepaintRoundTrip(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        state.SkipWithError("no display: run under tests/support/with-xvfb");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    prepare();
+    pcgraphics::useHeadlessBackend(false);
+    {
+        GWindow window(500, 300);
+        int i = 0;
+        for (auto _ : state) {
+            window.fillRect(i % 400, 10, 20, 20);
+            window.repaint();
+            i++;
+        }
+    }
+    pcgraphics::resetGraphicsForTesting();
+}
+BENCHMARK(BM_RepaintRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+
+void BM_RepaintNothingChanged(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        state.SkipWithError("no display: run under tests/support/with-xvfb");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    prepare();
+    pcgraphics::useHeadlessBackend(false);
+    {
+        GWindow window(500, 300);
+        for (auto _ : state) window.repaint();
+    }
+    pcgraphics::resetGraphicsForTesting();
+}
+BENCHMARK(BM_RepaintNothingChanged)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
