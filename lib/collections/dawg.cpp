@@ -2,6 +2,7 @@
 // Depends on the standard library only.
 #include "collections/dawg.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -25,6 +26,14 @@ const std::uint64_t IN_PROGRESS = UNVISITED - 1;
 std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
     std::uint64_t sum = a + b;
     return sum > TOO_MANY_WORDS ? TOO_MANY_WORDS : sum;
+}
+
+// An edge word as stored on disk (most significant byte first) in host order.
+DawgEdge fromBigEndian(DawgEdge stored) {
+    unsigned char b[4];
+    std::memcpy(b, &stored, 4);
+    return (static_cast<DawgEdge>(b[0]) << 24) | (static_cast<DawgEdge>(b[1]) << 16) |
+           (static_cast<DawgEdge>(b[2]) << 8) | static_cast<DawgEdge>(b[3]);
 }
 
 // Bytes left between the stream's position and its end, or -1 when the
@@ -75,11 +84,53 @@ std::unique_ptr<DawgEdge[]> readEdgeData(std::istream& in, long long byteCount) 
     return edges;
 }
 
+// The quick check for graphs whose every child index lies after the edge
+// that holds it (as the builder writes them): such a graph has no cycle, and
+// with the last edge ending a list no list runs off the array. One backward
+// pass then counts the words from every edge to the end of its list.
+// Returns false, deciding nothing, when the graph is not of that kind.
+bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t startIndex, std::uint64_t& total) {
+    if (!isLastSibling(edges[n - 1])) return false;
+    // Slot n stands for "no children" and stays 0; the count of the rest of
+    // the list rides along in `rest`, so each step loads only its child's count.
+    // Every slot is written before it is read (children lie behind), so only
+    // slot n needs a value up front.
+    std::unique_ptr<std::uint32_t[]> wordsFrom(new std::uint32_t[static_cast<std::size_t>(n) + 1]);
+    wordsFrom[n] = 0;
+    // The loop is kept free of data-dependent branches (word ends and list
+    // ends follow no pattern); a bad child index is remembered and read as
+    // "no children" until the verdict at the end.
+    std::uint64_t rest = 0;
+    std::uint32_t bad = 0;
+    for (std::uint32_t i = n; i-- > 0;) {
+        DawgEdge edge = edges[i];
+        std::uint32_t child = firstChildOf(edge);
+        std::uint32_t usable = static_cast<std::uint32_t>(child - 1 < n - 1);
+        bad |= static_cast<std::uint32_t>(child != 0) & (static_cast<std::uint32_t>(child <= i) | (usable ^ 1u));
+        std::uint32_t slot = usable * child + (1u - usable) * n;
+        std::uint64_t keepRest = static_cast<std::uint64_t>((edge & LAST_SIBLING_BIT) >> 5) - 1;
+        std::uint64_t sum = ((edge & ENDS_WORD_BIT) >> 6) + wordsFrom[slot] + (rest & keepRest);
+        // Within one list the sum cannot overflow 64 bits (each term is at
+        // most TOO_MANY_WORDS), so only the stored count is capped.
+        rest = sum;
+        wordsFrom[i] = static_cast<std::uint32_t>(std::min(sum, TOO_MANY_WORDS));
+    }
+    if (bad != 0) return false;
+    total = wordsFrom[startIndex];
+    return true;
+}
+
 }  // namespace
 
 bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordCount) {
     if (edges == nullptr || edgeCount <= 0 || startIndex < 0 || startIndex >= edgeCount) return false;
     const std::uint32_t n = static_cast<std::uint32_t>(edgeCount);
+    std::uint64_t forwardTotal = 0;
+    if (checkForwardGraph(edges, n, static_cast<std::uint32_t>(startIndex), forwardTotal)) {
+        if (forwardTotal > static_cast<std::uint64_t>(INT_MAX)) return false;
+        wordCount = static_cast<int>(forwardTotal);
+        return true;
+    }
 
     // Depth-first over the sibling lists, with an explicit stack so a long
     // chain of lists cannot exhaust the call stack. `words` holds, per list
@@ -150,11 +201,7 @@ bool readGraph(std::istream& in, Graph& graph) {
     int edgeCount = static_cast<int>(byteCount / 4);
     std::unique_ptr<DawgEdge[]> edges = readEdgeData(in, byteCount);
     if (!edges) return false;
-    for (int i = 0; i < edgeCount; ++i) {
-        const unsigned char* b = reinterpret_cast<const unsigned char*>(&edges[i]);
-        edges[i] = (static_cast<DawgEdge>(b[0]) << 24) | (static_cast<DawgEdge>(b[1]) << 16) |
-                   (static_cast<DawgEdge>(b[2]) << 8) | static_cast<DawgEdge>(b[3]);
-    }
+    for (int i = 0; i < edgeCount; ++i) edges[i] = fromBigEndian(edges[i]);
     int wordCount = 0;
     if (!checkGraph(edges.get(), edgeCount, static_cast<int>(startIndex), wordCount)) return false;
     graph.edges = std::move(edges);

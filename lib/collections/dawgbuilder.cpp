@@ -46,24 +46,43 @@ public:
         return id;
     }
 
-    // Places the root list at index 0 and every other list after it in the
-    // order a depth-first walk first meets it, then writes the edges.
+    // Places the lists in reverse post-order of a depth-first walk from the
+    // root: the root comes first, at index 0, every child list lies after
+    // every list that leads to it (so the reader can check and count the
+    // graph in one backward pass), and a list's first unshared subtree
+    // follows it closely. Then writes the edges.
     std::vector<DawgEdge> place(std::uint64_t root) {
+        std::vector<bool> seen(lists.size(), false);
+        std::vector<std::uint64_t> postOrder;
+        struct Visit {
+            std::uint64_t id;
+            std::size_t nextEdge;
+        };
+        std::vector<Visit> walk{{root, 0}};
+        seen[root] = true;
+        while (!walk.empty()) {
+            Visit& visit = walk.back();
+            const ListKey& list = lists[visit.id];
+            if (visit.nextEdge == list.size()) {
+                postOrder.push_back(visit.id);
+                walk.pop_back();
+                continue;
+            }
+            // Children are visited last letter first, so the first letter's
+            // subtree ends up right behind its list.
+            std::uint64_t child = list[list.size() - 1 - visit.nextEdge] >> 8;
+            ++visit.nextEdge;
+            if (child != NO_CHILD && !seen[child]) {
+                seen[child] = true;
+                walk.push_back(Visit{child, 0});
+            }
+        }
+        std::vector<std::uint64_t> order(postOrder.rbegin(), postOrder.rend());
         std::vector<std::uint64_t> position(lists.size(), NO_CHILD);
-        std::vector<std::uint64_t> order;
-        std::vector<std::uint64_t> pending{root};
         std::uint64_t next = 0;
-        while (!pending.empty()) {
-            std::uint64_t id = pending.back();
-            pending.pop_back();
-            if (position[id] != NO_CHILD) continue;
+        for (std::uint64_t id : order) {
             position[id] = next;
             next += lists[id].size();
-            order.push_back(id);
-            for (auto e = lists[id].rbegin(); e != lists[id].rend(); ++e) {
-                std::uint64_t child = *e >> 8;
-                if (child != NO_CHILD && position[child] == NO_CHILD) pending.push_back(child);
-            }
         }
         if (next > static_cast<std::uint64_t>(dawg::MAX_FIRST_CHILD) + 1) {
             throw std::length_error("too many edges for a DAWG file");

@@ -12,8 +12,10 @@
 #include "collections/dawg.h"
 
 // Collects words, then lays them out as a graph in which identical child
-// lists are stored once, siblings in alphabetical order and the root list at
-// index 0. Words may be added in any order; duplicates count once.
+// lists are stored once, siblings in alphabetical order, the root list at
+// index 0 and every child list after all lists that lead to it (which lets
+// the reader check the graph in one pass). Words may be added in any order;
+// duplicates count once.
 class DawgBuilder {
 public:
     // Adds a word of the letters a to z (capitals are lower-cased). Returns

@@ -460,14 +460,18 @@ TEST(Lexicon, PrefixSearchOverAddedWordsMatchesAnOrderedWalk) {
     }
 }
 
-TEST(DawgBuilder, WritesTheExampleFileExactly) {
+TEST(DawgBuilder, BuildsTheExampleGraph) {
     DawgBuilder builder;
     for (const char* w : {"be", "bat", "AT", "bat"}) EXPECT_TRUE(builder.add(w));
     for (const char* w : {"", "it's", "caf\xe9", "a1"}) EXPECT_FALSE(builder.add(w)) << w;
     EXPECT_EQ(builder.wordCount(), 3);
+    // The same five edges as the example, with the two child lists in the
+    // other order so that every child index lies after its edge.
+    const std::vector<DawgEdge> expected = {0x401, 0x222, 0x401, 0x65, 0x74};
+    EXPECT_EQ(builder.build(), expected);
     std::ostringstream out;
-    DawgBuilder::write(out, builder.build());
-    EXPECT_EQ(out.str(), std::string(EXAMPLE_FILE.begin(), EXAMPLE_FILE.end()));
+    DawgBuilder::write(out, expected);
+    EXPECT_EQ(out.str(), lexicontest::dawgBytes("DAWG:0:20:", expected));
 }
 
 TEST(DawgBuilder, SharesEqualEndings) {
@@ -490,8 +494,13 @@ TEST(DawgBuilder, RoundTripOfRandomWordSets) {
             builder.add(w);
             words.insert(w);
         }
+        std::vector<DawgEdge> edges = builder.build();
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            std::uint32_t child = dawg::firstChildOf(edges[i]);
+            ASSERT_TRUE(child == 0 || (child > i && child < edges.size())) << "edge " << i;
+        }
         std::ostringstream out;
-        DawgBuilder::write(out, builder.build());
+        DawgBuilder::write(out, edges);
         Lexicon lex(writeFile("round.dat", out.str()));
         ASSERT_EQ(wordsOf(lex), std::vector<std::string>(words.begin(), words.end()));
         for (const std::string& w : words) {

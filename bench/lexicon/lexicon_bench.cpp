@@ -1,0 +1,163 @@
+// lexicon_bench.cpp: the dictionary's costs next to the plain standard
+// library way of doing the same job. Each pair runs the same inputs.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "collections/lexicon.h"
+
+namespace {
+
+const char* const DICTIONARY = VELLO_ENGLISH_WORDS_FILE;
+
+const std::vector<std::string>& dictionaryWords() {
+    static std::vector<std::string> words = [] {
+        std::vector<std::string> all;
+        Lexicon lex(DICTIONARY);
+        for (Lexicon::iterator it = lex.begin(); it != lex.end(); ++it) all.push_back(*it);
+        return all;
+    }();
+    return words;
+}
+
+// Every dictionary word and as many words that are not in it (each word with
+// one letter changed where that makes a non-word, else with "qx" appended),
+// shuffled together.
+const std::vector<std::string>& wordQueries() {
+    static std::vector<std::string> queries = [] {
+        const std::vector<std::string>& words = dictionaryWords();
+        std::unordered_set<std::string> known(words.begin(), words.end());
+        std::vector<std::string> all(words);
+        std::mt19937 random(2024);
+        for (const std::string& w : words) {
+            std::string other = w;
+            other[random() % other.size()] = static_cast<char>('a' + random() % 26);
+            if (known.count(other)) other = w + "qx";
+            all.push_back(other);
+        }
+        std::shuffle(all.begin(), all.end(), random);
+        return all;
+    }();
+    return queries;
+}
+
+// A prefix of every word (a random length) and as many non-prefixes.
+const std::vector<std::string>& prefixQueries() {
+    static std::vector<std::string> queries = [] {
+        std::vector<std::string> all;
+        std::mt19937 random(99);
+        for (const std::string& w : dictionaryWords()) {
+            std::string prefix = w.substr(0, 1 + random() % w.size());
+            all.push_back(prefix);
+            all.push_back(prefix + "qj");
+        }
+        std::shuffle(all.begin(), all.end(), random);
+        return all;
+    }();
+    return queries;
+}
+
+void BM_LoadDictionary(benchmark::State& state) {
+    for (auto _ : state) {
+        Lexicon lex(DICTIONARY);
+        benchmark::DoNotOptimize(lex.size());
+    }
+}
+BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadDictionaryBytes(benchmark::State& state) {
+    for (auto _ : state) {
+        // The fastest plain way: one read of the whole file into a buffer.
+        std::ifstream in(DICTIONARY, std::ios::binary | std::ios::ate);
+        std::vector<char> bytes(static_cast<std::size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_ReadDictionaryBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_ContainsLexicon(benchmark::State& state) {
+    Lexicon lex(DICTIONARY);
+    const std::vector<std::string>& queries = wordQueries();
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string& q : queries) found += lex.contains(q);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+}
+BENCHMARK(BM_ContainsLexicon)->Unit(benchmark::kMillisecond);
+
+void BM_ContainsUnorderedSet(benchmark::State& state) {
+    const std::vector<std::string>& words = dictionaryWords();
+    std::unordered_set<std::string> set(words.begin(), words.end());
+    const std::vector<std::string>& queries = wordQueries();
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string& q : queries) found += static_cast<int>(set.count(q));
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+}
+BENCHMARK(BM_ContainsUnorderedSet)->Unit(benchmark::kMillisecond);
+
+void BM_ContainsPrefixLexicon(benchmark::State& state) {
+    Lexicon lex(DICTIONARY);
+    const std::vector<std::string>& queries = prefixQueries();
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string& q : queries) found += lex.containsPrefix(q);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+}
+BENCHMARK(BM_ContainsPrefixLexicon)->Unit(benchmark::kMillisecond);
+
+void BM_ContainsPrefixSortedVector(benchmark::State& state) {
+    std::vector<std::string> sorted = dictionaryWords();
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::string>& queries = prefixQueries();
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string& q : queries) {
+            auto at = std::lower_bound(sorted.begin(), sorted.end(), q);
+            found += at != sorted.end() && at->compare(0, q.size(), q) == 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+}
+BENCHMARK(BM_ContainsPrefixSortedVector)->Unit(benchmark::kMillisecond);
+
+// The same dictionary read from a text word list: every word is an added
+// word, so prefix questions go to the ordered search of the added words.
+void BM_ContainsPrefixTextLexicon(benchmark::State& state) {
+    std::string path = "/tmp/lexicon_bench_words_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream out(path);
+        for (const std::string& w : dictionaryWords()) out << w << '\n';
+    }
+    Lexicon lex(path);
+    std::remove(path.c_str());
+    const std::vector<std::string>& queries = prefixQueries();
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string& q : queries) found += lex.containsPrefix(q);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+}
+BENCHMARK(BM_ContainsPrefixTextLexicon)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
