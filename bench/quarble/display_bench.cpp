@@ -7,6 +7,7 @@
 
 #include "quarble/boarddisplay.h"
 #include "quarble/computerturn.h"
+#include "runtime/console.h"
 #include "runtime/error.h"
 #include "text/random.h"
 
@@ -24,6 +25,8 @@ public:
 };
 
 void BM_ComputerTurnOnScreen(benchmark::State& bench) {
+    static int token;
+    programInstance = &token;  // what the program entry records first
     applicationStarted = true;
     static GWindow* gw = new GWindow(650, 350);
     GameState state;
