@@ -223,6 +223,10 @@ WindowBoardView windowView;
 
 void setBoardWindow(GWindow& gw) {
     layout.window = &gw;
+    // Cubes never labelled show a blank, which draws nothing.
+    for (auto& row : layout.shownLetters) {
+        for (char& letter : row) letter = ' ';
+    }
     setBoardView(&windowView);
 }
 

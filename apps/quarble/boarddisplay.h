@@ -37,7 +37,7 @@ struct BoardLayout {
     PlayerArea playerArea[2];
     int wordCount[2] = {0, 0};
     int score[2] = {0, 0};
-    char shownLetters[5][5] = {};  // last letter given to labelCube, per cube
+    char shownLetters[5][5] = {};  // last letter given to labelCube, per cube (blank at first)
 };
 
 // Makes `window` the display's window and installs the display as the game's

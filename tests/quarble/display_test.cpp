@@ -164,6 +164,18 @@ TEST(QuarbleDisplay, CubeFontIsTheFirstSizeWideEnough) {
     }
 }
 
+// Run first (the suite's order): no cube has been labelled in this process.
+TEST(QuarbleDisplay, HighlightOfANeverLabelledCubeShowsNoLetter) {
+    drawBoard(4, 4);
+    setCubeHighlight(1, 2, true);
+    Screenshot shot;
+    ASSERT_TRUE(shot.take());
+    double s = currentBoardLayout().cubeSize, x = cubeLeft(2), y = cubeTop(1);
+    Rgb fill = hex(CUBE_FILL);
+    EXPECT_FALSE(shot.anyIn(int(x + 0.2 * s), int(y + 0.2 * s), int(x + 0.8 * s), int(y + 0.8 * s), fill));
+    EXPECT_EQ(shot.at(px(x + s / 2), px(y + s / 2)), hex(CUBE_INK));
+}
+
 TEST(QuarbleDisplay, ErrorsNameTheCall) {
     drawBoard(4, 4);
     EXPECT_EQ(errorOf([] { drawBoard(6, 4); }), "drawBoard called with invalid dimensions.");
