@@ -119,8 +119,10 @@ void expectBareCell(const Picture& p, const Geometry& g, int row, int col) {
     EXPECT_EQ(WHITE, p.at(x + s - 9, y + s - 9));
 }
 
-// The picture's colour along a domino's rectangle: its colour inside near the
-// corners, white between it and the cell outlines.
+// The picture's colour along a domino's rectangle: its colour across the gap
+// between its two cells (where no number or outline is drawn) and, where the
+// cells are wide enough to keep the numbers off them, at its corners; white
+// between the domino and the cell outlines.
 void expectDomino(const Picture& p, const Geometry& g, const Tally::Domino& d, int colour) {
     SCOPED_TRACE("domino at " + std::to_string(d.a.row) + "," + std::to_string(d.a.col));
     CellRef c1 = cellBefore(d.b, d.a) ? d.b : d.a;
@@ -128,12 +130,22 @@ void expectDomino(const Picture& p, const Geometry& g, const Tally::Domino& d, i
     double rx = c1.col * g.cell + g.left + 8, ry = c1.row * g.cell + g.top + 8;
     double rw = g.cell - 16 + (across ? g.cell : 0), rh = g.cell - 16 + (across ? 0 : g.cell);
     int x0 = round(rx), y0 = round(ry), x1 = x0 + round(rw) - 1, y1 = y0 + round(rh) - 1;
-    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}, {x0 + 3, y0 + 3}, {x1 - 3, y1 - 3}}) {
-        EXPECT_EQ(colour, p.at(x, y)) << "at " << x << "," << y;
+    std::vector<std::pair<int, int>> inside;
+    if (across) {
+        int gap = round(g.left + (c1.col + 1) * g.cell);
+        inside = {{gap, y0}, {gap, (y0 + y1) / 2}, {gap, y1}};
+    } else {
+        int gap = round(g.top + g.cell);
+        inside = {{x0, gap}, {(x0 + x1) / 2, gap}, {x1, gap}};
     }
-    EXPECT_EQ(WHITE, p.at(x0 - 2, y0 + 2)) << "left of the domino";
-    EXPECT_EQ(WHITE, p.at(x1 + 2, y1 - 2)) << "right of the domino";
-    EXPECT_EQ(WHITE, p.at(x0 + 2, y0 - 2)) << "above the domino";
+    if (g.cell > 60) {
+        for (auto corner : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) inside.push_back(corner);
+    }
+    for (auto [x, y] : inside) EXPECT_EQ(colour, p.at(x, y)) << "at " << x << "," << y;
+    EXPECT_EQ(WHITE, p.at(x0 - 2, y0)) << "left of the domino";
+    EXPECT_EQ(WHITE, p.at(x1 + 2, y0)) << "right of the domino";
+    EXPECT_EQ(WHITE, p.at(x0, y0 - 2)) << "above the domino";
+    EXPECT_EQ(WHITE, p.at(x0, y1 + 2)) << "below the domino";
 }
 
 // The number in a cell is drawn in black, centred across the cell.
@@ -197,6 +209,8 @@ struct BoardCase {
     bool solvable;
     int maxPauses;
 };
+
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
 
 class ZellikaBoard : public testing::TestWithParam<BoardCase> {};
 

@@ -308,6 +308,8 @@ struct OrderCase {
     std::vector<std::string> calls;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class SolverOrder : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(SolverOrder, PaintsEachStepInOrder) {

@@ -188,7 +188,7 @@ std::string GuiProcess::findWindow(const std::string& title, int timeoutMs) {
 }
 
 Picture screenshot(const std::string& windowId) {
-    std::string data = capture("import -window " + windowId + " ppm:- 2>/dev/null");
+    std::string data = capture("import -window " + windowId + " -depth 8 ppm:- 2>/dev/null");
     Picture picture;
     size_t pos = 0;
     if (ppmToken(data, pos) != "P6") return picture;
@@ -212,8 +212,8 @@ Picture drawingArea(const std::string& windowId, int imageWidth, int imageHeight
 void clickInImage(const std::string& windowId, int x, int y, int imageHeight) {
     Picture whole = screenshot(windowId);
     int top = whole.height - imageHeight;
-    std::string command = "xdotool mousemove --sync --window " + windowId + " " + std::to_string(x) + " " +
-                          std::to_string(y + top) + " click 1";
+    std::string command = "xdotool mousemove --window " + windowId + " " + std::to_string(x) + " " +
+                          std::to_string(y + top) + " sleep 0.1 click 1";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "guiprocess: %s failed\n", command.c_str());
 }
 
