@@ -31,6 +31,12 @@ void collectTree(std::vector<Segment>& out, int order, double x, double y, doubl
     for (int i = -3; i <= 3; i++) collectTree(out, order - 1, x1, y1, length * 0.7, direction + 15 * i);
 }
 
+void prepare() {
+    static int token;
+    applicationStarted = true;
+    programInstance = &token;
+}
+
 const std::vector<Segment>& treeSegments() {
     static std::vector<Segment> segments = [] {
         std::vector<Segment> s;
@@ -40,33 +46,27 @@ const std::vector<Segment>& treeSegments() {
     return segments;
 }
 
-void prepare() {
-    static int token;
-    applicationStarted = true;
-    programInstance = &token;
-}
-
-// The reference: the same segments already rounded and coloured, written
-// straight into a pixel array by the rasteriser alone.
+// The reference: the same segments, rounded, written by the rasteriser
+// alone into the same kind of pixels (a headless window's image, so both
+// loops write memory of the same kind).
 void BM_BareRasterizer(benchmark::State& state) {
-    struct Line {
-        int x0, y0, x1, y1;
-        std::uint32_t pixel;
-    };
-    std::vector<Line> lines;
-    for (const Segment& s : treeSegments()) {
-        lines.push_back(Line{pcgraphics::roundPixel(s.x0), pcgraphics::roundPixel(s.y0), pcgraphics::roundPixel(s.x1),
-                             pcgraphics::roundPixel(s.y1), s.color[1] == '2' ? 0xFF2E8B57u : 0xFF8B7765u});
-    }
+    prepare();
+    pcgraphics::useHeadlessBackend(true);
     const std::vector<Segment>& segments = treeSegments();
-    std::vector<std::uint32_t> pixels(600 * 600, 0xFFFFFFFFu);
-    for (auto _ : state) {
-        for (const Line& l : lines) {
-            pcgraphics::rasterizeLine(pixels.data(), 600, 600, 600, l.x0, l.y0, l.x1, l.y1, l.pixel);
+    {
+        GWindow window(600, 600);
+        pcgraphics::GraphicsPlatform& p = pcgraphics::platform();
+        for (auto _ : state) {
+            for (const Segment& s : segments) {
+                std::uint32_t px = s.color[1] == '2' ? 0xFF2E8B57u : 0xFF8B7765u;
+                pcgraphics::rasterizeLine(p.imagePixels, p.imageStride, 600, 600, pcgraphics::roundPixel(s.x0),
+                                          pcgraphics::roundPixel(s.y0), pcgraphics::roundPixel(s.x1),
+                                          pcgraphics::roundPixel(s.y1), px);
+            }
+            benchmark::ClobberMemory();
         }
-        benchmark::DoNotOptimize(pixels.data());
-        benchmark::ClobberMemory();
     }
+    pcgraphics::resetGraphicsForTesting();
     state.counters["segments"] = static_cast<double>(segments.size());
 }
 BENCHMARK(BM_BareRasterizer)->Unit(benchmark::kMicrosecond);

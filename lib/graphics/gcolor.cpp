@@ -11,12 +11,20 @@ Map<std::string, int> colorTable;
 
 namespace {
 
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Value of each byte as a hexadecimal digit, -1 for the others.
+struct HexDigits {
+    signed char value[256];
+    HexDigits() {
+        for (int c = 0; c < 256; c++) value[c] = -1;
+        for (int d = 0; d < 10; d++) value['0' + d] = static_cast<signed char>(d);
+        for (int d = 0; d < 6; d++) {
+            value['a' + d] = static_cast<signed char>(10 + d);
+            value['A' + d] = static_cast<signed char>(10 + d);
+        }
+    }
+};
+
+const HexDigits hexDigits;
 
 // The common "#" form (one to seven hex digits and nothing else) read without
 // a stream: the trees draw thousands of segments with a colour change each.
@@ -24,12 +32,15 @@ int hexDigitValue(char c) {
 bool readPlainHex(const std::string& text, int& rgb) {
     std::size_t n = text.size() - 1;
     if (n < 1 || n > 7) return false;
+    const char* digits = text.data();
     int value = 0;
+    int invalid = 0;
     for (std::size_t i = 1; i <= n; i++) {
-        int d = hexDigitValue(text[i]);
-        if (d < 0) return false;
-        value = value * 16 + d;
+        int d = hexDigits.value[static_cast<unsigned char>(digits[i])];
+        invalid |= d;
+        value = value * 16 + (d & 0xF);
     }
+    if (invalid < 0) return false;
     rgb = value;
     return true;
 }

@@ -15,10 +15,6 @@
 
 namespace pcgraphics {
 
-namespace detail {
-void addDirtyLocked(GraphicsPlatform& p, const PixelRect& rect);
-}
-
 namespace {
 
 // Holds regionLock for one drawing call.

@@ -71,23 +71,6 @@ GraphicsPlatform& platform() {
 
 // --- Changed areas ---------------------------------------------------------
 
-namespace detail {
-
-void addDirtyLocked(GraphicsPlatform& p, const PixelRect& rect) {
-    if (rect.isEmpty()) return;
-    PixelRect& r = p.invalidRegion;
-    if (r.isEmpty()) {
-        r = rect;
-    } else {
-        r.left = std::min(r.left, rect.left);
-        r.top = std::min(r.top, rect.top);
-        r.right = std::max(r.right, rect.right);
-        r.bottom = std::max(r.bottom, rect.bottom);
-    }
-    p.dirty.store(true, std::memory_order_relaxed);
-}
-
-}  // namespace detail
 
 void markDirty(const PixelRect& rect) {
     GraphicsPlatform& p = platform();

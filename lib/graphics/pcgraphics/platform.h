@@ -142,6 +142,26 @@ struct GraphicsPlatform {
 // The platform object.
 GraphicsPlatform& platform();
 
+namespace detail {
+
+// Adds rect to the changed area; the caller holds regionLock. A bounding box,
+// so the cost does not grow with the number of calls.
+inline void addDirtyLocked(GraphicsPlatform& p, const PixelRect& rect) {
+    if (rect.isEmpty()) return;
+    PixelRect& r = p.invalidRegion;
+    if (r.isEmpty()) {
+        r = rect;
+    } else {
+        if (rect.left < r.left) r.left = rect.left;
+        if (rect.top < r.top) r.top = rect.top;
+        if (rect.right > r.right) r.right = rect.right;
+        if (rect.bottom > r.bottom) r.bottom = rect.bottom;
+    }
+    p.dirty.store(true, std::memory_order_relaxed);
+}
+
+}  // namespace detail
+
 // --- Start-up and shut-down (main thread) -----------------------------------
 
 // Starts the graphics thread, which opens a window of the rounded size, and
