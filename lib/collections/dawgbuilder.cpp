@@ -110,7 +110,7 @@ private:
 }  // namespace
 
 bool DawgBuilder::add(const std::string& word) {
-    if (word.empty()) return false;
+    if (word.empty() || word.size() > MAX_WORD_LENGTH) return false;
     std::string lower(word);
     for (char& ch : lower) {
         if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');

@@ -18,8 +18,12 @@
 // duplicates count once.
 class DawgBuilder {
 public:
+    // The longest word accepted; the layout recurses once per letter.
+    static const std::size_t MAX_WORD_LENGTH = 4096;
+
     // Adds a word of the letters a to z (capitals are lower-cased). Returns
-    // false, adding nothing, for the empty word or any other character.
+    // false, adding nothing, for the empty word, a word longer than
+    // MAX_WORD_LENGTH or any other character.
     bool add(const std::string& word);
 
     // Number of distinct words added so far.

@@ -464,6 +464,10 @@ TEST(DawgBuilder, BuildsTheExampleGraph) {
     DawgBuilder builder;
     for (const char* w : {"be", "bat", "AT", "bat"}) EXPECT_TRUE(builder.add(w));
     for (const char* w : {"", "it's", "caf\xe9", "a1"}) EXPECT_FALSE(builder.add(w)) << w;
+    EXPECT_TRUE(builder.add(std::string(DawgBuilder::MAX_WORD_LENGTH, 'q')));
+    EXPECT_FALSE(builder.add(std::string(DawgBuilder::MAX_WORD_LENGTH + 1, 'q')));
+    builder = DawgBuilder();
+    for (const char* w : {"be", "bat", "AT", "bat"}) builder.add(w);
     EXPECT_EQ(builder.wordCount(), 3);
     // The same five edges as the example, with the two child lists in the
     // other order so that every child index lies after its edge.

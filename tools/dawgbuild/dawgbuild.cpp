@@ -1,6 +1,7 @@
 // dawgbuild: turns a word list (one word a line) into a DAWG lexicon file.
 // Only lines made entirely of the letters a to z are kept, so proper names,
-// abbreviations and words with apostrophes or accents are left out.
+// abbreviations and words with apostrophes or accents are left out (as are
+// words longer than the builder takes).
 // Depends on the DAWG builder and reader of the collections library.
 #include <fstream>
 #include <iostream>
@@ -52,11 +53,7 @@ int buildFile(const std::string& listName, const std::string& outName) {
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (isPlainWord(line)) {
-            builder.add(line);
-        } else {
-            ++skipped;
-        }
+        if (!isPlainWord(line) || !builder.add(line)) ++skipped;
     }
     std::vector<DawgEdge> edges;
     try {
