@@ -10,7 +10,6 @@
 #include "graphics/pcgraphics/gtkwindow.h"
 
 #include <gtk/gtk.h>
-#include <pthread.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,15 +23,9 @@
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/pctext.h"
 #include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/x11display.h"
 #include "runtime/messagebox.h"
 #include "runtime/shutdown.h"
-
-// From Xlib; declared here because its macros (None, Status...) clash with our names.
-extern "C" {
-typedef struct _XDisplay Display;
-typedef int (*XIOErrorHandler)(Display*);
-XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler);
-}
 
 namespace pcgraphics {
 
@@ -56,7 +49,6 @@ GraphicsThread& gfx() {
 }
 
 thread_local bool onGraphicsThread = false;
-thread_local bool holdingRegionLock = false;
 
 // A piece of work for the graphics thread; shared with the idle source so a
 // waiter that gives up leaves nothing dangling.
@@ -106,14 +98,15 @@ bool runOnGraphicsThread(std::function<void()> work) {
     return job->done;
 }
 
-// Holds regionLock on the graphics thread, remembering it for the display-loss handler.
+// Holds regionLock on the graphics thread.
 class GraphicsRegionLock {
 public:
-    GraphicsRegionLock() : locked(platform().regionLock.acquire()) { holdingRegionLock = locked; }
+    GraphicsRegionLock() : locked(platform().regionLock.acquire()) {}
     ~GraphicsRegionLock() {
         if (locked) platform().regionLock.release();
-        holdingRegionLock = false;
     }
+    GraphicsRegionLock(const GraphicsRegionLock&) = delete;
+    GraphicsRegionLock& operator=(const GraphicsRegionLock&) = delete;
 
 private:
     bool locked;
@@ -333,15 +326,11 @@ void destroyGraphicsWindowOnGraphicsThread() {
 
 // --- The thread -----------------------------------------------------------------
 
-// Xlib ends the process when the display connection breaks; instead only the
-// graphics thread ends, so the main thread goes on drawing into the image.
-int onDisplayLost(Display*) {
+// The X connection broke (inside some X call of GTK): end the loop; the
+// main thread goes on drawing into the image, and nothing touches GTK again.
+void onDisplayLost() {
     GraphicsPlatform& p = platform();
     GraphicsThread& t = gfx();
-    if (holdingRegionLock) {
-        holdingRegionLock = false;
-        p.regionLock.release();
-    }
     p.graphicsWindow = nullptr;
     p.drawingArea = nullptr;
     p.menuBar = nullptr;
@@ -352,8 +341,7 @@ int onDisplayLost(Display*) {
         t.displayLost = true;
     }
     t.changed.notify_all();
-    p.startSemaphore.release();
-    pthread_exit(nullptr);
+    if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 void graphicsThreadMain(bool withWindow) {
@@ -365,7 +353,7 @@ void graphicsThreadMain(bool withWindow) {
         p.startSemaphore.release();
         return;
     }
-    XSetIOErrorHandler(onDisplayLost);
+    installDisplayLossHandler(onDisplayLost);
     if (withWindow) {
         createGraphicsWindowOnGraphicsThread();
         initFonts();
@@ -388,8 +376,11 @@ void graphicsThreadMain(bool withWindow) {
         t.windowOpen = false;
     }
     t.changed.notify_all();
-    // Let GTK drop what the destroyed window left queued.
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    // Let GTK drop what the destroyed window left queued (not on a dead
+    // display, whose event source would stay ready for ever).
+    if (!t.displayLost) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
     }
     p.startSemaphore.release();
 }

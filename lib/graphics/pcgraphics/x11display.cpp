@@ -1,0 +1,39 @@
+// x11display.cpp: keeps a lost X connection from ending the whole process.
+// Runs on the graphics thread. Kept apart because Xlib's macros (None,
+// Status, ...) clash with names of the rest of the library.
+#include "graphics/pcgraphics/x11display.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+namespace pcgraphics {
+
+namespace {
+
+void (*lostCallback)() = nullptr;
+
+// Called first; returning lets Xlib call the exit handler below.
+int onIOError(Display*) {
+    return 0;
+}
+
+// Returning from here (instead of exiting) leaves the connection marked
+// broken, so later X calls return at once.
+void onIOErrorExit(Display* display, void*) {
+    // Xlib took the display's user lock for the thread it expected to exit;
+    // we go on, so give it back or every later X call (even at exit) waits.
+    XUnlockDisplay(display);
+    if (lostCallback != nullptr) lostCallback();
+}
+
+}  // namespace
+
+void installDisplayLossHandler(void (*onLost)()) {
+    lostCallback = onLost;
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+    XSetIOErrorHandler(onIOError);
+    XSetIOErrorExitHandler(gdk_x11_display_get_xdisplay(display), onIOErrorExit, nullptr);
+}
+
+}  // namespace pcgraphics

@@ -1,0 +1,49 @@
+// Without a display the window falls back to the image alone after the
+// warning: drawing, sizes and colours still behave, nothing waits or crashes.
+// Run with DISPLAY unset.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "graphics/gwindow.h"
+#include "graphics/pcgraphics/platform.h"
+#include "runtime/console.h"
+#include "runtime/error.h"
+#include "runtime/messagebox.h"
+
+namespace {
+
+TEST(NoDisplayTest, WindowWarnsAndDrawsIntoTheImage) {
+    static int token;
+    applicationStarted = true;
+    programInstance = &token;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+
+    testing::internal::CaptureStderr();
+    GWindow window(80, 60);
+    std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("VelloLib application"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("InitGraphics(): Unable to create the graphics window"), std::string::npos) << warning;
+
+    EXPECT_EQ(window.getWidth(), 80);
+    EXPECT_EQ(window.getHeight(), 60);
+    window.setColor("Green");
+    window.fillRect(10, 10, 5, 5);
+    EXPECT_EQ(pcgraphics::getPixel(12, 12), 0x00FF00);
+    EXPECT_EQ(window.getColor(), "#00FF00");
+    window.repaint();
+    pause(1);
+    EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
+
+    // A box cannot be shown either: its text goes to standard error.
+    testing::internal::CaptureStderr();
+    showMessageBox("Error!", "Error: x", MessageBoxIcon::Error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error!: Error: x\n");
+
+    window.close();
+    EXPECT_EQ(pcgraphics::getPixel(12, 12), -1);
+}
+
+}  // namespace
