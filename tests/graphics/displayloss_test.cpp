@@ -18,6 +18,12 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 
+// Xlib, once its connection has broken, unlocks its display mutex one time
+// too many on the way out of the failed call; that is Xlib's own business.
+extern "C" const char* __tsan_default_suppressions() {
+    return "mutex:libX11.so.6\n";
+}
+
 namespace {
 
 // Starts Xvfb on a display it picks itself; returns its pid and sets DISPLAY.
