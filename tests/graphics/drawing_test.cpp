@@ -507,6 +507,19 @@ TEST_F(WindowSizeTest, ConstructorsRoundHalfUpAndRecordVisibility) {
     }
 }
 
+TEST_F(WindowSizeTest, ImpossibleSizesRaiseTheOffscreenError) {
+    for (double size : {-10.0, 1e9}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(errorOf([&] { GWindow w(size, 50); }), "Internal error: Can't create offscreen bitmap");
+    }
+    GWindow empty(0, 0);
+    empty.fillRect(0, 0, 5, 5);
+    empty.drawLine(0, 0, 5, 5);
+    empty.fillOval(0, 0, 5, 5);
+    EXPECT_EQ(empty.getWidth(), 0);
+    EXPECT_EQ(pcgraphics::getPixel(0, 0), -1);
+}
+
 TEST_F(WindowSizeTest, WindowNeedsTheProgramToBeInitialised) {
     programInstance = nullptr;
     EXPECT_EQ(errorOf([] { GWindow w; }), "KelverinVelloLib not initialized properly.");

@@ -184,9 +184,8 @@ int InitGraphics(double width, double height) {
     if (p.windowCreated) {
         error("GWindow: a program can have only one graphics window, and one was already created");
     }
-    p.windowCreated = true;
-    p.windowWidth = std::max(0, roundPixel(width));
-    p.windowHeight = std::max(0, roundPixel(height));
+    p.windowWidth = roundPixel(width);
+    p.windowHeight = roundPixel(height);
     p.mainThreadId = std::this_thread::get_id();
     p.invalidRegion = PixelRect{0, 0, 0, 0};
     p.dirty = false;
@@ -194,7 +193,9 @@ int InitGraphics(double width, double height) {
     p.currentPixel = 0xFF000000u;
     p.windowTitle = "Graphics Window";
     resetMouseState();
+    // Negative or huge sizes give no surface.
     if (!createOffscreenImage()) error("Internal error: Can't create offscreen bitmap");
+    p.windowCreated = true;
 
     if (!headlessSelected) {
         StartResult result = startGraphicsWindow();
