@@ -132,9 +132,9 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
     return TRUE;
 }
 
-// Takes the changed area (the whole image when nothing changed) and has GTK
-// repaint it; with `now`, paints at once and waits for the X server.
-void flushOnGraphicsThread(bool now) {
+// Takes the changed area (the whole image when nothing changed) and paints
+// it at once; with `wait`, also waits until the X server has drawn it.
+void flushOnGraphicsThread(bool wait) {
     GraphicsPlatform& p = platform();
     PixelRect rect;
     {
@@ -146,13 +146,17 @@ void flushOnGraphicsThread(bool now) {
     }
     if (p.drawingArea == nullptr) return;
     gtk_widget_queue_draw_area(p.drawingArea, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (now) {
-        GdkWindow* window = gtk_widget_get_window(p.graphicsWindow);
-        // The synchronous paint; GTK 3 keeps it working although deprecated.
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        if (window != nullptr) gdk_window_process_updates(window, TRUE);
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        gdk_display_sync(gtk_widget_get_display(p.graphicsWindow));
+    GdkWindow* window = gtk_widget_get_window(p.graphicsWindow);
+    // The synchronous paint; GTK 3 keeps it working although deprecated.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (window != nullptr) gdk_window_process_updates(window, TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (p.graphicsWindow == nullptr) return;  // the display went away meanwhile
+    GdkDisplay* display = gtk_widget_get_display(p.graphicsWindow);
+    if (wait) {
+        gdk_display_sync(display);
+    } else {
+        gdk_display_flush(display);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace pcgraphics {
 
 // How the start of the graphics thread and its window went.
-enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay, ImageFailed };
+enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay };
 
 // Starts the graphics thread and waits at most 3000 ms for its window; the
 // offscreen image must exist already.

@@ -2,8 +2,8 @@
 // operations the portable graphics code (GWindow, events) calls.
 //
 // No toolkit header is included: toolkit objects appear as opaque pointers,
-// so portable code may include this file. The GTK backend (gtkwindow.cpp) and
-// the headless backend (headless.cpp) fill in the same object.
+// so portable code may include this file. The GTK backend (gtkwindow.cpp)
+// and the headless backend (the image alone, platform.cpp) share the object.
 //
 // Threads: the main thread (the one that constructs the GWindow) draws into
 // `offscreenImage`; the graphics thread owns every GTK object and shows the
