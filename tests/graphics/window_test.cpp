@@ -133,6 +133,20 @@ TEST_F(RealWindow, DrawingAreaIsExactlyTheImageSizeBelowTheMenuBar) {
     EXPECT_NE(shot.at(250, menuHeight - 1), 0);
 }
 
+// What the window tells a window manager: a 32 x 32 icon, a fixed size,
+// and no close function (all functions but close).
+TEST_F(RealWindow, IconFixedSizeAndNoCloseForTheWindowManager) {
+    open(200, 100);
+    std::string icon = run("xprop -id " + id + " -notype 32c _NET_WM_ICON");
+    EXPECT_EQ(icon.rfind("_NET_WM_ICON = 32, 32, ", 0), 0u) << icon.substr(0, 80);
+    std::string hints = run("xprop -id " + id + " WM_NORMAL_HINTS");
+    std::string size = "200 by " + std::to_string(100 + menuHeight);
+    EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+    std::string motif = run("xprop -id " + id + " -notype _MOTIF_WM_HINTS");
+    EXPECT_NE(motif.find("= 0x1, 0x21,"), std::string::npos) << motif;
+}
+
 TEST_F(RealWindow, NarrowWindowKeepsItsWidth) {
     open(60, 40);
     window->fillRect(0, 0, 60, 40);
