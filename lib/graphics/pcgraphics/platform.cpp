@@ -63,12 +63,6 @@ PixelRect makeRect(int x, int y, int w, int h) {
     return PixelRect{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
 }
 
-GraphicsPlatform& platform() {
-    // Never freed: the graphics thread and exit-time hooks may still use it.
-    static GraphicsPlatform* thePlatform = new GraphicsPlatform();
-    return *thePlatform;
-}
-
 // --- Changed areas ---------------------------------------------------------
 
 

@@ -139,8 +139,12 @@ struct GraphicsPlatform {
     unsigned int repaintTimer = 0;        // the 50 ms tick's source id
 };
 
-// The platform object.
-GraphicsPlatform& platform();
+// The platform object (made on first use, never freed: the graphics thread
+// and exit-time hooks may still use it). Inline: every drawing call asks.
+inline GraphicsPlatform& platform() {
+    static GraphicsPlatform* thePlatform = new GraphicsPlatform();
+    return *thePlatform;
+}
 
 namespace detail {
 
