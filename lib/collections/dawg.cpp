@@ -28,12 +28,14 @@ std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
     return sum > TOO_MANY_WORDS ? TOO_MANY_WORDS : sum;
 }
 
-// An edge word as stored on disk (most significant byte first) in host order.
-DawgEdge fromBigEndian(DawgEdge stored) {
-    unsigned char b[4];
-    std::memcpy(b, &stored, 4);
-    return (static_cast<DawgEdge>(b[0]) << 24) | (static_cast<DawgEdge>(b[1]) << 16) |
-           (static_cast<DawgEdge>(b[2]) << 8) | static_cast<DawgEdge>(b[3]);
+// Edge words as stored on disk (most significant byte first) to host order.
+void toHostOrder(DawgEdge* edges, int count) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (int i = 0; i < count; ++i) edges[i] = __builtin_bswap32(edges[i]);
+#else
+    (void)edges;
+    (void)count;
+#endif
 }
 
 // Bytes left between the stream's position and its end, or -1 when the
@@ -91,32 +93,32 @@ std::unique_ptr<DawgEdge[]> readEdgeData(std::istream& in, long long byteCount) 
 // Returns false, deciding nothing, when the graph is not of that kind.
 bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t startIndex, std::uint64_t& total) {
     if (!isLastSibling(edges[n - 1])) return false;
-    // Slot n stands for "no children" and stays 0; the count of the rest of
-    // the list rides along in `rest`, so each step loads only its child's count.
-    // Every slot is written before it is read (children lie behind), so only
-    // slot n needs a value up front.
-    std::unique_ptr<std::uint32_t[]> wordsFrom(new std::uint32_t[static_cast<std::size_t>(n) + 1]);
-    wordsFrom[n] = 0;
-    // The loop is kept free of data-dependent branches (word ends and list
-    // ends follow no pattern); a bad child index is remembered and read as
-    // "no children" until the verdict at the end.
-    std::uint64_t rest = 0;
+    // Branch-free so that it vectorises.
     std::uint32_t bad = 0;
-    for (std::uint32_t i = n; i-- > 0;) {
-        DawgEdge edge = edges[i];
-        std::uint32_t child = firstChildOf(edge);
-        std::uint32_t usable = static_cast<std::uint32_t>(child - 1 < n - 1);
-        bad |= static_cast<std::uint32_t>(child != 0) & (static_cast<std::uint32_t>(child <= i) | (usable ^ 1u));
-        std::uint32_t slot = usable * child + (1u - usable) * n;
-        std::uint64_t keepRest = static_cast<std::uint64_t>((edge & LAST_SIBLING_BIT) >> 5) - 1;
-        std::uint64_t sum = ((edge & ENDS_WORD_BIT) >> 6) + wordsFrom[slot] + (rest & keepRest);
-        // Within one list the sum cannot overflow 64 bits (each term is at
-        // most TOO_MANY_WORDS), so only the stored count is capped.
-        rest = sum;
-        wordsFrom[i] = static_cast<std::uint32_t>(std::min(sum, TOO_MANY_WORDS));
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t child = edges[i] >> FIRST_CHILD_SHIFT;
+        bad |= static_cast<std::uint32_t>(child != 0) &
+               (static_cast<std::uint32_t>(child <= i) | static_cast<std::uint32_t>(child >= n));
     }
     if (bad != 0) return false;
-    total = wordsFrom[startIndex];
+    // Every slot is written before it is read (children lie behind), except
+    // slot 0, which no child list can start at: it stands for "no children"
+    // and is only overwritten by the very last step. The count of the rest of
+    // the list rides along in `rest`, so each step loads only its child's count.
+    std::unique_ptr<std::uint32_t[]> wordsFrom(new std::uint32_t[n]);
+    std::uint32_t* counts = wordsFrom.get();
+    counts[0] = 0;
+    std::uint64_t rest = 0;
+    for (std::uint32_t i = n; i-- > 0;) {
+        DawgEdge edge = edges[i];
+        std::uint64_t keepRest = static_cast<std::uint64_t>((edge >> 5) & 1) - 1;
+        // Within one list the sum cannot overflow 64 bits (each term is at
+        // most TOO_MANY_WORDS), so only the stored count is capped.
+        std::uint64_t sum = ((edge >> 6) & 1) + counts[edge >> FIRST_CHILD_SHIFT] + (rest & keepRest);
+        rest = sum;
+        counts[i] = static_cast<std::uint32_t>(std::min(sum, TOO_MANY_WORDS));
+    }
+    total = counts[startIndex];
     return true;
 }
 
@@ -201,7 +203,7 @@ bool readGraph(std::istream& in, Graph& graph) {
     int edgeCount = static_cast<int>(byteCount / 4);
     std::unique_ptr<DawgEdge[]> edges = readEdgeData(in, byteCount);
     if (!edges) return false;
-    for (int i = 0; i < edgeCount; ++i) edges[i] = fromBigEndian(edges[i]);
+    toHostOrder(edges.get(), edgeCount);
     int wordCount = 0;
     if (!checkGraph(edges.get(), edgeCount, static_cast<int>(startIndex), wordCount)) return false;
     graph.edges = std::move(edges);
