@@ -81,6 +81,11 @@ protected:
     std::string at(int x, int y) {
         return "--window " + window + " " + std::to_string(x) + " " + std::to_string(y + top);
     }
+    // xdotool words that put the pointer on (x, y) of the image and wait
+    // until it is there. The pointer first leaves for the screen's corner:
+    // a synchronous move to where it already is waits out xdotool's own
+    // time limit (15 s) instead of returning.
+    std::string pointTo(int x, int y) { return "mousemove 0 0 mousemove --sync " + at(x, y); }
     // The event lines written since SetUp (or the last call), after a pause
     // for the program to take them.
     std::string newEvents(int waitMs = 800) {
@@ -89,21 +94,44 @@ protected:
         mark = probe->output().size();
         return text;
     }
-    void menuKeys(const std::string& keys) {
-        run("xdotool mousemove --sync " + at(W / 2, H / 2) + " windowfocus --sync " + window + " key --delay 150 " +
-            keys);
+    // Opens a menu with its access key and chooses the item with its own
+    // once the drop-down is on the screen (a key typed before that would go
+    // to the window instead). The drop-down is a window named after the
+    // program.
+    bool chooseMenuItem(const std::string& menuKey, const std::string& itemKey) {
+        run("xdotool " + pointTo(W / 2, H / 2) + " windowfocus --sync " + window + " key " + menuKey);
+        if (probe->findWindow("menus_probe", 10000).empty()) return false;
+        run("xdotool key " + itemKey);
+        return true;
     }
-    // Types a file name into the save dialog and accepts it.
+    // True once no visible window has this title (bounded).
+    bool waitUntilGone(const std::string& title, int timeoutMs) {
+        for (int waited = 0; waited < timeoutMs; waited += 100) {
+            if (probe->findWindow(title, 1).empty()) return true;
+            sleepMs(100);
+        }
+        return false;
+    }
+    // Types a file name into the save dialog and accepts it. A Return that
+    // comes while the dialog is still completing the typed name is taken by
+    // the name entry: then the dialog is still open and Return goes again (a
+    // second Return to a dialog that is already closing does nothing).
     void saveAs(const std::string& path) {
-        menuKeys("alt+f s");
+        ASSERT_TRUE(chooseMenuItem("alt+f", "s"));
         std::string dialog = probe->findWindow("Save image as bitmap file");
         ASSERT_FALSE(dialog.empty());
         run("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 20 '" + path + "'");
-        sleepMs(400);  // a completion popup would swallow an early Return
-        run("xdotool key Return");
+        for (int tries = 0; tries < 5; tries++) {
+            std::string open = probe->findWindow("Save image as bitmap file", 1);
+            if (open.empty()) return;
+            run("xdotool windowfocus --sync " + open + " key Return");
+            if (waitUntilGone("Save image as bitmap file", 1500)) return;
+        }
+        ADD_FAILURE() << "the save dialog stayed open";
     }
-    bool waitForFile(const std::string& path, long size) {
-        for (int i = 0; i < 100 && fileSize(path) != size; i++) sleepMs(100);
+    // Waits (bounded) until the file has its final size.
+    bool waitForFile(const std::string& path, long size, int timeoutMs = 10000) {
+        for (int waited = 0; waited < timeoutMs && fileSize(path) != size; waited += 50) sleepMs(50);
         return fileSize(path) == size;
     }
 
@@ -114,7 +142,7 @@ protected:
 };
 
 TEST_F(WindowTest, AClickQueuesPressedReleasedClicked) {
-    run("xdotool mousemove --sync " + at(100, 60) + " sleep 0.2 click 1");
+    run("xdotool " + pointTo(100, 60) + " sleep 0.2 click 1");
     std::string events = newEvents();
     EXPECT_NE(events.find("GMouseEvent:MOUSE_PRESSED(100, 60)\nGMouseEvent:MOUSE_RELEASED(100, 60)\n"
                           "GMouseEvent:MOUSE_CLICKED(100, 60)\n"),
@@ -123,7 +151,7 @@ TEST_F(WindowTest, AClickQueuesPressedReleasedClicked) {
 }
 
 TEST_F(WindowTest, AMoveBetweenPressAndReleaseIsNoClick) {
-    run("xdotool mousemove --sync " + at(100, 60) + " sleep 0.2 mousedown 1 mousemove --sync " + at(101, 60) +
+    run("xdotool " + pointTo(100, 60) + " sleep 0.2 mousedown 1 mousemove --sync " + at(101, 60) +
         " mouseup 1");
     std::string events = newEvents();
     EXPECT_NE(events.find("GMouseEvent:MOUSE_PRESSED(100, 60)\nGMouseEvent:MOUSE_DRAGGED(101, 60)\n"
@@ -134,7 +162,7 @@ TEST_F(WindowTest, AMoveBetweenPressAndReleaseIsNoClick) {
 }
 
 TEST_F(WindowTest, ASlowReleaseIsNoClick) {
-    run("xdotool mousemove --sync " + at(200, 200) + " sleep 0.2 mousedown 1 sleep 0.6 mouseup 1");
+    run("xdotool " + pointTo(200, 200) + " sleep 0.2 mousedown 1 sleep 0.6 mouseup 1");
     std::string events = newEvents();
     EXPECT_NE(events.find("GMouseEvent:MOUSE_PRESSED(200, 200)\nGMouseEvent:MOUSE_RELEASED(200, 200)\n"),
               std::string::npos)
@@ -180,20 +208,23 @@ TEST_F(WindowTest, AnUnwritableFileShowsTheErrorBox) {
 }
 
 TEST_F(WindowTest, CopyImagePutsThePictureOnTheClipboard) {
-    menuKeys("alt+e c");
+    ASSERT_TRUE(chooseMenuItem("alt+e", "c"));
+    // Until the window owns the clipboard, xclip finds nothing (or an empty
+    // selection): ask again, bounded.
     std::string path = dir + "/clip.png";
-    for (int i = 0; i < 50 && fileSize(path) <= 0; i++) {
-        sleepMs(100);
-        std::system(("xclip -selection clipboard -t image/png -o > '" + path + "' 2>/dev/null").c_str());
+    Picture copied;
+    for (int waited = 0; waited < 10000 && copied.width == 0; waited += 100) {
+        if (std::system(("xclip -selection clipboard -t image/png -o > '" + path + "' 2>/dev/null").c_str()) == 0)
+            copied = decodeFile(path);
+        if (copied.width == 0) sleepMs(100);
     }
-    Picture copied = decodeFile(path);
     ASSERT_EQ(copied.width, W);
     ASSERT_EQ(copied.height, H);
     EXPECT_TRUE(copied == shownImage(window));
 }
 
 TEST_F(WindowTest, ExitEndsTheProgramAtOnceWithStatusZero) {
-    menuKeys("alt+f x");
+    ASSERT_TRUE(chooseMenuItem("alt+f", "x"));
     EXPECT_EQ(probe->waitForExit(3000), 0);
 }
 

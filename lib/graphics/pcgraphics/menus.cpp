@@ -7,6 +7,10 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/bmp.h"
 #include "graphics/pcgraphics/platform.h"
@@ -18,28 +22,46 @@ namespace pcgraphics {
 namespace {
 
 // A copy of the image's pixels, taken under the image lock so that no
-// half-drawn figure is saved. Empty when there is no image.
+// half-drawn figure is saved. Empty when there is no image (the window is
+// being closed) or the lock could not be had in time: reading the image
+// without it could meet the surface being freed.
+//
+// The lock is held for the copy alone. The main thread never holds it while
+// it waits for this thread, so the wait here is short.
 struct Snapshot {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;  // top row first, no padding
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
 Snapshot snapshotImage() {
     Snapshot shot;
-    ImageAccess image;
-    cairo_surface_t* surface = image.surface();
-    if (!image.ready() || surface == nullptr) return shot;
-    cairo_surface_flush(surface);
-    shot.width = cairo_image_surface_get_width(surface);
-    shot.height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; y++) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        std::copy(row, row + shot.width, shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shot.width);
+    GraphicsPlatform& p = platform();
+    if (!p.regionLock.acquire()) return shot;
+    cairo_surface_t* surface = p.offscreenImage;
+    if (surface != nullptr) {
+        if (p.pixelsWrittenDirectly) {
+            cairo_surface_mark_dirty(surface);
+            p.pixelsWrittenDirectly = false;
+        }
+        cairo_surface_flush(surface);
+        int width = cairo_image_surface_get_width(surface);
+        int height = cairo_image_surface_get_height(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        if (data != nullptr && width > 0 && height > 0) {
+            shot.width = width;
+            shot.height = height;
+            shot.pixels.resize(static_cast<size_t>(width) * height);
+            for (int y = 0; y < height; y++) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+                std::copy(row, row + width, shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+            }
+        }
     }
+    p.regionLock.release();
     return shot;
 }
 
@@ -101,15 +123,18 @@ void menuSavePicture() {
     std::string path = askForBitmapFile();
     if (path.empty()) return;
     Snapshot shot = snapshotImage();
-    BmpFile bmp = encodeBmp(shot.pixels.data(), shot.width * 4, shot.width, shot.height);
-    if (writeBmpFile(path, bmp) != BmpWriteResult::Written) {
+    // Without pixels there is nothing to save; a file of headers alone would
+    // pass for a picture of no size.
+    if (shot.isEmpty() ||
+        writeBmpFile(path, encodeBmp(shot.pixels.data(), shot.width * 4, shot.width, shot.height)) !=
+            BmpWriteResult::Written) {
         showMessageBox("VelloLib application", "Error writing to file.", MessageBoxIcon::Error);
     }
 }
 
 void menuCopyToClipboard() {
     Snapshot shot = snapshotImage();
-    if (shot.width <= 0 || shot.height <= 0) return;
+    if (shot.isEmpty()) return;
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, shot.width, shot.height);
     if (pixbuf == nullptr) return;  // clipboard failures are ignored
     guchar* data = gdk_pixbuf_get_pixels(pixbuf);
