@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "collections/lexicon.h"
@@ -75,12 +78,25 @@ BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadDictionaryBytes(benchmark::State& state) {
     for (auto _ : state) {
-        // The fastest plain way: one read of the whole file into a buffer.
-        std::ifstream in(DICTIONARY, std::ios::binary | std::ios::ate);
-        std::vector<char> bytes(static_cast<std::size_t>(in.tellg()));
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        benchmark::DoNotOptimize(bytes.data());
+        // The fastest plain way: open, ask the size, one read of the whole
+        // file into a buffer that is not zero-filled first.
+        int fd = open(DICTIONARY, O_RDONLY);
+        struct stat info;
+        if (fd < 0 || fstat(fd, &info) != 0) {
+            state.SkipWithError("cannot open the dictionary");
+            break;
+        }
+        std::size_t size = static_cast<std::size_t>(info.st_size);
+        std::unique_ptr<char[]> bytes(new char[size]);
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n = read(fd, bytes.get() + got, size - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        close(fd);
+        benchmark::DoNotOptimize(bytes.get());
+        benchmark::DoNotOptimize(got);
     }
 }
 BENCHMARK(BM_ReadDictionaryBytes)->Unit(benchmark::kMicrosecond);
