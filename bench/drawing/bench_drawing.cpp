@@ -3,6 +3,8 @@
 // rasteriser on the same segments, and the repaint round trip.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -88,6 +90,41 @@ void BM_GWindowTree(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(segments.size());
 }
 BENCHMARK(BM_GWindowTree)->Unit(benchmark::kMicrosecond);
+
+// Both loops in turn on the same image, so that load from elsewhere on the
+// machine hits them alike; `ratio` is GWindow time over bare time (target <= 1.5).
+void BM_TreeRatio(benchmark::State& state) {
+    prepare();
+    pcgraphics::useHeadlessBackend(true);
+    const std::vector<Segment>& segments = treeSegments();
+    double bareSeconds = 0, windowSeconds = 0;
+    {
+        GWindow window(600, 600);
+        pcgraphics::GraphicsPlatform& p = pcgraphics::platform();
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            for (const Segment& s : segments) {
+                std::uint32_t px = s.color[1] == '2' ? 0xFF2E8B57u : 0xFF8B7765u;
+                pcgraphics::rasterizeLine(p.imagePixels, p.imageStride, 600, 600, pcgraphics::roundPixel(s.x0),
+                                          pcgraphics::roundPixel(s.y0), pcgraphics::roundPixel(s.x1),
+                                          pcgraphics::roundPixel(s.y1), px);
+            }
+            benchmark::ClobberMemory();
+            auto t1 = std::chrono::steady_clock::now();
+            for (const Segment& s : segments) {
+                window.setColor(s.color);
+                window.drawLine(s.x0, s.y0, s.x1, s.y1);
+            }
+            benchmark::ClobberMemory();
+            auto t2 = std::chrono::steady_clock::now();
+            bareSeconds += std::chrono::duration<double>(t1 - t0).count();
+            windowSeconds += std::chrono::duration<double>(t2 - t1).count();
+        }
+    }
+    pcgraphics::resetGraphicsForTesting();
+    state.counters["ratio"] = bareSeconds > 0 ? windowSeconds / bareSeconds : 0;
+}
+BENCHMARK(BM_TreeRatio)->Unit(benchmark::kMicrosecond);
 
 void BM_RepaintRoundTrip(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
