@@ -8,9 +8,11 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "graphics/pcgraphics/pcpictures.h"
@@ -48,19 +50,32 @@ struct FileCloser {
     }
 };
 
-int openPictureFile(const std::string& name) {
+// Opens `path` for reading unless it is missing or a folder (-1 then).
+int openIfFile(const std::string& path) {
     // Non-blocking, so a named pipe cannot hang the program; reads of
     // regular files are not affected.
-    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fd = ::open(("images/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        fd = -1;
+    }
     return fd;
+}
+
+// The name as given, then under "images/" (a folder is no picture file, so
+// it does not hide one of the same name there).
+int openPictureFile(const std::string& name) {
+    int fd = openIfFile(name);
+    return fd >= 0 ? fd : openIfFile("images/" + name);
 }
 
 std::vector<unsigned char> readPictureFile(const std::string& name) {
     FileCloser file{openPictureFile(name)};
     if (file.fd < 0) error("The picture " + name + " could not be loaded.");
+    // Only a regular file has a size to go by (a pipe or a device has none).
     struct stat info;
-    if (::fstat(file.fd, &info) != 0 || (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || info.st_size == 0) {
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
         error("The picture " + name + " is empty.");
     }
     std::vector<unsigned char> bytes;
@@ -69,6 +84,8 @@ std::vector<unsigned char> readPictureFile(const std::string& name) {
     } catch (const std::bad_alloc&) {
         error("Not enough memory to load image file " + name + ".");
     }
+    // A file that yields fewer bytes than its size (it shrank, or it is a
+    // kernel file) has not been read.
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
@@ -79,12 +96,46 @@ std::vector<unsigned char> readPictureFile(const std::string& name) {
     return bytes;
 }
 
-void refuseHugePicture(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
+// What the decoder reported while it ran.
+struct DecodeWatch {
+    bool tooLarge = false;
+    // Rows the decoder has filled in, as ranges; a loader given a cut-off
+    // file still hands over a picture of the full size, only partly filled.
+    std::vector<std::pair<int, int>> rows;
+};
+
+void refuseHugePicture(GdkPixbufLoader* loader, int width, int height, gpointer data) {
     if (static_cast<long long>(width) * height > MAX_PICTURE_PIXELS) {
-        *static_cast<bool*>(tooLarge) = true;
+        static_cast<DecodeWatch*>(data)->tooLarge = true;
         // A zero size tells the decoder to allocate nothing more.
         gdk_pixbuf_loader_set_size(loader, 0, 0);
     }
+}
+
+void noteRowsFilled(GdkPixbufLoader*, int, int y, int, int height, gpointer data) {
+    if (height > 0) static_cast<DecodeWatch*>(data)->rows.emplace_back(y, y + height);
+}
+
+// True when the rows filled cover 0..height.
+bool everyRowFilled(std::vector<std::pair<int, int>> rows, int height) {
+    std::sort(rows.begin(), rows.end());
+    int covered = 0;
+    for (const auto& r : rows) {
+        if (r.first > covered) return false;
+        covered = std::max(covered, r.second);
+    }
+    return covered >= height;
+}
+
+// GIF's decoder reports a cut-off file itself, and fills only the area of
+// each frame, which may be smaller than the picture.
+bool isAnimation(GdkPixbufLoader* loader) {
+    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+    if (format == nullptr) return false;
+    gchar* name = gdk_pixbuf_format_get_name(format);
+    bool gif = name != nullptr && std::string(name) == "gif";
+    g_free(name);
+    return gif;
 }
 
 // Premultiplied ARGB32 copy of a pixbuf, as cairo draws it.
@@ -143,6 +194,9 @@ void paintPicture(int index, int X, int Y, int w, int h) {
         cairo_translate(cr, X, Y);
         cairo_scale(cr, static_cast<double>(w) / pic.width, static_cast<double>(h) / pic.height);
         cairo_set_source_surface(cr, pic.image, 0, 0);
+        // The edge pixels reach to the rectangle's edge; without this the
+        // filter fades the border of a scaled picture into what lies below.
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -153,9 +207,11 @@ void paintPicture(int index, int X, int Y, int w, int h) {
 } // namespace
 
 cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std::string& name) {
+    if (data == nullptr || size == 0) error("The picture " + name + " could not be loaded.");
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool tooLarge = false;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseHugePicture), &tooLarge);
+    DecodeWatch watch;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseHugePicture), &watch);
+    g_signal_connect(loader, "area-updated", G_CALLBACK(noteRowsFilled), &watch);
     GError* failure = nullptr;
     bool written = gdk_pixbuf_loader_write(loader, data, size, &failure);
     g_clear_error(&failure);
@@ -163,8 +219,10 @@ cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std
     g_clear_error(&failure);
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
     cairo_surface_t* image = nullptr;
-    if (written && closed && !tooLarge && pixbuf != nullptr && gdk_pixbuf_get_width(pixbuf) > 0 &&
-        gdk_pixbuf_get_height(pixbuf) > 0) {
+    if (written && closed && !watch.tooLarge && pixbuf != nullptr && gdk_pixbuf_get_width(pixbuf) > 0 &&
+        gdk_pixbuf_get_height(pixbuf) > 0 &&
+        static_cast<long long>(gdk_pixbuf_get_width(pixbuf)) * gdk_pixbuf_get_height(pixbuf) <= MAX_PICTURE_PIXELS &&
+        (isAnimation(loader) || everyRowFilled(watch.rows, gdk_pixbuf_get_height(pixbuf)))) {
         image = imageFromPixbuf(pixbuf);
     }
     g_object_unref(loader);
