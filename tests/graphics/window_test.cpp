@@ -21,6 +21,10 @@
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
 
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 // Runs a shell command and returns what it wrote to standard output.
@@ -84,6 +88,27 @@ Screenshot capture(const std::string& id) {
     std::remove(path.c_str());
     return shot;
 }
+
+// One pixel of a window read straight from the X server over our own
+// connection: fast enough that the 50 ms tick cannot have painted meanwhile.
+class ServerPixels {
+public:
+    ServerPixels() : display(XOpenDisplay(nullptr)) {}
+    ~ServerPixels() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    int at(const std::string& id, int x, int y) {
+        if (display == nullptr) return -1;
+        XImage* image = XGetImage(display, std::stoul(id), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return -1;
+        int rgb = static_cast<int>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return rgb;
+    }
+
+private:
+    Display* display;
+};
 
 class RealWindow : public ::testing::Test {
 protected:
@@ -174,16 +199,18 @@ TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaint) {
 
 TEST_F(RealWindow, RepaintReturnsWhenTheScreenShowsTheDrawing) {
     open(300, 200);
-    for (int round = 0; round < 5; round++) {
+    ServerPixels server;
+    for (int round = 0; round < 20; round++) {
         SCOPED_TRACE(round);
         int rgb = round % 2 == 0 ? 0x0000FF : 0x00FF00;
         window->setColor(rgb == 0x0000FF ? "Blue" : "Green");
-        window->fillRect(100 + round * 10, 50, 8, 8);
+        window->fillRect(10 + round * 10, 50, 8, 8);
         window->repaint();
-        Screenshot shot = capture(id);
-        ASSERT_GT(shot.height, 0);
-        EXPECT_EQ(shot.at(100 + round * 10, menuHeight + 50), rgb);
+        EXPECT_EQ(server.at(id, 10 + round * 10, menuHeight + 50), rgb);
     }
+    Screenshot shot = capture(id);
+    ASSERT_GT(shot.height, 0);
+    EXPECT_EQ(shot.at(10, menuHeight + 50), 0x0000FF);
 }
 
 TEST_F(RealWindow, ScreenPixelsEqualTheImage) {
