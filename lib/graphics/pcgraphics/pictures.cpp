@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <new>
 #include <utility>
@@ -127,6 +128,28 @@ bool everyRowFilled(std::vector<std::pair<int, int>> rows, int height) {
     return covered >= height;
 }
 
+std::uint32_t little32(const unsigned char* at) {
+    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+// gdk-pixbuf's BMP decoder sizes its buffers by the header's own length
+// and colour-count fields before it has checked them, so a few bytes can
+// make it ask for gigabytes. A BMP whose headers, colour table or pixel data
+// would reach past the end of the file cannot decode anyway.
+bool bmpHeadersPastTheEnd(const unsigned char* data, size_t size) {
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') return false;
+    if (size < 18) return true;
+    std::uint64_t headers = 14ull + little32(data + 14);
+    std::uint64_t pixels = little32(data + 10);
+    if (headers > size || pixels > size) return true;
+    if (headers >= 14 + 40) {
+        unsigned bits = data[28] | (data[29] << 8);
+        std::uint64_t colours = little32(data + 46);
+        if (bits <= 8 && headers + 4 * colours > size) return true;
+    }
+    return false;
+}
+
 // GIF's decoder reports a cut-off file itself, and fills only the area of
 // each frame, which may be smaller than the picture.
 bool isAnimation(GdkPixbufLoader* loader) {
@@ -207,7 +230,9 @@ void paintPicture(int index, int X, int Y, int w, int h) {
 } // namespace
 
 cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std::string& name) {
-    if (data == nullptr || size == 0) error("The picture " + name + " could not be loaded.");
+    if (data == nullptr || size == 0 || bmpHeadersPastTheEnd(data, size)) {
+        error("The picture " + name + " could not be loaded.");
+    }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     DecodeWatch watch;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseHugePicture), &watch);
