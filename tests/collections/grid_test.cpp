@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "collections/grid.h"
-#include "inspector.h"
+#include "internals.h"
 
 using detail::CollectionInspector;
 

@@ -12,7 +12,7 @@
 
 #include "collections/map.h"
 #include "counted.h"
-#include "inspector.h"
+#include "internals.h"
 
 namespace {
 

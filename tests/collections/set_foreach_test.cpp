@@ -10,7 +10,7 @@
 #include "collections/map.h"
 #include "collections/set.h"
 #include "counted.h"
-#include "inspector.h"
+#include "internals.h"
 #include "runtime/error.h"
 // Last: it takes the word `in`.
 #include "collections/foreach.h"

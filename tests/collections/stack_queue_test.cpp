@@ -6,7 +6,7 @@
 #include "collections/queue.h"
 #include "collections/stack.h"
 #include "counted.h"
-#include "inspector.h"
+#include "internals.h"
 
 using detail::CollectionInspector;
 

@@ -6,7 +6,7 @@
 
 #include "collections/vector.h"
 #include "counted.h"
-#include "inspector.h"
+#include "internals.h"
 
 using detail::CollectionInspector;
 

@@ -422,7 +422,7 @@ TEST(Lexicon, GraphWithoutWordsCanBeReplaced) {
     EXPECT_FALSE(lex.containsPrefix("c"));
 }
 
-// The spec-free reference for prefix questions over added words: walk them in
+// The plain reference for prefix questions over added words: walk them in
 // ascending order until one begins with the prefix or sorts after it.
 bool walkedPrefix(const std::set<std::string>& words, const std::string& prefix) {
     if (prefix.empty()) return true;

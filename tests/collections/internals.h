@@ -1,7 +1,7 @@
-// inspector.h: the tests' view of the collections' private fields and a
+// internals.h: the tests' view of the collections' private fields and a
 // checker of every Map invariant.
-#ifndef VELLO_TESTS_COLLECTIONS_INSPECTOR_H
-#define VELLO_TESTS_COLLECTIONS_INSPECTOR_H
+#ifndef VELLO_TESTS_COLLECTIONS_INTERNALS_H
+#define VELLO_TESTS_COLLECTIONS_INTERNALS_H
 
 #include <gtest/gtest.h>
 
