@@ -127,8 +127,11 @@ void strokeOutline(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-// Arcs and pies: the rays from the centre through the two rounded points.
-void drawArcShape(double x, double y, double width, double height, double start, double sweep, bool pie) {
+// The frame every ellipse-based shape shares: the rounded rectangle, nothing
+// for a side of 0, a run of pixels for a side of 1, otherwise `draw` with the
+// image's drawing context; the rectangle is marked changed in every case.
+template <typename DrawNormal>
+void drawEllipseFrame(double x, double y, double width, double height, DrawNormal draw) {
     DrawScope scope;
     PixelRect r = roundedRect(x, y, width, height);
     EllipseSize size = classify(r);
@@ -138,57 +141,50 @@ void drawArcShape(double x, double y, double width, double height, double start,
             if (size == EllipseSize::Thin) {
                 fillPixels(shape.cr, r.left, r.top, r.right, r.bottom);
             } else {
-                double cx = x + width / 2, cy = y + height / 2, rx = width / 2, ry = height / 2;
-                double startRad = start * M_PI / 180, endRad = (start + sweep) * M_PI / 180;
-                int sx = roundPixel(cx + rx * std::cos(startRad)), sy = roundPixel(cy - ry * std::sin(startRad));
-                int ex = roundPixel(cx + rx * std::cos(endRad)), ey = roundPixel(cy - ry * std::sin(endRad));
-                Ellipse e = inscribedEllipse(r);
-                double a1 = std::atan2((sy - e.cy) / e.ry, (sx - e.cx) / e.rx);
-                double a2 = std::atan2((ey - e.cy) / e.ry, (ex - e.cx) / e.rx);
-                bool full = (sx == ex && sy == ey);
-                if (pie) {
-                    if (full) {
-                        appendArc(shape.cr, e, 0, 0, true);
-                    } else {
-                        cairo_move_to(shape.cr, e.cx, e.cy);
-                        appendArc(shape.cr, e, a1, a2, false);
-                        cairo_close_path(shape.cr);
-                    }
-                    cairo_fill_preserve(shape.cr);
-                    strokeOutline(shape.cr);
-                } else {
-                    appendArc(shape.cr, e, a1, a2, full);
-                    strokeOutline(shape.cr);
-                }
+                draw(shape.cr, inscribedEllipse(r));
             }
         }
     }
     detail::addDirtyLocked(scope.p, r);
 }
 
-void drawOvalShape(double x, double y, double width, double height, bool fill) {
-    DrawScope scope;
-    PixelRect r = roundedRect(x, y, width, height);
-    EllipseSize size = classify(r);
-    if (size != EllipseSize::Empty) {
-        ShapeContext shape(scope.p);
-        if (shape.cr != nullptr) {
-            if (size == EllipseSize::Thin) {
-                fillPixels(shape.cr, r.left, r.top, r.right, r.bottom);
+// Arcs and pies: the rays from the centre through the two rounded points.
+void drawArcShape(double x, double y, double width, double height, double start, double sweep, bool pie) {
+    drawEllipseFrame(x, y, width, height, [&](cairo_t* cr, const Ellipse& e) {
+        double cx = x + width / 2, cy = y + height / 2, rx = width / 2, ry = height / 2;
+        double startRad = start * M_PI / 180, endRad = (start + sweep) * M_PI / 180;
+        int sx = roundPixel(cx + rx * std::cos(startRad)), sy = roundPixel(cy - ry * std::sin(startRad));
+        int ex = roundPixel(cx + rx * std::cos(endRad)), ey = roundPixel(cy - ry * std::sin(endRad));
+        double a1 = std::atan2((sy - e.cy) / e.ry, (sx - e.cx) / e.rx);
+        double a2 = std::atan2((ey - e.cy) / e.ry, (ex - e.cx) / e.rx);
+        bool full = (sx == ex && sy == ey);
+        if (pie) {
+            if (full) {
+                appendArc(cr, e, 0, 0, true);
             } else {
-                Ellipse e = inscribedEllipse(r);
-                if (fill) {
-                    // The inside reaches to the rectangle's edge; the outline covers the rim.
-                    Ellipse outer{e.cx, e.cy, e.rx + 0.5, e.ry + 0.5};
-                    appendArc(shape.cr, outer, 0, 0, true);
-                    cairo_fill(shape.cr);
-                }
-                appendArc(shape.cr, e, 0, 0, true);
-                strokeOutline(shape.cr);
+                cairo_move_to(cr, e.cx, e.cy);
+                appendArc(cr, e, a1, a2, false);
+                cairo_close_path(cr);
             }
+            cairo_fill_preserve(cr);
+        } else {
+            appendArc(cr, e, a1, a2, full);
         }
-    }
-    detail::addDirtyLocked(scope.p, r);
+        strokeOutline(cr);
+    });
+}
+
+void drawOvalShape(double x, double y, double width, double height, bool fill) {
+    drawEllipseFrame(x, y, width, height, [&](cairo_t* cr, const Ellipse& e) {
+        if (fill) {
+            // The inside reaches to the rectangle's edge; the outline covers the rim.
+            Ellipse outer{e.cx, e.cy, e.rx + 0.5, e.ry + 0.5};
+            appendArc(cr, outer, 0, 0, true);
+            cairo_fill(cr);
+        }
+        appendArc(cr, e, 0, 0, true);
+        strokeOutline(cr);
+    });
 }
 
 void drawPolygonShape(const Vector<GPoint>& polygon, bool fill) {
