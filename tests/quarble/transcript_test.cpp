@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "programrun.h"
+#include "support/guiprocess.h"
 
 namespace {
 
@@ -90,6 +90,32 @@ const Transcript transcripts[] = {
      WELCOME + ASK_INSTRUCTIONS + ASK_SIZE + OFFER + enterString(16, 4) + TURN + WORD + ASK_AGAIN + CLOSE},
 };
 
+struct QuarbleRun {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or -1 when still running or signalled
+    bool timedOut = false;
+    bool boxPressed = false;
+};
+
+// Runs quarble-demo in `folder` with `input` on standard input (closed after
+// it); when `box` is given, presses OK on the box of that title meanwhile.
+QuarbleRun runQuarble(const std::string& folder, const std::string& input, const char* box = nullptr) {
+    ProcessOptions options;
+    options.folder = folder;
+    options.captureErrors = true;
+    GuiProcess program(QUARBLE_DEMO, options);
+    program.type(input);
+    program.closeInput();
+    QuarbleRun run;
+    if (box) run.boxPressed = program.pressOk(box, TIME_LIMIT * 1000);
+    run.status = program.waitForExit(TIME_LIMIT * 1000);
+    run.timedOut = program.running();
+    run.out = program.output();
+    run.err = program.errors();
+    return run;
+}
+
 class QuarbleTranscript : public ::testing::TestWithParam<Transcript> {
 protected:
     void SetUp() override {
@@ -105,18 +131,12 @@ protected:
 // "*" in an expected transcript stands for one message that depends on the
 // shaken board (the one word typed may or may not be accepted).
 bool matchesWithWildcard(const std::string& expected, const std::string& actual) {
-    size_t star = expected.find('*');
-    if (star == std::string::npos) return expected == actual;
-    std::string head = expected.substr(0, star), tail = expected.substr(star + 1);
-    if (actual.compare(0, head.size(), head) != 0 || actual.size() < head.size() + tail.size()) return false;
-    if (actual.compare(actual.size() - tail.size(), tail.size(), tail) != 0) return false;
-    std::string middle = actual.substr(head.size(), actual.size() - head.size() - tail.size());
-    return middle.empty() || middle == NOT_ON_BOARD || middle == NOT_A_WORD;
+    return matchesWithWildcards(expected, actual, '*', {"", NOT_ON_BOARD, NOT_A_WORD});
 }
 
 TEST_P(QuarbleTranscript, ConsoleDialogue) {
     writeFile(folder + "/EnglishWords.dat", DICTIONARY);
-    ProgramResult run = runProgram(QUARBLE_DEMO, folder, GetParam().input, TIME_LIMIT);
+    QuarbleRun run = runQuarble(folder, GetParam().input);
     ASSERT_FALSE(run.timedOut) << "output so far:\n" << run.out;
     EXPECT_EQ(run.status, 0);
     if (std::string(GetParam().output).find('*') == std::string::npos) {
@@ -129,12 +149,6 @@ TEST_P(QuarbleTranscript, ConsoleDialogue) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, QuarbleTranscript, ::testing::ValuesIn(transcripts),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Presses OK on the "Error!" box once it is on the screen.
-void dismissErrorBox() {
-    std::system("timeout 30 xdotool search --sync --onlyvisible --name '^Error!$' "
-                "windowfocus --sync key --clearmodifiers Return >/dev/null 2>&1");
-}
 
 struct BadDictionary {
     const char* name;
@@ -153,9 +167,10 @@ class QuarbleBadDictionary : public ::testing::TestWithParam<BadDictionary> {};
 TEST_P(QuarbleBadDictionary, EndsThroughErrorBeforeTheSizeQuestion) {
     std::string folder = makeTempFolder();
     if (GetParam().content) writeFile(folder + "/EnglishWords.dat", GetParam().content);
-    ProgramResult run = runProgram(QUARBLE_DEMO, folder, "y\n\n", TIME_LIMIT, dismissErrorBox);
+    QuarbleRun run = runQuarble(folder, "y\n\n", "Error!");
     std::system(("rm -rf '" + folder + "'").c_str());
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_TRUE(run.boxPressed) << "the \"Error!\" box did not show or did not go";
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, GetParam().message);
     EXPECT_EQ(run.out, WELCOME + ASK_INSTRUCTIONS + INSTRUCTIONS + CLOSE);

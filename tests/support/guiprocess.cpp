@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -81,24 +82,39 @@ bool Picture::operator==(const Picture& other) const {
 }
 
 GuiProcess::GuiProcess(const std::string& path, const std::vector<std::string>& env) {
-    int toChild[2], fromChild[2];
+    ProcessOptions options;
+    options.env = env;
+    start(path, options);
+}
+
+GuiProcess::GuiProcess(const std::string& path, const ProcessOptions& options) {
+    start(path, options);
+}
+
+void GuiProcess::start(const std::string& path, const ProcessOptions& options) {
+    int toChild[2], fromChild[2], errors[2] = {-1, -1};
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
+    if (options.captureErrors && pipe(errors) != 0) throw std::runtime_error("pipe failed");
     pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(toChild[0], 0);
         dup2(fromChild[1], 1);
-        close(toChild[0]);
-        close(toChild[1]);
-        close(fromChild[0]);
-        close(fromChild[1]);
-        for (const std::string& entry : env) putenv(strdup(entry.c_str()));
+        if (errors[1] >= 0) dup2(errors[1], 2);
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1], errors[0], errors[1]}) {
+            if (fd >= 0) close(fd);
+        }
+        if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
+        for (const std::string& entry : options.env) putenv(strdup(entry.c_str()));
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(toChild[0]);
     close(fromChild[1]);
+    if (errors[1] >= 0) close(errors[1]);
     inFd = toChild[1];
     outFd = fromChild[0];
+    errFd = errors[0];
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -109,6 +125,7 @@ GuiProcess::~GuiProcess() {
     }
     if (inFd >= 0) close(inFd);
     if (outFd >= 0) close(outFd);
+    if (errFd >= 0) close(errFd);
 }
 
 void GuiProcess::type(const std::string& text) {
@@ -126,20 +143,34 @@ void GuiProcess::closeInput() {
     inFd = -1;
 }
 
+// Both pipes are read together: a program that fills one while the test
+// waits on the other must not stall.
 void GuiProcess::readAvailable(int timeoutMs) {
-    if (outFd < 0) {
+    int* fds[2] = {&outFd, &errFd};
+    std::string* sinks[2] = {&out, &err};
+    pollfd polls[2];
+    int which[2];
+    int count = 0;
+    for (int i = 0; i < 2; i++) {
+        if (*fds[i] < 0) continue;
+        polls[count] = {*fds[i], POLLIN, 0};
+        which[count++] = i;
+    }
+    if (count == 0) {
         sleepMs(timeoutMs);
         return;
     }
-    pollfd p = {outFd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return;
-    char buffer[4096];
-    ssize_t n = read(outFd, buffer, sizeof buffer);
-    if (n > 0) {
-        out.append(buffer, size_t(n));
-    } else if (n == 0) {
-        close(outFd);
-        outFd = -1;
+    if (poll(polls, nfds_t(count), timeoutMs) <= 0) return;
+    for (int j = 0; j < count; j++) {
+        if (!(polls[j].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[4096];
+        ssize_t n = read(polls[j].fd, buffer, sizeof buffer);
+        if (n > 0) {
+            sinks[which[j]]->append(buffer, size_t(n));
+        } else if (n == 0 || errno != EINTR) {
+            close(*fds[which[j]]);
+            *fds[which[j]] = -1;
+        }
     }
 }
 
@@ -172,8 +203,9 @@ int GuiProcess::waitForExit(int timeoutMs) {
         if (msSince(start) > timeoutMs) return -1;
         readAvailable(20);
     }
-    // Collect whatever output is still in the pipe.
-    while (outFd >= 0) readAvailable(100);
+    // Collect whatever output is still in the pipes; a child the program left
+    // behind may hold them open, so only while the time lasts.
+    while ((outFd >= 0 || errFd >= 0) && msSince(start) <= timeoutMs) readAvailable(100);
     return status;
 }
 
@@ -185,6 +217,25 @@ std::string GuiProcess::findWindow(const std::string& title, int timeoutMs) {
         readAvailable(100);
     }
     return "";
+}
+
+bool GuiProcess::pressOk(const std::string& title, int timeoutMs) {
+    Clock::time_point start = Clock::now();
+    std::string box = findWindow(title, timeoutMs);
+    // A Return that comes before the box takes the focus is lost: press
+    // again while the box stays.
+    while (!box.empty()) {
+        std::string command = "xdotool windowfocus --sync " + box + " key --clearmodifiers Return >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "guiprocess: %s failed\n", command.c_str());
+        Clock::time_point pressed = Clock::now();
+        while (msSince(pressed) < 1500) {
+            box = findWindow(title, 1);
+            if (box.empty()) return true;
+            readAvailable(100);
+        }
+        if (msSince(start) > timeoutMs) return false;
+    }
+    return false;
 }
 
 Picture screenshot(const std::string& windowId) {
@@ -219,4 +270,46 @@ void clickInImage(const std::string& windowId, int x, int y, int imageHeight) {
 
 void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool matchesWithWildcards(const std::string& expected, const std::string& actual, char wildcard,
+                          const std::vector<std::string>& choices) {
+    // Every place in `actual` the expected text so far can reach; a set keeps
+    // several wildcards from multiplying the work.
+    std::vector<bool> reach(actual.size() + 1, false);
+    reach[0] = true;
+    size_t from = 0;
+    while (true) {
+        size_t star = expected.find(wildcard, from);
+        std::string literal = expected.substr(from, star == std::string::npos ? std::string::npos : star - from);
+        std::vector<bool> next(actual.size() + 1, false);
+        for (size_t p = 0; p + literal.size() <= actual.size(); p++) {
+            if (reach[p] && actual.compare(p, literal.size(), literal) == 0) next[p + literal.size()] = true;
+        }
+        reach.swap(next);
+        if (star == std::string::npos) return reach[actual.size()];
+        std::vector<bool> after(actual.size() + 1, false);
+        for (size_t p = 0; p <= actual.size(); p++) {
+            if (!reach[p]) continue;
+            for (const std::string& choice : choices) {
+                if (p + choice.size() <= actual.size() && actual.compare(p, choice.size(), choice) == 0) {
+                    after[p + choice.size()] = true;
+                }
+            }
+        }
+        reach.swap(after);
+        from = star + 1;
+    }
+}
+
+std::string makeTempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vello-test-XXXXXX";
+    if (!mkdtemp(&pattern[0])) return "";
+    return pattern;
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
 }

@@ -1,6 +1,6 @@
 // guiprocess.h: drives a VelloLib program end to end under Xvfb: its console
 // through pipes, its window through xdotool, its picture through ImageMagick
-// screenshots. Used by the zellika and trees tests.
+// screenshots. Shared by the window and transcript tests of the programs.
 #ifndef VELLO_TESTS_GUIPROCESS_H
 #define VELLO_TESTS_GUIPROCESS_H
 
@@ -22,11 +22,19 @@ struct Picture {
     bool operator==(const Picture& other) const;
 };
 
+// How a program is started.
+struct ProcessOptions {
+    std::vector<std::string> env;  // extra environment entries ("NAME=value")
+    std::string folder;            // working folder; "" keeps the test's own
+    bool captureErrors = false;    // standard error to errors(), not the test's
+};
+
 // A running program whose standard input and output are pipes to the test.
 class GuiProcess {
 public:
     // Starts `path` with extra environment entries ("NAME=value").
     explicit GuiProcess(const std::string& path, const std::vector<std::string>& env = {});
+    GuiProcess(const std::string& path, const ProcessOptions& options);
     // Kills the program if it still runs.
     ~GuiProcess();
     GuiProcess(const GuiProcess&) = delete;
@@ -42,6 +50,8 @@ public:
     bool waitForOutput(const std::string& text, int timeoutMs = 10000, size_t from = 0);
     // Everything the program has written to standard output so far.
     const std::string& output() const { return out; }
+    // Everything written to standard error so far (with captureErrors).
+    const std::string& errors() const { return err; }
 
     // Waits for the program to end; its exit status, or -1 when it still runs
     // after the time (or ended by a signal).
@@ -51,15 +61,23 @@ public:
     // The X window id of the visible toplevel with this exact title ("" if none in time).
     std::string findWindow(const std::string& title, int timeoutMs = 10000);
 
+    // Presses Return in the visible box with this exact title once it shows,
+    // again while it stays open, until it is gone; true when it went in time.
+    // Output keeps being read meanwhile.
+    bool pressOk(const std::string& title, int timeoutMs = 30000);
+
 private:
+    void start(const std::string& path, const ProcessOptions& options);
     void readAvailable(int timeoutMs);
 
     pid_t pid = -1;
     int inFd = -1;
     int outFd = -1;
+    int errFd = -1;
     bool exited = false;
     int status = -1;
     std::string out;
+    std::string err;
 };
 
 // A screenshot of the X window (its whole toplevel, menu bar included).
@@ -75,5 +93,16 @@ void clickInImage(const std::string& windowId, int x, int y, int imageHeight);
 
 // Milliseconds to sleep.
 void sleepMs(int ms);
+
+// True when `actual` is `expected` with each `wildcard` character in it
+// replaced by one of `choices` (the empty text matches only when listed).
+bool matchesWithWildcards(const std::string& expected, const std::string& actual, char wildcard,
+                          const std::vector<std::string>& choices);
+
+// A fresh empty folder under the temporary folder ("" if it cannot be made).
+std::string makeTempFolder();
+
+// Writes `content` to `path`, replacing it.
+void writeFile(const std::string& path, const std::string& content);
 
 #endif
