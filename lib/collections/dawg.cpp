@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <istream>
-
-#include <unistd.h>
 #include <vector>
 
 namespace dawg {
@@ -125,40 +122,6 @@ bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t sta
     return true;
 }
 
-// The header checks that follow the signature, shared by both readers.
-bool headerAcceptable(long startIndex, long byteCount) {
-    if (startIndex < 0 || byteCount < 0) return false;
-    return byteCount % 4 == 0 && byteCount / 4 <= INT_MAX && byteCount != 0 && startIndex < byteCount / 4;
-}
-
-// Turns edge data read in file order into a checked graph.
-bool finishGraph(std::unique_ptr<DawgEdge[]> edges, long startIndex, long byteCount, Graph& graph) {
-    int edgeCount = static_cast<int>(byteCount / 4);
-    toHostOrder(edges.get(), edgeCount);
-    int wordCount = 0;
-    if (!checkGraph(edges.get(), edgeCount, static_cast<int>(startIndex), wordCount)) return false;
-    graph.edges = std::move(edges);
-    graph.edgeCount = edgeCount;
-    graph.startIndex = static_cast<int>(startIndex);
-    graph.wordCount = wordCount;
-    return true;
-}
-
-// A run of digits at head[at], as a stream reads a long. False (undecided)
-// when there is no digit there, when the run reaches the end of `head` (the
-// file may go on) or when it is long enough to overflow.
-bool plainNumber(const char* head, long long length, long long& at, long& value) {
-    const int MAX_DIGITS = 18;
-    long long from = at;
-    value = 0;
-    while (at < length && head[at] >= '0' && head[at] <= '9') {
-        if (at - from == MAX_DIGITS) return false;
-        value = value * 10 + (head[at] - '0');
-        ++at;
-    }
-    return at > from && at < length;
-}
-
 }  // namespace
 
 bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordCount) {
@@ -231,35 +194,23 @@ bool readGraph(std::istream& in, Graph& graph) {
     in.get();
     in >> byteCount;
     in.get();
-    if (in.fail() || std::memcmp(signature, "DAWG", 4) != 0 || !headerAcceptable(startIndex, byteCount)) {
+    if (in.fail() || std::memcmp(signature, "DAWG", 4) != 0 || startIndex < 0 || byteCount < 0) {
         return false;
     }
+    if (byteCount % 4 != 0 || byteCount / 4 > INT_MAX || byteCount == 0 || startIndex >= byteCount / 4) {
+        return false;
+    }
+    int edgeCount = static_cast<int>(byteCount / 4);
     std::unique_ptr<DawgEdge[]> edges = readEdgeData(in, byteCount);
     if (!edges) return false;
-    return finishGraph(std::move(edges), startIndex, byteCount, graph);
-}
-
-FileVerdict readGraphFile(int fd, long long fileSize, const char* head, long long headLength, Graph& graph) {
-    if (headLength < 5 || std::memcmp(head, "DAWG", 4) != 0) return FileVerdict::Undecided;
-    long long at = 5;
-    long startIndex = 0;
-    long byteCount = 0;
-    if (!plainNumber(head, headLength, at, startIndex)) return FileVerdict::Undecided;
-    ++at;
-    if (!plainNumber(head, headLength, at, byteCount)) return FileVerdict::Undecided;
-    ++at;
-    if (!headerAcceptable(startIndex, byteCount) || fileSize - at < byteCount) return FileVerdict::Malformed;
-    std::unique_ptr<DawgEdge[]> edges(new DawgEdge[static_cast<std::size_t>(byteCount / 4)]);
-    char* into = reinterpret_cast<char*>(edges.get());
-    long long got = 0;
-    while (got < byteCount) {
-        ssize_t n = pread(fd, into + got, static_cast<std::size_t>(byteCount - got), static_cast<off_t>(at + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return FileVerdict::Malformed;
-        got += n;
-    }
-    return finishGraph(std::move(edges), startIndex, byteCount, graph) ? FileVerdict::WellFormed
-                                                                        : FileVerdict::Malformed;
+    toHostOrder(edges.get(), edgeCount);
+    int wordCount = 0;
+    if (!checkGraph(edges.get(), edgeCount, static_cast<int>(startIndex), wordCount)) return false;
+    graph.edges = std::move(edges);
+    graph.edgeCount = edgeCount;
+    graph.startIndex = static_cast<int>(startIndex);
+    graph.wordCount = wordCount;
+    return true;
 }
 
 }  // namespace dawg

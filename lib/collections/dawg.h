@@ -56,15 +56,6 @@ struct Graph {
 // untouched. Never allocates for data the stream cannot supply.
 bool readGraph(std::istream& in, Graph& graph);
 
-enum class FileVerdict { WellFormed, Malformed, Undecided };
-
-// The same reader on an open regular file, reading the edge data straight
-// into the graph's array with no stream in between. `head` holds the file's
-// first `headLength` bytes. Decides only headers of plain digits that end
-// inside `head`; any other header (white space, a sign, a number running to
-// the end of `head`) is Undecided, and the caller should use readGraph.
-FileVerdict readGraphFile(int fd, long long fileSize, const char* head, long long headLength, Graph& graph);
-
 // Checks that edges[0..edgeCount) starting at `startIndex` form a graph every
 // lookup and walk can use without leaving the array: at least one edge, every
 // reachable sibling list ends inside the array, every firstChild points

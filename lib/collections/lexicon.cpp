@@ -8,10 +8,6 @@
 #include <cstring>
 #include <fstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "runtime/error.h"
 #include "text/strutil.h"
 
@@ -23,18 +19,6 @@ namespace {
 void lowerInPlace(std::string& s) {
     for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
 }
-
-// Closes a file descriptor when it goes out of scope.
-class FileCloser {
-public:
-    explicit FileCloser(int fd) : fd(fd) {}
-    ~FileCloser() { ::close(fd); }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-
-private:
-    int fd;
-};
 
 char letterChar(DawgEdge edge) {
     return static_cast<char>(dawg::letterOf(edge) + 96);
@@ -87,30 +71,6 @@ void Lexicon::releaseDawg() {
 }
 
 void Lexicon::addFromFile(std::string filename) {
-    // A regular file is opened once and a DAWG read straight into its edge
-    // array; anything else, and any header the quick reader leaves
-    // undecided, goes through the streams below.
-    int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) error("Couldn't open lexicon file " + filename);
-    dawg::Graph graph;
-    dawg::FileVerdict verdict = dawg::FileVerdict::Undecided;
-    {
-        FileCloser closer(fd);
-        struct stat info;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-            char head[64];
-            ssize_t got = pread(fd, head, sizeof head, 0);
-            if (got >= 4 && std::memcmp(head, "DAWG", 4) == 0) {
-                if (size() > 0) error("Binary files require an empty lexicon");
-                verdict = dawg::readGraphFile(fd, static_cast<long long>(info.st_size), head, got, graph);
-            }
-        }
-    }
-    if (verdict == dawg::FileVerdict::Malformed) error("Improperly formed lexicon file " + filename);
-    if (verdict == dawg::FileVerdict::WellFormed) {
-        takeGraph(graph);
-        return;
-    }
     std::ifstream file(filename.c_str());
     if (!file) error("Couldn't open lexicon file " + filename);
     char signature[4];
@@ -135,10 +95,6 @@ void Lexicon::loadDawg(const std::string& filename) {
     if (!file) error("Couldn't open lexicon file " + filename);
     dawg::Graph graph;
     if (!dawg::readGraph(file, graph)) error("Improperly formed lexicon file " + filename);
-    takeGraph(graph);
-}
-
-void Lexicon::takeGraph(dawg::Graph& graph) {
     // A loaded graph without words leaves size() at 0, so a second load may
     // arrive here with edges present: they are replaced, not leaked.
     releaseDawg();

@@ -120,7 +120,6 @@ private:
     const DawgEdge* traceWord(const std::string& word) const;
     bool addedWordHasPrefix(const std::string& prefix) const;
     void loadDawg(const std::string& filename);
-    void takeGraph(dawg::Graph& graph);
     void copyFrom(const Lexicon& src);
     void releaseDawg();
 
