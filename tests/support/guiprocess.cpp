@@ -106,6 +106,13 @@ void GuiProcess::start(const std::string& path, const ProcessOptions& options) {
         }
         if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
         for (const std::string& entry : options.env) putenv(strdup(entry.c_str()));
+        if (options.captureErrors) {
+            // Under LeakSanitizer the list of suppressions used would end up
+            // in errors() as if the program had written it; leaks still show.
+            const char* lsan = getenv("LSAN_OPTIONS");
+            std::string value = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "print_suppressions=0";
+            setenv("LSAN_OPTIONS", value.c_str(), 1);
+        }
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
