@@ -39,13 +39,14 @@ pid_t startXvfb() {
         _exit(127);
     }
     close(fds[1]);
-    char buffer[32] = {0};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+    // Xvfb writes the number and its line break in two writes and dies if the
+    // pipe is gone before the second, so read up to the line break.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (n <= 0) return -1;
-    std::string display = ":" + std::string(buffer, static_cast<size_t>(n));
-    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
-    setenv("DISPLAY", display.c_str(), 1);
+    if (number.empty()) return -1;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
     return pid;
 }
 
