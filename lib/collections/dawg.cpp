@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <istream>
+#include <utility>
 #include <vector>
 
 namespace dawg {
@@ -101,24 +102,44 @@ bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t sta
                (static_cast<std::uint32_t>(child <= i) | static_cast<std::uint32_t>(child >= n));
     }
     if (bad != 0) return false;
+    // Counts are kept in 16 bits, the few larger ones (near the root) in a
+    // side table, so that the scratch is half the size of the edges: a full
+    // copy's worth of fresh memory costs more in page faults than the count.
     // Every slot is written before it is read (children lie behind), except
     // slot 0, which no child list can start at: it stands for "no children"
     // and is only overwritten by the very last step. The count of the rest of
     // the list rides along in `rest`, so each step loads only its child's count.
-    std::unique_ptr<std::uint32_t[]> wordsFrom(new std::uint32_t[n]);
-    std::uint32_t* counts = wordsFrom.get();
+    const std::uint16_t LARGE = 0xffff;
+    std::unique_ptr<std::uint16_t[]> wordsFrom(new std::uint16_t[n]);
+    std::uint16_t* counts = wordsFrom.get();
+    // (edge index, count) in falling index order, as the pass makes them.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> large;
+    auto largeCount = [&large](std::uint32_t index) {
+        auto found = std::lower_bound(
+            large.begin(), large.end(), index,
+            [](const std::pair<std::uint32_t, std::uint64_t>& entry, std::uint32_t i) { return entry.first > i; });
+        return found->second;
+    };
     counts[0] = 0;
     std::uint64_t rest = 0;
     for (std::uint32_t i = n; i-- > 0;) {
         DawgEdge edge = edges[i];
+        std::uint32_t child = edge >> FIRST_CHILD_SHIFT;
+        std::uint64_t below = counts[child];
+        if (below == LARGE) below = largeCount(child);
         std::uint64_t keepRest = static_cast<std::uint64_t>((edge >> 5) & 1) - 1;
         // Within one list the sum cannot overflow 64 bits (each term is at
         // most TOO_MANY_WORDS), so only the stored count is capped.
-        std::uint64_t sum = ((edge >> 6) & 1) + counts[edge >> FIRST_CHILD_SHIFT] + (rest & keepRest);
+        std::uint64_t sum = ((edge >> 6) & 1) + below + (rest & keepRest);
         rest = sum;
-        counts[i] = static_cast<std::uint32_t>(std::min(sum, TOO_MANY_WORDS));
+        if (sum < LARGE) {
+            counts[i] = static_cast<std::uint16_t>(sum);
+        } else {
+            counts[i] = LARGE;
+            large.emplace_back(i, std::min(sum, TOO_MANY_WORDS));
+        }
     }
-    total = counts[startIndex];
+    total = counts[startIndex] == LARGE ? largeCount(startIndex) : counts[startIndex];
     return true;
 }
 

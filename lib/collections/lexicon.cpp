@@ -71,18 +71,20 @@ void Lexicon::releaseDawg() {
 }
 
 void Lexicon::addFromFile(std::string filename) {
-    std::ifstream file(filename.c_str());
+    // Text and binary mode read the same bytes here, so one stream serves
+    // both kinds of file and a DAWG costs no second open.
+    std::ifstream file(filename.c_str(), std::ios::binary);
     if (!file) error("Couldn't open lexicon file " + filename);
     char signature[4];
     file.read(signature, 4);
-    if (file.gcount() == 4 && std::memcmp(signature, "DAWG", 4) == 0) {
-        file.close();
-        if (size() > 0) error("Binary files require an empty lexicon");
-        loadDawg(filename);
-        return;
-    }
+    bool isDawg = file.gcount() == 4 && std::memcmp(signature, "DAWG", 4) == 0;
     file.clear();
     file.seekg(0);
+    if (isDawg) {
+        if (size() > 0) error("Binary files require an empty lexicon");
+        loadDawg(file, filename);
+        return;
+    }
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -90,9 +92,7 @@ void Lexicon::addFromFile(std::string filename) {
     }
 }
 
-void Lexicon::loadDawg(const std::string& filename) {
-    std::ifstream file(filename.c_str(), std::ios::binary);
-    if (!file) error("Couldn't open lexicon file " + filename);
+void Lexicon::loadDawg(std::istream& file, const std::string& filename) {
     dawg::Graph graph;
     if (!dawg::readGraph(file, graph)) error("Improperly formed lexicon file " + filename);
     // A loaded graph without words leaves size() at 0, so a second load may

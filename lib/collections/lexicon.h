@@ -6,6 +6,7 @@
 #ifndef VELLO_COLLECTIONS_LEXICON_H
 #define VELLO_COLLECTIONS_LEXICON_H
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,7 @@ private:
     const DawgEdge* findEdge(const DawgEdge* list, char ch) const;
     const DawgEdge* traceWord(const std::string& word) const;
     bool addedWordHasPrefix(const std::string& prefix) const;
-    void loadDawg(const std::string& filename);
+    void loadDawg(std::istream& file, const std::string& filename);
     void copyFrom(const Lexicon& src);
     void releaseDawg();
 

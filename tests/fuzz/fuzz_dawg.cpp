@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -26,6 +27,20 @@ void removeInput() {
 
 void check(bool condition) {
     if (!condition) __builtin_trap();
+}
+
+// Words from edge `i` to the end of its list, by plain memoised recursion:
+// the reader's count, made another way. Only for graphs the reader accepted,
+// which have no cycle.
+std::uint64_t wordsFrom(const dawg::Graph& graph, std::uint32_t i, std::map<std::uint32_t, std::uint64_t>& memo) {
+    auto found = memo.find(i);
+    if (found != memo.end()) return found->second;
+    DawgEdge edge = graph.edges[i];
+    std::uint64_t words = dawg::endsWord(edge) ? 1 : 0;
+    if (dawg::firstChildOf(edge) != 0) words += wordsFrom(graph, dawg::firstChildOf(edge), memo);
+    if (!dawg::isLastSibling(edge)) words += wordsFrom(graph, i + 1, memo);
+    memo[i] = words;
+    return words;
 }
 
 }  // namespace
@@ -49,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream memory(bytes);
     dawg::Graph graph;
     bool wellFormed = bytes.compare(0, 4, "DAWG") == 0 && dawg::readGraph(memory, graph);
+    if (wellFormed) {
+        std::map<std::uint32_t, std::uint64_t> memo;
+        check(wordsFrom(graph, static_cast<std::uint32_t>(graph.startIndex), memo) ==
+              static_cast<std::uint64_t>(graph.wordCount));
+    }
 
     Lexicon lex;
     bool loaded = true;

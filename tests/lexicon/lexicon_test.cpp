@@ -399,6 +399,29 @@ TEST(DawgReader, StreamsOfUnknownLength) {
     }
 }
 
+// Counts near and past 65535, one of them reached through a child index in
+// the middle of a list: the root's "x" leads to the second edge of the
+// chain's first list, "y" to the whole list. Level k of the chain is
+// {a (ends a word), b} both leading to level k + 1; the last level is {a}.
+TEST(Lexicon, WordCountsAroundSixteenBits) {
+    for (int levels : {15, 16, 17}) {
+        SCOPED_TRACE(levels);
+        std::vector<DawgEdge> edges = {edgeOf('x', false, false, 3), edgeOf('y', true, false, 2)};
+        for (int level = 0; level < levels - 1; ++level) {
+            std::uint32_t next = static_cast<std::uint32_t>(2 * level + 4);
+            edges.push_back(edgeOf('a', false, true, next));
+            edges.push_back(edgeOf('b', true, false, next));
+        }
+        edges.push_back(edgeOf('a', true, true, 0));
+        Lexicon lex(writeDawg("sixteen.dat", edges));
+        EXPECT_EQ(lex.size(), ((1 << (levels - 1)) - 1) + ((1 << levels) - 1));
+        EXPECT_TRUE(lex.contains("ya"));
+        EXPECT_TRUE(lex.contains("xba"));
+        EXPECT_FALSE(lex.contains("xa"));
+        EXPECT_TRUE(lex.contains("y" + std::string(static_cast<std::size_t>(levels), 'a')));
+    }
+}
+
 TEST(Lexicon, ManyWordsFromFewEdges) {
     Lexicon lex(writeDawg("chain.dat", doublingChain(30)));
     EXPECT_EQ(lex.size(), 1 << 30);
