@@ -3,7 +3,6 @@
 // Depends on the DAWG reader, Set, Stack, foreach, the text helpers and `error`.
 #include "collections/lexicon.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -27,7 +26,7 @@ char letterChar(DawgEdge edge) {
 }  // namespace
 
 Lexicon::Lexicon()
-    : edges(nullptr), start(nullptr), edgeCount(0), dawgWordCount(0), sortedAddedValid(false) {}
+    : edges(nullptr), start(nullptr), edgeCount(0), dawgWordCount(0) {}
 
 Lexicon::Lexicon(std::string filename) : Lexicon() {
     addFromFile(filename);
@@ -58,8 +57,6 @@ void Lexicon::copyFrom(const Lexicon& src) {
     start = copy == nullptr ? nullptr : copy + (src.start - src.edges);
     edgeCount = src.edgeCount;
     dawgWordCount = src.dawgWordCount;
-    sortedAdded.clear();
-    sortedAddedValid = false;
 }
 
 void Lexicon::releaseDawg() {
@@ -108,9 +105,6 @@ void Lexicon::add(std::string word) {
     lowerInPlace(word);
     if (contains(word)) return;
     addedWords.add(word);
-    if (sortedAddedValid) {
-        sortedAdded.insert(std::lower_bound(sortedAdded.begin(), sortedAdded.end(), word), word);
-    }
 }
 
 const DawgEdge* Lexicon::findEdge(const DawgEdge* list, char ch) const {
@@ -150,17 +144,8 @@ bool Lexicon::containsPrefix(std::string prefix) const {
 // the first added word at or after the prefix decides; this gives the same
 // answers as walking the added words in order until one sorts past it.
 bool Lexicon::addedWordHasPrefix(const std::string& prefix) const {
-    if (addedWords.size() == 0) return false;
-    if (!sortedAddedValid) {
-        sortedAdded.clear();
-        sortedAdded.reserve(static_cast<std::size_t>(addedWords.size()));
-        for (Set<std::string>::iterator it = addedWords.begin(); it != addedWords.end(); ++it) {
-            sortedAdded.push_back(*it);
-        }
-        sortedAddedValid = true;
-    }
-    auto found = std::lower_bound(sortedAdded.begin(), sortedAdded.end(), prefix);
-    return found != sortedAdded.end() && startsWith(*found, prefix);
+    const std::string* first = addedWords.lowerBound(prefix);
+    return first != nullptr && startsWith(*first, prefix);
 }
 
 int Lexicon::size() const {
@@ -174,9 +159,6 @@ bool Lexicon::isEmpty() const {
 void Lexicon::clear() {
     releaseDawg();
     addedWords.clear();
-    sortedAdded.clear();
-    sortedAdded.shrink_to_fit();
-    sortedAddedValid = false;
 }
 
 Lexicon::iterator Lexicon::begin() const {

@@ -8,7 +8,6 @@
 
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 #include "collections/dawg.h"
 #include "collections/set.h"
@@ -129,12 +128,6 @@ private:
     int edgeCount;
     int dawgWordCount;
     Set<std::string> addedWords;
-
-    // The added words in ascending order, for prefix questions in
-    // logarithmic time; built on the first such question after the words
-    // changed, kept up to date by add while it is valid, never copied.
-    mutable std::vector<std::string> sortedAdded;
-    mutable bool sortedAddedValid;
 };
 
 #endif

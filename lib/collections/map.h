@@ -165,6 +165,21 @@ public:
         return findNode(root, key) != nullptr;
     }
 
+    // The smallest key that does not order before key, or null when every
+    // key does. The pointer stays valid until the map changes.
+    const K* lowerBound(const K& key) const {
+        const MapNode* best = nullptr;
+        for (const MapNode* node = root; node != nullptr;) {
+            if (comparator->lessThan(node->key, key)) {
+                node = node->right;
+            } else {
+                best = node;
+                node = node->left;
+            }
+        }
+        return best == nullptr ? nullptr : &best->key;
+    }
+
     // Adds key if absent, then gives it value.
     void put(const K& key, const V& value) {
         bool grew;

@@ -56,6 +56,12 @@ public:
         return map.containsKey(value);
     }
 
+    // The smallest element not below value, or null when every element is
+    // below it. The pointer stays valid until the set changes.
+    const T* lowerBound(const T& value) const {
+        return map.lowerBound(value);
+    }
+
     int size() const {
         return map.size();
     }

@@ -99,6 +99,12 @@ TEST_P(SetDifferential, AgreesWithStdSet) {
             reference.erase(value);
         } else if (op < 99) {
             ASSERT_EQ(s.contains(value), reference.count(value) == 1);
+            auto expected = reference.lower_bound(value);
+            const std::string* found = s.lowerBound(value);
+            ASSERT_EQ(found == nullptr, expected == reference.end());
+            if (found != nullptr) {
+                ASSERT_EQ(*found, *expected);
+            }
         } else {
             StringSet copy = s;
             s.clear();
