@@ -2,10 +2,9 @@
 #include "text/consoleio.h"
 
 #include "runtime/shutdown.h"
+#include "text/parsewhole.h"
 
 #include <iostream>
-#include <locale>
-#include <sstream>
 
 namespace {
 
@@ -18,22 +17,12 @@ std::string readLineOrEnd() {
 }
 
 template <typename T>
-bool parseWhole(const std::string& text, T& value) {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    stream >> value;
-    if (stream.fail()) return false;
-    stream >> std::ws;
-    return stream.eof();
-}
-
-template <typename T>
 T readNumber(std::string prompt, const char* retryMessage, const char* defaultPrompt) {
     while (true) {
         std::cout << prompt;
         std::cout.flush();
         T value;
-        if (parseWhole(readLineOrEnd(), value)) return value;
+        if (detail::parseWhole(readLineOrEnd(), value)) return value;
         std::cout << retryMessage << std::endl;
         if (prompt.empty()) prompt = defaultPrompt;
     }

@@ -2,6 +2,7 @@
 #include "text/strutil.h"
 
 #include "runtime/error.h"
+#include "text/parsewhole.h"
 
 #include <locale>
 #include <sstream>
@@ -20,17 +21,6 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The whole of text must be one value of T, white space around it allowed.
-template <typename T>
-bool parseWhole(const std::string& text, T& value) {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    stream >> value;
-    if (stream.fail()) return false;
-    stream >> std::ws;
-    return stream.eof();
-}
-
 }  // namespace
 
 std::string integerToString(int n) {
@@ -42,7 +32,7 @@ std::string integerToString(int n) {
 
 int stringToInteger(std::string s) {
     int value = 0;
-    if (!parseWhole(s, value)) error("stringToInteger: Illegal integer format (" + s + ")");
+    if (!detail::parseWhole(s, value)) error("stringToInteger: Illegal integer format (" + s + ")");
     return value;
 }
 
@@ -55,7 +45,7 @@ std::string realToString(double d) {
 
 double stringToReal(std::string s) {
     double value = 0;
-    if (!parseWhole(s, value)) error("stringToReal: Illegal floating-point format (" + s + ")");
+    if (!detail::parseWhole(s, value)) error("stringToReal: Illegal floating-point format (" + s + ")");
     return value;
 }
 
