@@ -7,6 +7,7 @@
 
 #include "graphics/gevents.h"
 #include "runtime/error.h"
+#include "support/errorof.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ void drainQueue() {
     GEvent e;
     while (getNextEvent(e)) {
     }
-}
-
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ErrorException& e) {
-        return e.getMessage();
-    }
-    return "(no error)";
 }
 
 struct AccessorCase {

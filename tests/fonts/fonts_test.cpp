@@ -7,17 +7,9 @@
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "support/errorof.h"
 
 namespace {
-
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ErrorException& e) {
-        return e.getMessage();
-    }
-    return "(no error)";
-}
 
 // One window for the whole program, as in an application.
 class FontTest : public ::testing::Test {

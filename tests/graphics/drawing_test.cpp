@@ -17,6 +17,7 @@
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "support/errorof.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
 
 const int WHITE = 0xFFFFFF;
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorException& e) {
-        return e.getMessage();
-    }
-    return "no error";
-}
 
 // A headless window of 120 x 100; every test starts from a white image.
 class HeadlessWindow : public ::testing::Test {

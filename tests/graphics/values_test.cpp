@@ -10,20 +10,11 @@
 #include "graphics/gcolor.h"
 #include "graphics/gtypes.h"
 #include "runtime/error.h"
+#include "support/errorof.h"
 
 namespace {
 
 const bool started = (applicationStarted = true);
-
-// The message of the ErrorException that f raises, or "no error".
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorException& e) {
-        return e.getMessage();
-    }
-    return "no error";
-}
 
 TEST(GRectangleTest, ContainsLeftAndTopEdgesButNotRightAndBottom) {
     struct Case {

@@ -15,6 +15,7 @@
 #include "collections/lexicon.h"
 #include "lexicon_files.h"
 #include "runtime/error.h"
+#include "support/errorof.h"
 
 using dawg::makeEdge;
 using lexicontest::EXAMPLE_FILE;
@@ -31,15 +32,6 @@ std::vector<std::string> wordsOf(const Lexicon& lex) {
     std::vector<std::string> words;
     for (Lexicon::iterator it = lex.begin(); it != lex.end(); ++it) words.push_back(*it);
     return words;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ErrorException& e) {
-        return e.getMessage();
-    }
-    return "(no error)";
 }
 
 class ExampleLexicon : public testing::Test {
@@ -156,12 +148,12 @@ TEST_F(ExampleLexicon, ForEachWordWalksASnapshot) {
 }
 
 TEST_F(ExampleLexicon, BinaryFileNeedsAnEmptyLexicon) {
-    EXPECT_EQ(messageOf([&] { lex.addFromFile(path); }), "Binary files require an empty lexicon");
+    EXPECT_EQ(errorOf([&] { lex.addFromFile(path); }), "Binary files require an empty lexicon");
     EXPECT_EQ(lex.size(), 3);
 
     Lexicon added;
     added.add("word");
-    EXPECT_EQ(messageOf([&] { added.addFromFile(path); }), "Binary files require an empty lexicon");
+    EXPECT_EQ(errorOf([&] { added.addFromFile(path); }), "Binary files require an empty lexicon");
     EXPECT_EQ(wordsOf(added), std::vector<std::string>{"word"});
 
     lex.clear();
@@ -249,8 +241,8 @@ TEST(Lexicon, TextFilesAddToWhatIsThere) {
 TEST(Lexicon, MissingFile) {
     Lexicon lex;
     std::string name = lexicontest::tempPath("nothing-here.dat");
-    EXPECT_EQ(messageOf([&] { lex.addFromFile(name); }), "Couldn't open lexicon file " + name);
-    EXPECT_EQ(messageOf([&] { Lexicon other(name); }), "Couldn't open lexicon file " + name);
+    EXPECT_EQ(errorOf([&] { lex.addFromFile(name); }), "Couldn't open lexicon file " + name);
+    EXPECT_EQ(errorOf([&] { Lexicon other(name); }), "Couldn't open lexicon file " + name);
     EXPECT_TRUE(lex.isEmpty());
 }
 
@@ -317,7 +309,7 @@ class MalformedFile : public testing::TestWithParam<MalformedCase> {};
 TEST_P(MalformedFile, IsReportedAndLeavesTheLexiconEmpty) {
     std::string path = writeFile("bad.dat", GetParam().bytes);
     Lexicon lex;
-    EXPECT_EQ(messageOf([&] { lex.addFromFile(path); }), "Improperly formed lexicon file " + path);
+    EXPECT_EQ(errorOf([&] { lex.addFromFile(path); }), "Improperly formed lexicon file " + path);
     EXPECT_TRUE(lex.isEmpty());
     EXPECT_FALSE(lex.containsPrefix("a"));
     EXPECT_FALSE(lex.contains("a"));

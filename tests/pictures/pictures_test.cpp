@@ -24,6 +24,7 @@
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "support/errorof.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ const bool UNDER_ASAN = false;
 #endif
 
 const int WHITE = 0xFFFFFF;
-
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ErrorException& e) {
-        return e.getMessage();
-    }
-    return "(no error)";
-}
 
 using Colours = std::function<std::uint32_t(int x, int y)>;  // 0xAARRGGBB
 

@@ -16,6 +16,7 @@
 #include "quarble/boarddisplay.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "support/errorof.h"
 
 namespace {
 
@@ -114,15 +115,6 @@ int px(double v) {
     return int(std::floor(v + 0.5));
 }
 
-std::string errorOf(void (*action)()) {
-    try {
-        action();
-    } catch (const ErrorException& e) {
-        return e.getMessage();
-    }
-    return "";
-}
-
 TEST(QuarbleDisplay, LayoutOfThe650By350Window) {
     drawBoard(4, 4);
     const BoardLayout& layout = currentBoardLayout();
@@ -188,7 +180,7 @@ TEST(QuarbleDisplay, ErrorsNameTheCall) {
     EXPECT_EQ(currentBoardLayout().wordCount[HUMAN], 0);
     // The failed calls changed nothing: the 4 x 4 layout stands.
     EXPECT_EQ(currentBoardLayout().numRows, 4);
-    EXPECT_EQ(errorOf([] { drawBoard(5, 5); }), "");
+    EXPECT_EQ(errorOf([] { drawBoard(5, 5); }), "(no error)");
 }
 
 TEST(QuarbleDisplay, ForcedBoardOnScreenPlainAndHighlighted) {

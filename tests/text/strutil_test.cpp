@@ -1,6 +1,7 @@
 #include "text/strutil.h"
 
 #include "runtime/error.h"
+#include "support/errorof.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string errorMessageOf(void (*action)(const std::string&), const std::string& text) {
-    try {
-        action(text);
-    } catch (const ErrorException& e) {
-        return e.getMessage();
-    }
-    return "(no error)";
-}
 
 struct IntegerCase {
     std::string text;
@@ -42,7 +34,7 @@ TEST(StringToInteger, RejectsOtherTextsQuotingThemUnchanged) {
     };
     for (const auto& text : rejected) {
         SCOPED_TRACE("'" + text + "'");
-        EXPECT_EQ(errorMessageOf([](const std::string& t) { stringToInteger(t); }, text),
+        EXPECT_EQ(errorOf([&] { stringToInteger(text); }),
                   "stringToInteger: Illegal integer format (" + text + ")");
     }
 }
@@ -61,7 +53,7 @@ TEST(StringToReal, RejectsOtherTexts) {
     const std::vector<std::string> rejected = {"abc", "", "  ", "1.5x", "1 2", "--1", "e5"};
     for (const auto& text : rejected) {
         SCOPED_TRACE("'" + text + "'");
-        EXPECT_EQ(errorMessageOf([](const std::string& t) { stringToReal(t); }, text),
+        EXPECT_EQ(errorOf([&] { stringToReal(text); }),
                   "stringToReal: Illegal floating-point format (" + text + ")");
     }
 }
