@@ -20,6 +20,7 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
+#include "support/guiprocess.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -27,21 +28,10 @@
 
 namespace {
 
-// Runs a shell command and returns what it wrote to standard output.
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 // The id of the visible window with exactly this title, or "" after 5 s.
 std::string findWindow(const std::string& title) {
-    std::string out = run("timeout 5 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
+    std::string out =
+        commandOutput("timeout 5 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
     std::istringstream in(out);
     std::string id;
     in >> id;
@@ -51,42 +41,13 @@ std::string findWindow(const std::string& title) {
 // xdotool's WIDTH, HEIGHT, X, Y of a window.
 std::map<std::string, int> geometry(const std::string& id) {
     std::map<std::string, int> values;
-    std::istringstream in(run("xdotool getwindowgeometry --shell " + id));
+    std::istringstream in(commandOutput("xdotool getwindowgeometry --shell " + id));
     std::string line;
     while (std::getline(in, line)) {
         size_t eq = line.find('=');
         if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
     }
     return values;
-}
-
-// A screenshot of a window as 0xRRGGBB pixels.
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<int> pixels;
-
-    int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Screenshot capture(const std::string& id) {
-    Screenshot shot;
-    std::string path = testing::TempDir() + "shot-" + std::to_string(getpid()) + ".ppm";
-    run("import -window " + id + " -depth 8 " + path);
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> shot.width >> shot.height >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255) return Screenshot();
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (int& px : shot.pixels) {
-        unsigned char rgb[3];
-        in.read(reinterpret_cast<char*>(rgb), 3);
-        px = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
-    }
-    std::remove(path.c_str());
-    return shot;
 }
 
 // One pixel of a window read straight from the X server over our own
@@ -150,7 +111,7 @@ TEST_F(RealWindow, DrawingAreaIsExactlyTheImageSizeBelowTheMenuBar) {
     // The image starts right below the menu bar: white there, the bar above is not.
     window->fillRect(0, 0, 500, 300);
     window->repaint();
-    Screenshot shot = capture(id);
+    Picture shot = screenshot(id);
     ASSERT_EQ(shot.width, 500);
     ASSERT_EQ(shot.height, 300 + menuHeight);
     EXPECT_EQ(shot.at(0, menuHeight), 0);
@@ -162,13 +123,13 @@ TEST_F(RealWindow, DrawingAreaIsExactlyTheImageSizeBelowTheMenuBar) {
 // and no close function (all functions but close).
 TEST_F(RealWindow, IconFixedSizeAndNoCloseForTheWindowManager) {
     open(200, 100);
-    std::string icon = run("xprop -id " + id + " -notype 32c _NET_WM_ICON");
+    std::string icon = commandOutput("xprop -id " + id + " -notype 32c _NET_WM_ICON");
     EXPECT_EQ(icon.rfind("_NET_WM_ICON = 32, 32, ", 0), 0u) << icon.substr(0, 80);
-    std::string hints = run("xprop -id " + id + " WM_NORMAL_HINTS");
+    std::string hints = commandOutput("xprop -id " + id + " WM_NORMAL_HINTS");
     std::string size = "200 by " + std::to_string(100 + menuHeight);
     EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
     EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
-    std::string motif = run("xprop -id " + id + " -notype _MOTIF_WM_HINTS");
+    std::string motif = commandOutput("xprop -id " + id + " -notype _MOTIF_WM_HINTS");
     EXPECT_NE(motif.find("= 0x1, 0x21,"), std::string::npos) << motif;
 }
 
@@ -176,7 +137,7 @@ TEST_F(RealWindow, NarrowWindowKeepsItsWidth) {
     open(60, 40);
     window->fillRect(0, 0, 60, 40);
     window->repaint();
-    Screenshot shot = capture(id);
+    Picture shot = screenshot(id);
     ASSERT_GE(shot.width, 60);
     int black = 0;
     for (int y = 0; y < shot.height; y++) {
@@ -190,7 +151,7 @@ TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaint) {
     window->setColor("Red");
     window->fillRect(20, 30, 40, 50);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    Screenshot shot = capture(id);
+    Picture shot = screenshot(id);
     ASSERT_GT(shot.height, 0);
     EXPECT_EQ(shot.at(20, menuHeight + 30), 0xFF0000);
     EXPECT_EQ(shot.at(59, menuHeight + 79), 0xFF0000);
@@ -208,7 +169,7 @@ TEST_F(RealWindow, RepaintReturnsWhenTheScreenShowsTheDrawing) {
         window->repaint();
         EXPECT_EQ(server.at(id, 10 + round * 10, menuHeight + 50), rgb);
     }
-    Screenshot shot = capture(id);
+    Picture shot = screenshot(id);
     ASSERT_GT(shot.height, 0);
     EXPECT_EQ(shot.at(10, menuHeight + 50), 0x0000FF);
 }
@@ -228,7 +189,7 @@ TEST_F(RealWindow, ScreenPixelsEqualTheImage) {
     triangle.add(GPoint(120, 140));
     window->fillPolygon(triangle);
     window->repaint();
-    Screenshot shot = capture(id);
+    Picture shot = screenshot(id);
     ASSERT_EQ(shot.width, 240);
     int differences = 0;
     for (int y = 0; y < 160; y++) {
@@ -243,7 +204,7 @@ TEST_F(RealWindow, TitleAndVisibility) {
     EXPECT_NE(findWindow("Recursive Trees"), "");
     window->setVisible(false);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(run("xdotool search --onlyvisible --name '^Recursive Trees$'"), "");
+    EXPECT_EQ(commandOutput("xdotool search --onlyvisible --name '^Recursive Trees$'"), "");
     window->fillRect(0, 0, 10, 10);  // drawing goes on into the image
     EXPECT_EQ(pcgraphics::getPixel(5, 5), 0);
     window->setVisible(true);
@@ -254,12 +215,12 @@ TEST_F(RealWindow, TypingIntoTheWindowChangesNothing) {
     open(200, 100);
     window->fillRect(10, 10, 20, 20);
     window->repaint();
-    Screenshot before = capture(id);
-    run("xdotool mousemove --window " + id + " 50 " + std::to_string(menuHeight + 50) +
+    Picture before = screenshot(id);
+    commandOutput("xdotool mousemove --window " + id + " 50 " + std::to_string(menuHeight + 50) +
         " windowfocus --sync " + id + " type 'hello'");
     window->repaint();
-    Screenshot after = capture(id);
-    EXPECT_EQ(before.pixels, after.pixels);
+    Picture after = screenshot(id);
+    EXPECT_TRUE(before == after);
     EXPECT_EQ(window->getWindowTitle(), "Graphics Window");
 }
 
@@ -268,7 +229,7 @@ TEST_F(RealWindow, CloseEndsTheGraphicsThreadAndASecondCloseDoesNothing) {
     EXPECT_TRUE(pcgraphics::graphicsThreadRunning());
     window->close();
     EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
-    EXPECT_EQ(run("xdotool search --onlyvisible --name '^Graphics Window$'"), "");
+    EXPECT_EQ(commandOutput("xdotool search --onlyvisible --name '^Graphics Window$'"), "");
     window->close();
     window->fillRect(0, 0, 10, 10);
     window->repaint();

@@ -16,43 +16,13 @@ namespace {
 
 const int W = 650, H = 350;
 
-std::string capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
 }
 
-// Reads the 8-bit PPM a command writes.
-Picture readPpm(const std::string& command) {
-    std::string data = capture(command);
-    Picture p;
-    int w = 0, h = 0, maxval = 0, used = 0;
-    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &used) != 3 || maxval != 255) return p;
-    size_t start = static_cast<size_t>(used) + 1;
-    if (data.size() < start + size_t(w) * h * 3) return p;
-    p.width = w;
-    p.height = h;
-    p.rgb.assign(data.begin() + long(start), data.begin() + long(start + size_t(w) * h * 3));
-    return p;
-}
-
 // Decodes any picture file with ImageMagick (an independent reader).
-Picture decodeFile(const std::string& path) { return readPpm("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"); }
-
-// The window's drawing area as the screen shows it (below the menu bar).
-Picture shownImage(const std::string& window) {
-    Picture whole = readPpm("import -window " + window + " -depth 8 ppm:- 2>/dev/null");
-    if (whole.height < H || whole.width < W) return Picture();
-    return whole.crop(0, whole.height - H, W, H);
+Picture decodeFile(const std::string& path) {
+    return pictureFromPpm(commandOutput("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"));
 }
 
 long fileSize(const std::string& path) {
@@ -69,7 +39,7 @@ protected:
         ASSERT_TRUE(probe->waitForOutput("ready\n"));
         window = probe->findWindow("Menus Probe");
         ASSERT_FALSE(window.empty());
-        Picture whole = readPpm("import -window " + window + " -depth 8 ppm:- 2>/dev/null");
+        Picture whole = screenshot(window);
         top = whole.height - H;
         ASSERT_GT(top, 0);  // the menu bar
         mark = probe->output().size();
@@ -184,7 +154,7 @@ TEST_F(WindowTest, SavePictureWritesTheImageAsBmp) {
         ASSERT_EQ(bytes[58 + row * rowSize + 1951], 0);
     }
     Picture saved = decodeFile(path);
-    Picture shown = shownImage(window);
+    Picture shown = drawingArea(window, W, H);
     ASSERT_EQ(saved.width, W);
     ASSERT_EQ(saved.height, H);
     EXPECT_EQ(saved.at(10, 10), 0xFF0000);
@@ -220,7 +190,7 @@ TEST_F(WindowTest, CopyImagePutsThePictureOnTheClipboard) {
     }
     ASSERT_EQ(copied.width, W);
     ASSERT_EQ(copied.height, H);
-    EXPECT_TRUE(copied == shownImage(window));
+    EXPECT_TRUE(copied == drawingArea(window, W, H));
 }
 
 TEST_F(WindowTest, ExitEndsTheProgramAtOnceWithStatusZero) {

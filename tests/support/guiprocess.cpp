@@ -23,18 +23,6 @@ int msSince(Clock::time_point start) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// Runs a shell command and returns what it wrote to standard output.
-std::string capture(const std::string& command) {
-    std::string result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.append(buffer, n);
-    pclose(pipe);
-    return result;
-}
-
 // Reads one header token of a PPM file, skipping white space and comments.
 std::string ppmToken(const std::string& data, size_t& pos) {
     while (pos < data.size()) {
@@ -219,7 +207,7 @@ int GuiProcess::waitForExit(int timeoutMs) {
 std::string GuiProcess::findWindow(const std::string& title, int timeoutMs) {
     Clock::time_point start = Clock::now();
     while (msSince(start) < timeoutMs) {
-        std::string ids = capture("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+        std::string ids = commandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
         if (!ids.empty()) return ids.substr(0, ids.find('\n'));
         readAvailable(100);
     }
@@ -245,8 +233,22 @@ bool GuiProcess::pressOk(const std::string& title, int timeoutMs) {
     return false;
 }
 
+std::string commandOutput(const std::string& command) {
+    std::string result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.append(buffer, n);
+    pclose(pipe);
+    return result;
+}
+
 Picture screenshot(const std::string& windowId) {
-    std::string data = capture("import -window " + windowId + " -depth 8 ppm:- 2>/dev/null");
+    return pictureFromPpm(commandOutput("import -window " + windowId + " -depth 8 ppm:- 2>/dev/null"));
+}
+
+Picture pictureFromPpm(const std::string& data) {
     Picture picture;
     size_t pos = 0;
     if (ppmToken(data, pos) != "P6") return picture;

@@ -80,8 +80,14 @@ private:
     std::string err;
 };
 
+// What a shell command writes to its standard output.
+std::string commandOutput(const std::string& command);
+
 // A screenshot of the X window (its whole toplevel, menu bar included).
 Picture screenshot(const std::string& windowId);
+
+// An 8-bit binary PPM; an empty picture for anything else.
+Picture pictureFromPpm(const std::string& data);
 
 // The window's drawing area: the bottom `imageHeight` rows, the left
 // `imageWidth` columns (the menu bar sits above it).
