@@ -126,14 +126,18 @@ void BM_TreeRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeRatio)->Unit(benchmark::kMicrosecond);
 
-void BM_RepaintRoundTrip(benchmark::State& state) {
+// False, with the benchmark marked skipped, when there is no X display.
+bool haveDisplay(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        state.SkipWithError("no display: run under tests/support/with-xvfb");
-        for (auto _ : state) {
-        }
-        return;
+    if (display != nullptr && *display != '\0') return true;
+    state.SkipWithError("no display: run under tests/support/with-xvfb");
+    for (auto _ : state) {
     }
+    return false;
+}
+
+void BM_RepaintRoundTrip(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
     prepare();
     pcgraphics::useHeadlessBackend(false);
     {
@@ -150,13 +154,7 @@ void BM_RepaintRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_RepaintRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 
 void BM_RepaintNothingChanged(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        state.SkipWithError("no display: run under tests/support/with-xvfb");
-        for (auto _ : state) {
-        }
-        return;
-    }
+    if (!haveDisplay(state)) return;
     prepare();
     pcgraphics::useHeadlessBackend(false);
     {

@@ -68,6 +68,17 @@ const std::vector<std::string>& prefixQueries() {
     return queries;
 }
 
+// Asks every query once per pass through `ask`, which answers 0 or 1.
+template <typename Ask>
+void askAll(benchmark::State& state, const std::vector<std::string>& queries, Ask ask) {
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string& q : queries) found += ask(q);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+}
+
 void BM_LoadDictionary(benchmark::State& state) {
     for (auto _ : state) {
         Lexicon lex(DICTIONARY);
@@ -104,12 +115,7 @@ BENCHMARK(BM_ReadDictionaryBytes)->Unit(benchmark::kMicrosecond);
 void BM_ContainsLexicon(benchmark::State& state) {
     Lexicon lex(DICTIONARY);
     const std::vector<std::string>& queries = wordQueries();
-    for (auto _ : state) {
-        int found = 0;
-        for (const std::string& q : queries) found += lex.contains(q);
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+    askAll(state, queries, [&](const std::string& q) { return lex.contains(q); });
 }
 BENCHMARK(BM_ContainsLexicon)->Unit(benchmark::kMillisecond);
 
@@ -117,24 +123,14 @@ void BM_ContainsUnorderedSet(benchmark::State& state) {
     const std::vector<std::string>& words = dictionaryWords();
     std::unordered_set<std::string> set(words.begin(), words.end());
     const std::vector<std::string>& queries = wordQueries();
-    for (auto _ : state) {
-        int found = 0;
-        for (const std::string& q : queries) found += static_cast<int>(set.count(q));
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+    askAll(state, queries, [&](const std::string& q) { return static_cast<int>(set.count(q)); });
 }
 BENCHMARK(BM_ContainsUnorderedSet)->Unit(benchmark::kMillisecond);
 
 void BM_ContainsPrefixLexicon(benchmark::State& state) {
     Lexicon lex(DICTIONARY);
     const std::vector<std::string>& queries = prefixQueries();
-    for (auto _ : state) {
-        int found = 0;
-        for (const std::string& q : queries) found += lex.containsPrefix(q);
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+    askAll(state, queries, [&](const std::string& q) { return lex.containsPrefix(q); });
 }
 BENCHMARK(BM_ContainsPrefixLexicon)->Unit(benchmark::kMillisecond);
 
@@ -142,15 +138,10 @@ void BM_ContainsPrefixSortedVector(benchmark::State& state) {
     std::vector<std::string> sorted = dictionaryWords();
     std::sort(sorted.begin(), sorted.end());
     const std::vector<std::string>& queries = prefixQueries();
-    for (auto _ : state) {
-        int found = 0;
-        for (const std::string& q : queries) {
-            auto at = std::lower_bound(sorted.begin(), sorted.end(), q);
-            found += at != sorted.end() && at->compare(0, q.size(), q) == 0;
-        }
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+    askAll(state, queries, [&](const std::string& q) {
+        auto at = std::lower_bound(sorted.begin(), sorted.end(), q);
+        return at != sorted.end() && at->compare(0, q.size(), q) == 0;
+    });
 }
 BENCHMARK(BM_ContainsPrefixSortedVector)->Unit(benchmark::kMillisecond);
 
@@ -165,12 +156,7 @@ void BM_ContainsPrefixTextLexicon(benchmark::State& state) {
     Lexicon lex(path);
     std::remove(path.c_str());
     const std::vector<std::string>& queries = prefixQueries();
-    for (auto _ : state) {
-        int found = 0;
-        for (const std::string& q : queries) found += lex.containsPrefix(q);
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+    askAll(state, queries, [&](const std::string& q) { return lex.containsPrefix(q); });
 }
 BENCHMARK(BM_ContainsPrefixTextLexicon)->Unit(benchmark::kMillisecond);
 

@@ -99,6 +99,16 @@ PixelSet area(int left, int top, int right, int bottom) {
     return set;
 }
 
+// The corners of the square from (10, 10) to (14, 14), clockwise.
+Vector<GPoint> squareCorners() {
+    Vector<GPoint> square;
+    square.add(GPoint(10, 10));
+    square.add(GPoint(14, 10));
+    square.add(GPoint(14, 14));
+    square.add(GPoint(10, 14));
+    return square;
+}
+
 class ExactShapeTest : public HeadlessWindow, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(ExactShapeTest, ColoursExactlyThesePixels) {
@@ -149,24 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [] { return PixelSet(); }},
         ShapeCase{"PolygonOutlineIsClosed",
-                  [](GWindow& w) {
-                      Vector<GPoint> square;
-                      square.add(GPoint(10, 10));
-                      square.add(GPoint(14, 10));
-                      square.add(GPoint(14, 14));
-                      square.add(GPoint(10, 14));
-                      w.drawPolygon(square, GPoint(50, 50));
-                  },
+                  [](GWindow& w) { w.drawPolygon(squareCorners(), GPoint(50, 50)); },
                   [] { return frame(10, 10, 15, 15); }},
         ShapeCase{"FilledSquarePolygon",
-                  [](GWindow& w) {
-                      Vector<GPoint> square;
-                      square.add(GPoint(10, 10));
-                      square.add(GPoint(14, 10));
-                      square.add(GPoint(14, 14));
-                      square.add(GPoint(10, 14));
-                      w.fillPolygon(square);
-                  },
+                  [](GWindow& w) { w.fillPolygon(squareCorners()); },
                   [] { return area(10, 10, 15, 15); }}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
