@@ -4,7 +4,8 @@
 # .check>, each run by vello-check (which starts its own Xvfb). TIMEOUT is
 # vello-check's limit for each wait (default 30 s, generous for sanitizer
 # builds). The check files name their programs through the ENVIRONMENT
-# entries ("run $TREES_FULL_DEMO").
+# entries ("run $TREES_FULL_DEMO"). The programs run their graphics thread, so
+# the tests carry the label threads too (run in the ThreadSanitizer build).
 include_guard(GLOBAL)
 
 function(vello_check_tests)
@@ -21,7 +22,7 @@ function(vello_check_tests)
     get_filename_component(case "${check}" NAME_WE)
     set(name "${C_PREFIX}.${case}")
     add_test(NAME ${name} COMMAND vello-check --timeout ${C_TIMEOUT} "${check}")
-    set_property(TEST ${name} PROPERTY LABELS gui check)
+    set_property(TEST ${name} PROPERTY LABELS gui check threads)
     set_property(TEST ${name} PROPERTY TIMEOUT 600)
     if(C_ENVIRONMENT)
       set_property(TEST ${name} PROPERTY ENVIRONMENT ${C_ENVIRONMENT})
