@@ -59,6 +59,20 @@ bool alive(pid_t pid) {
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
+// Processes (not zombies) whose environment holds `entry`: whatever
+// vello-check started inherits its TMPDIR, Xvfb included.
+std::vector<pid_t> processesWith(const std::string& entry) {
+    std::vector<pid_t> found;
+    for (const std::string& name : entries("/proc")) {
+        pid_t pid = pid_t(std::atoi(name.c_str()));
+        if (pid <= 0 || pid == getpid()) continue;
+        std::string environment = readFile("/proc/" + name + "/environ");
+        size_t at = environment.find(entry + '\0');
+        if (at != std::string::npos && (at == 0 || environment[at - 1] == '\0') && alive(pid)) found.push_back(pid);
+    }
+    return found;
+}
+
 class VelloCheck : public testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +84,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(entries(scratch).empty()) << "vello-check left files in its temporary folder";
+        EXPECT_TRUE(processesWith("TMPDIR=" + scratch).empty()) << "vello-check left processes (Xvfb, programs)";
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
