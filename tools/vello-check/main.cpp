@@ -85,9 +85,11 @@ std::string xmlText(const std::string& text) {
         } else if (c < 0x80) {
             out += char(c);
         } else {
-            size_t n = c >= 0xf0 && c < 0xf5 ? 3 : c >= 0xe0 ? 2 : c >= 0xc2 && c < 0xe0 ? 1 : 0;
-            bool valid = n > 0 && i + n < text.size() + 0;
-            for (size_t j = 1; valid && j <= n; j++) valid = i + j < text.size() && (text[i + j] & 0xc0) == 0x80;
+            size_t n = c >= 0xf5 ? 0 : c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc2 ? 1 : 0;
+            bool valid = n > 0;
+            for (size_t j = 1; valid && j <= n; j++) {
+                valid = i + j < text.size() && (static_cast<unsigned char>(text[i + j]) & 0xc0) == 0x80;
+            }
             if (valid) {
                 out.append(text, i, n + 1);
                 i += n;

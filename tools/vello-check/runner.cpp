@@ -116,9 +116,34 @@ bool writeWhole(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
+size_t utf8Length(const std::string& text, size_t i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c >= 0xc2 && c < 0xe0 ? 2 : c >= 0xe0 && c < 0xf0 ? 3 : c >= 0xf0 && c < 0xf5 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t j = 1; j < n; j++) {
+        if ((static_cast<unsigned char>(text[i + j]) & 0xc0) != 0x80) return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
 std::string quoted(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // Text that is not UTF-8 (VelloLib writes Latin-1) shows as bytes.
+            size_t n = utf8Length(text, i);
+            if (n > 0) {
+                out.append(text, i, n);
+                i += n - 1;
+                continue;
+            }
+        }
         if (c == '\n') {
             out += "\\n";
         } else if (c == '\t') {
@@ -126,7 +151,7 @@ std::string quoted(const std::string& text) {
         } else if (c == '\\' || c == '"') {
             out += '\\';
             out += char(c);
-        } else if (c < 0x20 || c == 0x7f) {
+        } else if (c < 0x20 || c >= 0x7f) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);
             out += hex;
