@@ -2,6 +2,7 @@
 // shared by the graphics thread (producer) and the main thread (consumer).
 // Depends on the runtime's error and on repaintCurrentWindow of gwindow.h.
 #include "graphics/gevents.h"
+#include "graphics/eventqueue.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +48,7 @@ struct EventQueue {
     std::mutex lock;
     std::condition_variable arrived;
     std::deque<GEvent> events;
+    std::string inputEnded;  // why no event can come any more; "" while one can
 };
 
 EventQueue& queue() {
@@ -76,10 +78,26 @@ bool takeEventOfClass(GEvent& e, int wanted) {
     return false;
 }
 
-void waitForEventOfClass(GEvent& e, int wanted) {
+// waitForEvent on behalf of `operation`, the name its error carries.
+void waitForNextEvent(GEvent& e, const char* operation) {
+    // Show everything drawn so far before the user is expected to react.
+    repaintCurrentWindow();
+    EventQueue& q = queue();
+    std::unique_lock<std::mutex> guard(q.lock);
+    q.arrived.wait(guard, [&q] { return !q.events.empty() || !q.inputEnded.empty(); });
+    if (q.events.empty()) {
+        std::string reason = q.inputEnded;
+        guard.unlock();
+        error(std::string(operation) + ": No event can come, because " + reason);
+    }
+    e = q.events.front();
+    q.events.pop_front();
+}
+
+void waitForEventOfClass(GEvent& e, int wanted, const char* operation) {
     GEvent next;
     do {
-        waitForEvent(next);
+        waitForNextEvent(next, operation);
     } while (next.getEventClass() != wanted);
     e = next;
 }
@@ -316,43 +334,37 @@ bool getNextKeyEvent(GKeyEvent& e) {
     return true;
 }
 
-void waitForEvent(GEvent& e) {
-    // Show everything drawn so far before the user is expected to react.
-    repaintCurrentWindow();
-    EventQueue& q = queue();
-    std::unique_lock<std::mutex> guard(q.lock);
-    q.arrived.wait(guard, [&q] { return !q.events.empty(); });
-    e = q.events.front();
-    q.events.pop_front();
-}
+void waitForEvent(GEvent& e) { waitForNextEvent(e, "waitForEvent"); }
 
 void waitForWindowEvent(GWindowEvent& e) {
     GEvent found;
-    waitForEventOfClass(found, WINDOW_EVENT);
+    waitForEventOfClass(found, WINDOW_EVENT, "waitForWindowEvent");
     e = GWindowEvent(found);
 }
 
 void waitForActionEvent(GActionEvent& e) {
     GEvent found;
-    waitForEventOfClass(found, ACTION_EVENT);
+    waitForEventOfClass(found, ACTION_EVENT, "waitForActionEvent");
     e = GActionEvent(found);
 }
 
 void waitForMouseEvent(GMouseEvent& e) {
     GEvent found;
-    waitForEventOfClass(found, MOUSE_EVENT);
+    waitForEventOfClass(found, MOUSE_EVENT, "waitForMouseEvent");
     e = GMouseEvent(found);
 }
 
 void waitForKeyEvent(GKeyEvent& e) {
     GEvent found;
-    waitForEventOfClass(found, KEY_EVENT);
+    waitForEventOfClass(found, KEY_EVENT, "waitForKeyEvent");
     e = GKeyEvent(found);
 }
 
 void waitForClick(GMouseEvent& e) {
+    GEvent found;
     do {
-        waitForMouseEvent(e);
+        waitForEventOfClass(found, MOUSE_EVENT, "waitForClick");
+        e = GMouseEvent(found);
     } while (e.getEventType() != MOUSE_CLICKED);
 }
 
@@ -360,3 +372,24 @@ void waitForClick() {
     GMouseEvent e;
     waitForClick(e);
 }
+
+// --- eventqueue.h ---
+
+namespace eventqueue {
+
+void endInput(const std::string& reason) {
+    EventQueue& q = queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.inputEnded = reason;
+    }
+    q.arrived.notify_all();
+}
+
+void reopenInput() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.inputEnded.clear();
+}
+
+}  // namespace eventqueue

@@ -167,10 +167,14 @@ bool getNextMouseEvent(GMouseEvent& e);
 bool getNextKeyEvent(GKeyEvent& e);
 
 // Repaints the current window, then blocks (no time limit) until an event is
-// queued and takes it.
+// queued and takes it. When the queue is empty and no event can come any more
+// (the display was lost, the window is gone, there is no display), raises
+// "waitForEvent: No event can come, because " and the reason, such as
+// "the display was lost".
 void waitForEvent(GEvent& e);
 
-// Repeat waitForEvent until an event of the wanted class comes, dropping others.
+// Repeat waitForEvent until an event of the wanted class comes, dropping
+// others; the same error, named after the operation called.
 void waitForWindowEvent(GWindowEvent& e);
 void waitForActionEvent(GActionEvent& e);
 void waitForMouseEvent(GMouseEvent& e);

@@ -21,6 +21,13 @@
 
 namespace pcgraphics {
 
+// Why no more events can come, for eventqueue::endInput: the end of the
+// error a wait on an empty queue then raises.
+const char* const NO_DISPLAY = "the graphics window has no display";
+const char* const WINDOW_NOT_OPENED = "the graphics window could not be opened";
+const char* const WINDOW_CLOSED = "the graphics window was closed";
+const char* const DISPLAY_LOST = "the display was lost";
+
 // How the start of a backend's window went.
 enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay };
 
@@ -29,6 +36,8 @@ struct Backend {
 
     // Opens the window for the existing image of width x height, captioned
     // title, and returns once it is on the screen (waiting at most 3000 ms).
+    // An error the graphics thread meets meanwhile is raised here, on the
+    // calling thread, once that thread has closed what it had opened.
     StartResult (*start)(int width, int height, const std::string& title);
     // Closes the window and ends its thread (waiting at most 3000 ms); from
     // the graphics thread itself (File > Exit) without the wait.

@@ -14,12 +14,14 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "graphics/eventqueue.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/menus.h"
@@ -51,6 +53,9 @@ struct GraphicsThread {
     std::thread thread;
     ThreadState state = ThreadState::NotStarted;
     bool windowOpen = false;  // the thread has a window (not just a message box)
+    // What went wrong while Starting (an error while opening the window), for
+    // the main thread to raise; the thread ends Stopped.
+    std::exception_ptr startFailure;
 };
 
 GraphicsThread& gfx() {
@@ -90,8 +95,12 @@ Widgets& widgets() {
 // waiter that gives up leaves nothing dangling.
 struct Job {
     std::function<void()> work;
-    bool done = false;       // guarded by the thread's mutex
+    bool started = false;    // guarded by the thread's mutex
+    bool done = false;       // likewise
     bool cancelled = false;  // likewise
+    // An error the work raised: no exception may unwind through GLib's
+    // frames, and the waiter raises it on its own thread.
+    std::exception_ptr failure;
 };
 
 gboolean runJob(gpointer data) {
@@ -100,10 +109,17 @@ gboolean runJob(gpointer data) {
     {
         std::lock_guard<std::mutex> lock(t.mutex);
         if (job->cancelled) return G_SOURCE_REMOVE;
+        job->started = true;
     }
-    job->work();
+    std::exception_ptr failure;
+    try {
+        job->work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     {
         std::lock_guard<std::mutex> lock(t.mutex);
+        job->failure = failure;
         job->done = true;
     }
     t.progress.notify_all();
@@ -115,7 +131,8 @@ void freeJob(gpointer data) {
 }
 
 // Runs work on the graphics thread and waits until it is done. Returns false
-// (work not run) when no GTK loop runs or the loop ends first.
+// (work not run) when no GTK loop runs or the loop ends first. An exception
+// the work throws is thrown again here.
 bool runOnGraphicsThread(std::function<void()> work) {
     if (onGraphicsThread) {
         work();
@@ -127,8 +144,17 @@ bool runOnGraphicsThread(std::function<void()> work) {
     std::unique_lock<std::mutex> lock(t.mutex);
     if (t.state != ThreadState::Running) return false;
     g_idle_add_full(G_PRIORITY_DEFAULT, runJob, new std::shared_ptr<Job>(job), freeJob);
-    t.progress.wait(lock, [&] { return job->done || t.state != ThreadState::Running; });
-    if (!job->done) job->cancelled = true;
+    // A job that has begun is finished even when it ends the loop itself (a
+    // box shown without a window); only a lost display keeps it from that.
+    t.progress.wait(lock, [&] {
+        return job->done || t.state == ThreadState::DisplayLost ||
+               (!job->started && t.state != ThreadState::Running);
+    });
+    if (!job->started) job->cancelled = true;
+    if (job->failure) {
+        lock.unlock();
+        std::rethrow_exception(job->failure);
+    }
     return job->done;
 }
 
@@ -314,6 +340,23 @@ void onAreaRealize(GtkWidget* area, gpointer) {
 }
 
 
+// The toplevel is being destroyed. Ours is forgotten before we destroy it;
+// still known here, it was destroyed from outside (another client destroyed
+// its X window, and GTK destroys the widget in turn): from now on it is as
+// if the display were lost for it, the widgets are dead and no event can
+// come. The thread goes on serving the main thread and message boxes.
+void onWindowDestroyed(GtkWidget* window, gpointer) {
+    Widgets& wd = widgets();
+    if (wd.window != window) return;
+    if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
+    wd = Widgets();
+    {
+        std::lock_guard<std::mutex> lock(gfx().mutex);
+        gfx().windowOpen = false;
+    }
+    eventqueue::endInput(WINDOW_CLOSED);
+}
+
 // Lets GTK map and paint the new window once (bounded), so the window is on
 // the screen when the main thread goes on.
 void waitForFirstPaint() {
@@ -329,6 +372,7 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     gtk_window_set_title(GTK_WINDOW(window), title.c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), nullptr);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     gtk_window_move(GTK_WINDOW(window), 10, 2);
     GdkPixbuf* icon = createWindowIcon();
@@ -372,6 +416,18 @@ void destroyGraphicsWindowOnGraphicsThread() {
     gfx().windowOpen = false;
 }
 
+// The window and the fonts; on an error, closes the window again and lets
+// the error go on to the caller (graphics thread).
+void openWindowOnGraphicsThread(int width, int height, const std::string& title) {
+    createGraphicsWindowOnGraphicsThread(width, height, title);
+    try {
+        initFonts();
+    } catch (...) {
+        destroyGraphicsWindowOnGraphicsThread();
+        throw;
+    }
+}
+
 // Ends the GTK loop (graphics thread).
 void quitLoopOnGraphicsThread() {
     setState(ThreadState::Closing);
@@ -390,10 +446,13 @@ void onDisplayLost() {
         detail::imageLockHeldHere = false;
         detail::imageState().lock.release();
     }
-    GraphicsThread& t = gfx();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    t.windowOpen = false;
-    setStateLocked(t, ThreadState::DisplayLost);
+    {
+        GraphicsThread& t = gfx();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        t.windowOpen = false;
+        setStateLocked(t, ThreadState::DisplayLost);
+    }
+    eventqueue::endInput(DISPLAY_LOST);
 }
 
 struct WindowRequest {
@@ -412,8 +471,15 @@ void graphicsThreadMain(WindowRequest request) {
     }
     installDisplayLossHandler(onDisplayLost);
     if (request.withWindow) {
-        createGraphicsWindowOnGraphicsThread(request.width, request.height, request.title);
-        initFonts();
+        try {
+            openWindowOnGraphicsThread(request.width, request.height, request.title);
+        } catch (...) {
+            // No handler here: the main thread, waiting for the start, raises it.
+            std::lock_guard<std::mutex> lock(t.mutex);
+            t.startFailure = std::current_exception();
+            setStateLocked(t, ThreadState::Stopped);
+            return;
+        }
     }
     {
         std::unique_lock<std::mutex> lock(t.mutex);
@@ -458,7 +524,8 @@ void awaitStop() {
 }
 
 // Starts the graphics thread and waits at most 3000 ms for its hand-over
-// (main thread). Only from NotStarted or Stopped.
+// (main thread). Only from NotStarted or Stopped. Raises the error that
+// ended the thread's start, once the thread has ended.
 StartResult startGraphicsThread(WindowRequest request) {
     GraphicsThread& t = gfx();
     std::unique_lock<std::mutex> lock(t.mutex);
@@ -485,8 +552,11 @@ StartResult startGraphicsThread(WindowRequest request) {
         return StartResult::TimedOut;
     }
     if (t.state == ThreadState::Running) return StartResult::Started;
+    std::exception_ptr failure = t.startFailure;
+    t.startFailure = nullptr;
     lock.unlock();
     awaitStop();
+    if (failure) std::rethrow_exception(failure);
     return StartResult::NoDisplay;
 }
 
@@ -551,8 +621,7 @@ StartResult start(int width, int height, const std::string& title) {
             // A message box's thread is up: make the window on it.
             lock.unlock();
             bool made = runOnGraphicsThread([&] {
-                createGraphicsWindowOnGraphicsThread(width, height, title);
-                initFonts();
+                openWindowOnGraphicsThread(width, height, title);
                 std::lock_guard<std::mutex> inner(gfx().mutex);
                 gfx().windowOpen = true;
             });

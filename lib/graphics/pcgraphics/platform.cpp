@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
+#include "graphics/eventqueue.h"
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/image.h"
@@ -30,6 +32,7 @@ struct WindowState {
     std::atomic<const Backend*> openBackend{nullptr};
     std::atomic<bool> headlessSelected{false};
     bool windowMade = false;  // a GWindow was constructed in this process
+    std::thread::id madeOn;   // the thread that made it (the main thread)
     bool visible = false;     // last setVisible flag
     std::string title = "Graphics Window";
     int currentRGB = 0;       // 0xRRGGBB or -1; black at start
@@ -82,15 +85,32 @@ int InitGraphics(double width, double height) {
     resetMouseState();
     if (!createImage(imageWidth, imageHeight)) error("Internal error: Can't create offscreen bitmap");
     w.windowMade = true;
+    w.madeOn = std::this_thread::get_id();
 
     const Backend& chosen = activeBackend();
-    StartResult result = chosen.start(imageWidth, imageHeight, w.title);
+    // Before the start, so that an end the graphics thread reports as soon
+    // as the window is up (a display lost at once) stands.
+    eventqueue::reopenInput();
+    StartResult result;
+    try {
+        result = chosen.start(imageWidth, imageHeight, w.title);
+    } catch (...) {
+        // An error met on the graphics thread, brought here: no window.
+        eventqueue::endInput(WINDOW_NOT_OPENED);
+        destroyImage();
+        throw;
+    }
     w.visible = true;
     if (result == StartResult::Started) {
         w.openBackend = &chosen;
-        if (&chosen != &headlessBackend()) setConsoleRows(10);
+        if (&chosen != &headlessBackend()) {
+            setConsoleRows(10);
+        } else {
+            eventqueue::endInput(NO_DISPLAY);
+        }
         return 1;
     }
+    eventqueue::endInput(result == StartResult::NoDisplay ? NO_DISPLAY : WINDOW_NOT_OPENED);
     if (result == StartResult::TimedOut) {
         showLibraryWarning(
             "InitGraphics(): Unable to create the graphics window, because window creation time exceeded "
@@ -111,6 +131,9 @@ void shutdownGraphics() {
     if (open == nullptr) return;
     open->stop();
     destroyImage();
+    // Not for File > Exit, on the graphics thread: the process ends right
+    // after, and a main thread woken in a wait must not report an error first.
+    if (std::this_thread::get_id() == windowState().madeOn) eventqueue::endInput(WINDOW_CLOSED);
 }
 
 // --- Window state ------------------------------------------------------------
@@ -167,6 +190,7 @@ void resetGraphicsForTesting() {
     w.visible = false;
     w.title = "Graphics Window";
     setColor(0, 0);
+    eventqueue::reopenInput();
 }
 
 ThreadState graphicsThreadState() { return activeBackend().threadState(); }

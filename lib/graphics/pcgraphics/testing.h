@@ -15,8 +15,8 @@ namespace pcgraphics {
 void useHeadlessBackend(bool flag);
 
 // Shuts the platform down and forgets the window, colour, title and
-// visibility, so a test process may make another window. A lost display
-// stays lost.
+// visibility, so a test process may make another window; event waits sleep
+// again as before any window. A lost display stays lost.
 void resetGraphicsForTesting();
 
 // Where the graphics thread's life stands, and whether it runs its loop.

@@ -1,0 +1,178 @@
+// The programs when their graphics thread meets trouble, run as a user meets
+// it: an error while the window opens (no usable font), the window destroyed
+// by another client while zellika-demo searches, the X server killed while a
+// program waits for a click (also with the Save dialog open), and no display
+// at all. Each ends in the usual way: "Error: ..." on standard error and in
+// the Error! box (where a display is left to show it), then the exit prompt,
+// status 0. Runs under with-xvfb; the tests that kill a server start their own.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/guiprocess.h"
+#include "xserver.h"
+
+namespace {
+
+const std::string NOT_OURS = "CRITICAL";
+
+// Whether the text has a line of exactly `line`.
+bool hasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// User plus system CPU time of a process, in clock ticks; -1 if it is gone.
+long cpuTicks(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t end = stat.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i < 14; i++) fields >> field;
+    long utime = 0, stime = 0;
+    fields >> utime >> stime;
+    return utime + stime;
+}
+
+// The pid of this test's child running `program` ("" if none).
+std::string childPid(const std::string& program) {
+    std::string pid = commandOutput("pgrep -P " + std::to_string(getpid()) + " -f '" + program + "$'");
+    return pid.substr(0, pid.find('\n'));
+}
+
+class LifecycleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        sharedDisplay = display != nullptr ? display : "";
+        folder = makeTempFolder();
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override {
+        if (xvfb > 0) killXvfb(xvfb);
+        setenv("DISPLAY", sharedDisplay.c_str(), 1);
+        commandOutput("rm -rf '" + folder + "'");
+    }
+    // A display of this test's own, which it may kill.
+    void useOwnDisplay() {
+        xvfb = startXvfb();
+        ASSERT_GT(xvfb, 0);
+    }
+    static ProcessOptions options(std::vector<std::string> env = {}) {
+        ProcessOptions o;
+        o.env = std::move(env);
+        o.captureErrors = true;
+        return o;
+    }
+    // Ends the program's input (the exit prompt reads end of file); true
+    // when it then ends with status 0 in time.
+    static bool endsNormally(GuiProcess& program) {
+        program.closeInput();
+        return program.waitForExit(15000) == 0;
+    }
+
+    std::string sharedDisplay;
+    std::string folder;
+    pid_t xvfb = -1;
+};
+
+// A fontconfig without fonts: the window cannot get its first font, an
+// error met on the graphics thread while it opens the window.
+TEST_F(LifecycleTest, NoUsableFontIsReportedLikeAnyError) {
+    writeFile(folder + "/fonts.conf",
+              "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + folder + "/cache</cachedir></fontconfig>\n");
+    GuiProcess trees(TREES_FULL_DEMO, options({"FONTCONFIG_FILE=" + folder + "/fonts.conf"}));
+    EXPECT_TRUE(trees.pressOk("Error!"));
+    EXPECT_TRUE(endsNormally(trees));
+    EXPECT_TRUE(hasLine(trees.errors(), "Error: setFont: No font named Arial-12")) << trees.errors();
+    EXPECT_EQ(trees.errors().find("terminate called"), std::string::npos) << trees.errors();
+}
+
+// xdotool windowclose destroys the X window under GTK's feet. The search and
+// the dialogue go on without a word from the toolkit; the final click can
+// never come.
+TEST_F(LifecycleTest, WindowDestroyedFromOutsideWhileSearching) {
+    GuiProcess zellika(ZELLIKA_SEEDED_DEMO, options({"ZELLIKA_TEST_SEED=7"}));
+    std::string window = zellika.findWindow("Zellika");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(zellika.waitForOutput("How many columns? [0 to exit]: "));
+    size_t mark = zellika.output().size();
+    zellika.type("25\n");
+    // Mid-search: its 25 columns take seconds of painting.
+    sleepMs(800);
+    commandOutput("xdotool windowclose " + window);
+    EXPECT_TRUE(zellika.waitForOutput(
+        "The board can be solved, and one such solution is drawn above.\nHow many columns? [0 to exit]: ", 30000,
+        mark));
+    zellika.type("0\n");
+    EXPECT_TRUE(zellika.waitForOutput("Click the mouse anywhere in the window to exit.\n"));
+    EXPECT_TRUE(zellika.pressOk("Error!"));
+    EXPECT_TRUE(endsNormally(zellika));
+    EXPECT_TRUE(hasLine(zellika.errors(),
+                        "Error: waitForClick: No event can come, because the graphics window was closed"))
+        << zellika.errors();
+    EXPECT_EQ(zellika.errors().find(NOT_OURS), std::string::npos) << zellika.errors();
+}
+
+TEST_F(LifecycleTest, DisplayKilledWhileWaitingForTheFinalClick) {
+    useOwnDisplay();
+    GuiProcess zellika(ZELLIKA_SEEDED_DEMO, options({"ZELLIKA_TEST_SEED=1"}));
+    ASSERT_FALSE(zellika.findWindow("Zellika").empty());
+    ASSERT_TRUE(zellika.waitForOutput("How many columns? [0 to exit]: "));
+    zellika.type("0\n");
+    ASSERT_TRUE(zellika.waitForOutput("Click the mouse anywhere in the window to exit.\n"));
+    killXvfb(xvfb);
+    xvfb = -1;
+    EXPECT_TRUE(endsNormally(zellika));
+    EXPECT_TRUE(hasLine(zellika.errors(), "Error: waitForClick: No event can come, because the display was lost"))
+        << zellika.errors();
+}
+
+// The Save dialog runs its own loop on the graphics thread; the display dies
+// under it while the program waits at a console prompt. The graphics thread
+// must not spin, and the final wait must end.
+TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
+    useOwnDisplay();
+    GuiProcess zellika(ZELLIKA_SEEDED_DEMO, options({"ZELLIKA_TEST_SEED=1"}));
+    std::string window = zellika.findWindow("Zellika");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(zellika.waitForOutput("How many columns? [0 to exit]: "));
+    commandOutput("xdotool mousemove 0 0 mousemove --sync --window " + window +
+                  " 100 100 windowfocus --sync " + window + " key alt+f");
+    ASSERT_FALSE(zellika.findWindow("zellika-seeded-demo").empty());  // the drop-down
+    commandOutput("xdotool key s");
+    ASSERT_FALSE(zellika.findWindow("Save image as bitmap file").empty());
+    killXvfb(xvfb);
+    xvfb = -1;
+
+    std::string pid = childPid("zellika-seeded-demo");
+    ASSERT_FALSE(pid.empty());
+    sleepMs(500);  // the graphics thread notices
+    long before = cpuTicks(pid);
+    sleepMs(2000);
+    long used = cpuTicks(pid) - before;
+    // A spinning thread takes all of the 2 s (about 200 ticks).
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "ticks used in 2 s: " << used;
+
+    zellika.type("0\n");
+    EXPECT_TRUE(zellika.waitForOutput("Click the mouse anywhere in the window to exit.\n"));
+    EXPECT_TRUE(endsNormally(zellika));
+    EXPECT_TRUE(hasLine(zellika.errors(), "Error: waitForClick: No event can come, because the display was lost"))
+        << zellika.errors();
+}
+
+// Without any display the window is the image alone and nothing can queue a
+// click: the wait ends at once instead of hanging.
+TEST_F(LifecycleTest, NoDisplayAtAll) {
+    GuiProcess trees(TREES_FULL_DEMO, options({"DISPLAY=", "WAYLAND_DISPLAY="}));
+    EXPECT_TRUE(endsNormally(trees));
+    EXPECT_TRUE(hasLine(trees.errors(),
+                        "Error: waitForClick: No event can come, because the graphics window has no display"))
+        << trees.errors();
+}
+
+}  // namespace
