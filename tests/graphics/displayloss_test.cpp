@@ -1,6 +1,8 @@
 // A display that goes away while the window is open ends the graphics thread;
-// the main thread keeps drawing into the image and never hangs, and a wait
-// for events ends with an error. The test starts and kills its own Xvfb.
+// the main thread keeps drawing into the image and never hangs, nor does the
+// process at exit, and a wait for events ends with an error. Run under TSan,
+// it also shows Xlib's locks stay paired. The test starts and kills its own
+// Xvfb.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "runtime/messagebox.h"
 #include "support/errorof.h"
 #include "xserver.h"
 
@@ -35,7 +38,7 @@ TEST(DisplayLossTest, GraphicsThreadEndsAndTheMainThreadGoesOn) {
         window.repaint();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
+    EXPECT_EQ(pcgraphics::graphicsThreadState(), pcgraphics::ThreadState::DisplayLost);
     window.setColor("Red");
     window.fillRect(100, 50, 10, 10);
     EXPECT_EQ(pcgraphics::getPixel(105, 55), 0xFF0000);
@@ -45,6 +48,11 @@ TEST(DisplayLossTest, GraphicsThreadEndsAndTheMainThreadGoesOn) {
     window.repaint();
     window.close();
     EXPECT_EQ(pcgraphics::getPixel(105, 55), -1);
+    // The loss is final: a box can no longer be shown and goes to standard error.
+    testing::internal::CaptureStderr();
+    showMessageBox("Error!", "Error: x", MessageBoxIcon::Error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error!: Error: x\n");
+    EXPECT_EQ(pcgraphics::graphicsThreadState(), pcgraphics::ThreadState::DisplayLost);
 }
 
 }  // namespace
