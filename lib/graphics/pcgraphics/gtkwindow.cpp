@@ -38,7 +38,8 @@ namespace {
 //   thread moves on to Running, or to Stopped when GTK cannot start. A main
 //   thread that stops waiting sets Closing, and the thread ends itself.
 // - Running: the GTK loop runs and takes jobs.
-// - Closing: the loop was told to end; Stopped once it has.
+// - Closing: the loop has ended (or the start was abandoned); Stopped once
+//   the thread is done. A job that ends the loop is still reported done.
 // - DisplayLost: the display went away; the thread never comes back
 //   (x11display.cpp) and nothing calls GTK again in this process.
 // `ready` is signalled when Starting ends, `stopped` when the thread is done
@@ -371,12 +372,6 @@ void destroyGraphicsWindowOnGraphicsThread() {
     gfx().windowOpen = false;
 }
 
-// Ends the GTK loop (graphics thread).
-void quitLoopOnGraphicsThread() {
-    setState(ThreadState::Closing);
-    gtk_main_quit();
-}
-
 // --- The thread -----------------------------------------------------------------
 
 // The X connection broke, inside some X call of GTK on this thread. Forget
@@ -539,7 +534,7 @@ bool showMessageBox(const std::string& caption, const std::string& text, Message
     }
     bool shown = runOnGraphicsThread([&] {
         runDialogOnGraphicsThread(caption, text, icon);
-        if (!gfx().windowOpen) quitLoopOnGraphicsThread();
+        if (!gfx().windowOpen) gtk_main_quit();
     });
     if (startedHere) awaitStop();
     return shown;
@@ -569,12 +564,12 @@ void stop() {
         // The Exit command: the loop cannot end under our feet, and the
         // process ends right after, so there is nothing to wait for.
         destroyGraphicsWindowOnGraphicsThread();
-        quitLoopOnGraphicsThread();
+        gtk_main_quit();
         return;
     }
     runOnGraphicsThread([] {
         destroyGraphicsWindowOnGraphicsThread();
-        quitLoopOnGraphicsThread();
+        gtk_main_quit();
     });
     awaitStop();
 }
