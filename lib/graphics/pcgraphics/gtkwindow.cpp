@@ -514,7 +514,6 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
     gtk_widget_destroy(dialog);
 }
 
-
 // --- The backend operations (main thread unless said otherwise) -------------------
 
 bool showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
