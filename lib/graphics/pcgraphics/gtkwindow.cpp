@@ -40,7 +40,8 @@ namespace {
 //   thread moves on to Running, or to Stopped when GTK cannot start. A main
 //   thread that stops waiting sets Closing, and the thread ends itself.
 // - Running: the GTK loop runs and takes jobs.
-// - Closing: the loop was told to end; Stopped once it has.
+// - Closing: the loop has ended (or the start was abandoned); Stopped once
+//   the thread is done. A job that ends the loop is still reported done.
 // - DisplayLost: the display went away; the thread never comes back
 //   (x11display.cpp) and nothing calls GTK again in this process.
 // `ready` is signalled when Starting ends, `stopped` when the thread is done
@@ -95,8 +96,7 @@ Widgets& widgets() {
 // waiter that gives up leaves nothing dangling.
 struct Job {
     std::function<void()> work;
-    bool started = false;    // guarded by the thread's mutex
-    bool done = false;       // likewise
+    bool done = false;       // guarded by the thread's mutex
     bool cancelled = false;  // likewise
     // An error the work raised: no exception may unwind through GLib's
     // frames, and the waiter raises it on its own thread.
@@ -109,7 +109,6 @@ gboolean runJob(gpointer data) {
     {
         std::lock_guard<std::mutex> lock(t.mutex);
         if (job->cancelled) return G_SOURCE_REMOVE;
-        job->started = true;
     }
     std::exception_ptr failure;
     try {
@@ -144,13 +143,8 @@ bool runOnGraphicsThread(std::function<void()> work) {
     std::unique_lock<std::mutex> lock(t.mutex);
     if (t.state != ThreadState::Running) return false;
     g_idle_add_full(G_PRIORITY_DEFAULT, runJob, new std::shared_ptr<Job>(job), freeJob);
-    // A job that has begun is finished even when it ends the loop itself (a
-    // box shown without a window); only a lost display keeps it from that.
-    t.progress.wait(lock, [&] {
-        return job->done || t.state == ThreadState::DisplayLost ||
-               (!job->started && t.state != ThreadState::Running);
-    });
-    if (!job->started) job->cancelled = true;
+    t.progress.wait(lock, [&] { return job->done || t.state != ThreadState::Running; });
+    if (!job->done) job->cancelled = true;
     if (job->failure) {
         lock.unlock();
         std::rethrow_exception(job->failure);
@@ -339,7 +333,6 @@ void onAreaRealize(GtkWidget* area, gpointer) {
     g_object_unref(cursor);
 }
 
-
 // The toplevel is being destroyed. Ours is forgotten before we destroy it;
 // still known here, it was destroyed from outside (another client destroyed
 // its X window, and GTK destroys the widget in turn): from now on it is as
@@ -426,12 +419,6 @@ void openWindowOnGraphicsThread(int width, int height, const std::string& title)
         destroyGraphicsWindowOnGraphicsThread();
         throw;
     }
-}
-
-// Ends the GTK loop (graphics thread).
-void quitLoopOnGraphicsThread() {
-    setState(ThreadState::Closing);
-    gtk_main_quit();
 }
 
 // --- The thread -----------------------------------------------------------------
@@ -590,7 +577,6 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
     gtk_widget_destroy(dialog);
 }
 
-
 // --- The backend operations (main thread unless said otherwise) -------------------
 
 bool showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
@@ -610,7 +596,7 @@ bool showMessageBox(const std::string& caption, const std::string& text, Message
     }
     bool shown = runOnGraphicsThread([&] {
         runDialogOnGraphicsThread(caption, text, icon);
-        if (!gfx().windowOpen) quitLoopOnGraphicsThread();
+        if (!gfx().windowOpen) gtk_main_quit();
     });
     if (startedHere) awaitStop();
     return shown;
@@ -639,12 +625,12 @@ void stop() {
         // The Exit command: the loop cannot end under our feet, and the
         // process ends right after, so there is nothing to wait for.
         destroyGraphicsWindowOnGraphicsThread();
-        quitLoopOnGraphicsThread();
+        gtk_main_quit();
         return;
     }
     runOnGraphicsThread([] {
         destroyGraphicsWindowOnGraphicsThread();
-        quitLoopOnGraphicsThread();
+        gtk_main_quit();
     });
     awaitStop();
 }
