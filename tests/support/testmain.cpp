@@ -24,14 +24,18 @@ void startLibrary() {
 
 class LibraryEnvironment : public testing::Environment {
 public:
-    void SetUp() override { startLibrary(); }
+    void SetUp() override {
+        startLibrary();
+    }
 };
 
 // Tests of the time before the start clear what startLibrary set; the next
 // test, in whatever order it runs, finds the library started again.
 class RestartBeforeEachTest : public testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const testing::TestInfo&) override { startLibrary(); }
+    void OnTestStart(const testing::TestInfo&) override {
+        startLibrary();
+    }
 };
 
 #ifdef VELLO_TEST_NEEDS_DISPLAY
