@@ -152,6 +152,17 @@ public:
     // (0, 0, natural width, natural height) of the picture, loading it if needed.
     GRectangle getImageBounds(std::string name);
 
+    // Saves the image as it is now (what the window shows once repainted) to
+    // a file: a PNG when the name ends in ".png" (any case), otherwise a
+    // 24-bit BMP exactly as the File menu's Save picture... writes it (no
+    // extension is added). The file is written beside the target and renamed
+    // over it only when complete, so a failure never destroys an existing
+    // file. A failure raises "saveImage: cannot write " + filename + ": " and
+    // the reason, e.g. "No space left on device", "Permission denied", "not a
+    // regular file" (a folder, pipe or device is never written to) or "the
+    // window has no image" (after close).
+    void saveImage(std::string filename);
+
     // --- Colour ------------------------------------------------------------
 
     // Sets the colour of later shapes and text (see gcolor.h; "" draws white).
