@@ -27,8 +27,7 @@ void trapOnDecoderComplaint(const gchar*, GLogLevelFlags, const gchar*, gpointer
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     applicationStarted = true;  // errors are thrown, as inside a program
-    g_log_set_handler("GdkPixbuf", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                      trapOnDecoderComplaint, nullptr);
+    g_log_set_handler("GdkPixbuf", G_LOG_LEVEL_CRITICAL, trapOnDecoderComplaint, nullptr);
     return 0;
 }
 

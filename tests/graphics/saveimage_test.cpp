@@ -141,6 +141,12 @@ TEST_F(SaveImageTest, ReplacingKeepsPermissionsAndFollowsALink) {
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(readFile(folder + "/real.bmp"), expectedBmp());
 
+    // The longest name a file may have still has room for the temporary one.
+    std::string longName = std::string(251, 'n') + ".bmp";
+    window->saveImage(folder + "/" + longName);
+    EXPECT_EQ(readFile(folder + "/" + longName), expectedBmp());
+    ASSERT_EQ(unlink((folder + "/" + longName).c_str()), 0);
+
     // A new file gets the usual permissions less the umask, as fopen gives.
     mode_t mask = umask(027);
     window->saveImage(folder + "/new.bmp");

@@ -413,8 +413,9 @@ void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int
 
 void drawLine(int, double x0, double y0, double x1, double y1) {
     int ix0, iy0, ix1, iy1;
-    bool finite = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
-    if (finite && (beyondClampRange(x0) || beyondClampRange(y0) || beyondClampRange(x1) || beyondClampRange(y1))) {
+    bool farOut = beyondClampRange(x0) || beyondClampRange(y0) || beyondClampRange(x1) || beyondClampRange(y1);
+    // NaN and infinities keep the plain clamping: they give no direction to keep.
+    if (farOut && std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
         int cut[4];
         // Nothing of it comes near the image: nothing drawn, nothing changed.
         if (!cutFarLine(x0, y0, x1, y1, cut)) return;

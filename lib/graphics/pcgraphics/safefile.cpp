@@ -94,7 +94,8 @@ FileWriteResult replaceFile(const std::string& path, const std::vector<FilePart>
         }
     }
 
-    std::string temporary = folderOf(target) + "/." + baseOf(target) + ".XXXXXX";
+    // Hidden, and short enough for any name the target itself may have.
+    std::string temporary = folderOf(target) + "/." + baseOf(target).substr(0, 200) + ".XXXXXX";
     int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) return failedWithErrno(errno);
     mode_t mode = exists ? (info.st_mode & 07777) : (0666 & ~currentUmask());
