@@ -145,6 +145,8 @@ public:
 
     // Draws a picture file (looked up under its name, then under images/) at
     // its natural size with its top-left corner at (x, y), or scaled into a rectangle.
+    // Raster files only: PNG, JPEG, GIF, BMP, ICO, TIFF or PNM, told by their
+    // content; any other file (SVG, XPM, ...) is "could not be loaded.".
     void drawImage(std::string name, double x, double y);
     void drawImage(std::string name, const GPoint& pt);
     void drawImage(std::string name, double x, double y, double width, double height);
