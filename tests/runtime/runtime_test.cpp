@@ -36,7 +36,19 @@ TEST_F(ErrorReporting, ThrowsOnceTheApplicationRuns) {
 
 TEST_F(ErrorReporting, EndsTheProcessWithStatusOneBeforeTheStart) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
+    static char instance;
+    programInstance = &instance;  // as the entry records it before a static initialiser's error
     EXPECT_EXIT(error("too early"), testing::ExitedWithCode(1), "^Error: too early\n$");
+    programInstance = nullptr;
+}
+
+// This test binary has its own main, as a learner's program may: the entry
+// never ran, and the message says what to do instead.
+TEST_F(ErrorReporting, TellsAProgramWithItsOwnMainToDefineApplicationMain) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(error("KelverinVelloLib not initialized properly."), testing::ExitedWithCode(1),
+                "^Error: KelverinVelloLib not initialized properly.\nThis program defines main: define "
+                "applicationMain instead; VelloLib's own main sets the library up and calls it.\n$");
 }
 
 struct ShownBox {

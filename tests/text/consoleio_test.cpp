@@ -70,4 +70,20 @@ TEST_F(ConsoleDialogue, GetLineKeepsTheLineUntrimmed) {
     EXPECT_EQ(written(), "> ");
 }
 
+TEST_F(ConsoleDialogue, GetLineDropsTheCarriageReturnOfACrLfLineBreak) {
+    give("a\r\nb\r\r\n\r\nc\rd\n\r");
+    EXPECT_EQ(getLine(""), "a");
+    EXPECT_EQ(getLine(""), "b\r");  // only the one before the line feed
+    EXPECT_EQ(getLine(""), "");
+    EXPECT_EQ(getLine(""), "c\rd");
+    EXPECT_EQ(getLine(""), "\r");  // no line feed after it: not a line break
+}
+
+TEST_F(ConsoleDialogue, NumbersReadFromCrLfLines) {
+    give("x\r\n7\r\n2.5\r\n");
+    EXPECT_EQ(getInteger(""), 7);
+    EXPECT_DOUBLE_EQ(getReal("r? "), 2.5);
+    EXPECT_EQ(written(), "Illegal integer format. Try again.\nEnter an integer: r? ");
+}
+
 }  // namespace
