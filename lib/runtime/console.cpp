@@ -229,14 +229,15 @@ void setConsoleRows(int rows) {
 
 void exitPrompt() {
     setConsoleTitle(EXIT_TITLE);
-    // Many terminals show no title at all.
+    // Whatever was typed ahead is not the answer to this prompt.
+    if (::isatty(STDIN_FILENO) == 1) ::tcflush(STDIN_FILENO, TCIFLUSH);
+    __fpurge(stdin);
+    // Many terminals show no title at all. Written after the flush, so that
+    // a key pressed once it shows is kept.
     if (outputIsTerminal.load()) {
         std::fputs(EXIT_TITLE, stdout);
         std::fputs("\n", stdout);
     }
-    // Whatever was typed ahead is not the answer to this prompt.
-    if (::isatty(STDIN_FILENO) == 1) ::tcflush(STDIN_FILENO, TCIFLUSH);
-    __fpurge(stdin);
     std::getc(stdin);
 }
 

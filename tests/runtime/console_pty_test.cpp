@@ -121,7 +121,8 @@ TEST_P(ConsoleSignals, CloseTheConsoleOnceAndEndByTheSignal) {
     } else {
         if (c.atExitPrompt) {
             probe.send("line\r");
-            ASSERT_TRUE(probe.waitFor(EXIT_TITLE));
+            // Keys typed before the prompt's line shows are discarded as typed ahead.
+            ASSERT_TRUE(probe.waitFor(EXIT_LINE));
         }
         if (c.typed) {
             probe.send("\x03");
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleSignals,
                                          SignalCase{"Ill", SIGILL, false, false, "wait"},
                                          SignalCase{"Abort", SIGABRT, false, false, "wait"},
                                          SignalCase{"AbortAtExitPrompt", SIGABRT, true, false, "wait"},
-                                         SignalCase{"NullPointer", SIGSEGV, false, false, "segv"},
+                                         SignalCase{"ForbiddenPage", SIGSEGV, false, false, "segv"},
                                          SignalCase{"StackOverflow", SIGSEGV, false, false, "overflow"},
                                          SignalCase{"AbortCalled", SIGABRT, false, false, "abort"}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });

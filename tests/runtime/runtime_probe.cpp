@@ -11,6 +11,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -95,7 +96,12 @@ int applicationMain() {
     } else if (m == "segv" || m == "abort" || m == "overflow") {
         std::printf("ready> ");
         getLine("");
-        if (m == "segv") *static_cast<volatile int*>(nullptr) = 1;
+        if (m == "segv") {
+            // A page the program may not touch: a fault no sanitizer check
+            // catches before the hardware does.
+            void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile int*>(page) = 1;
+        }
         if (m == "abort") std::abort();
         return recurse(0);
     } else if (m == "title") {
