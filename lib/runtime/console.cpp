@@ -95,14 +95,19 @@ void setHandler(int sig, void (*handler)(int), int flags) {
     if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
 }
 
-void onTerminatingSignal(int sig) {
+// What each signal did before our handler, to be done again once the console
+// is closed: the default action, or a sanitizer's report.
+struct sigaction previousActions[NSIG];
+
+void onTerminatingSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
     closeConsole();
-    setHandler(sig, SIG_DFL, 0);
-    // Still blocked while this handler runs: delivered, with the default
-    // action, as soon as it returns. A fault raised by the hardware comes
-    // back anyway when its instruction runs again.
-    raise(sig);
+    sigaction(sig, &previousActions[sig], nullptr);
+    // A fault the processor raised comes back when its instruction runs
+    // again. Any other signal is sent again: still blocked while this handler
+    // runs, it is delivered as soon as the handler returns.
+    bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+    if (!fault || info == nullptr || info->si_code <= 0) raise(sig);
     errno = savedErrno;
 }
 
@@ -124,13 +129,27 @@ void onStopSignal(int sig) {
     errno = savedErrno;
 }
 
-// A handler for each signal whose disposition is still the default one (a
-// signal ignored by nohup or a parent stays ignored).
+// A handler for each signal whose disposition is not "ignore" (a signal ignored
+// by nohup or a parent stays ignored).
 void installHandlers(std::initializer_list<int> signals, void (*handler)(int), int flags) {
     for (int sig : signals) {
         struct sigaction previous;
         if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
         setHandler(sig, handler, flags);
+    }
+}
+
+void installTerminatingHandlers(std::initializer_list<int> signals, int flags) {
+    for (int sig : signals) {
+        struct sigaction& previous = previousActions[sig];
+        if (sigaction(sig, nullptr, &previous) != 0) continue;
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_sigaction = onTerminatingSignal;
+        action.sa_flags = flags | SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
     }
 }
 
@@ -197,11 +216,11 @@ bool initConsole() {
         writeAll(STDOUT_FILENO, start);
         setConsoleTitle(RUNNING_TITLE);
     }
-    installHandlers({SIGINT, SIGHUP, SIGTERM, SIGQUIT}, onTerminatingSignal, 0);
+    installTerminatingHandlers({SIGINT, SIGHUP, SIGTERM, SIGQUIT}, 0);
     if (escapes) {
         // Only a styled terminal has anything to restore.
         installAlternateStack();
-        installHandlers({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}, onTerminatingSignal, SA_ONSTACK);
+        installTerminatingHandlers({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}, SA_ONSTACK);
         installHandlers({SIGTSTP}, onStopSignal, SA_RESTART);
     }
     setConsoleRows(20);

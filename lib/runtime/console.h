@@ -26,8 +26,8 @@ void reopenClosedStandardStreams();
 // before the default action ends the process. On a styled terminal a crash
 // (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) closes it the same way before the
 // signal ends the process as it would have (same status, core dump if
-// enabled); the main thread gets an alternate signal stack so that a stack
-// overflow is caught too. Ctrl+Z (SIGTSTP) gives the terminal its colours and
+// enabled; a sanitizer's handler, if one was there, still reports); the main
+// thread gets an alternate signal stack so that a stack overflow is caught too. Ctrl+Z (SIGTSTP) gives the terminal its colours and
 // title back while the program is stopped and sets them again when it goes
 // on (the screen is not painted again). True on success.
 bool initConsole();

@@ -131,10 +131,22 @@ TEST_P(ConsoleSignals, CloseTheConsoleOnceAndEndByTheSignal) {
         }
     }
     int status = probe.waitExit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << probe.output();
-    EXPECT_EQ(WTERMSIG(status), c.signal);
+    ASSERT_NE(status, -1) << probe.output();
+    bool fault = c.signal == SIGSEGV || c.signal == SIGBUS || c.signal == SIGFPE || c.signal == SIGILL;
+#ifdef VELLO_UNDER_SANITIZER
+    // The sanitizer's own handler takes over after ours, reports and ends
+    // the program its own way.
+    bool ownEnd = !fault;
+#else
+    bool ownEnd = true;
+    (void)fault;
+#endif
+    if (ownEnd) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << probe.output();
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_TRUE(endsWith(probe.output(), CLOSE)) << probe.output();
+    }
     EXPECT_EQ(occurrences(probe.output(), CLOSE), 1u) << probe.output();
-    EXPECT_TRUE(endsWith(probe.output(), CLOSE)) << probe.output();
     EXPECT_EQ(occurrences(probe.output(), EXIT_TITLE), c.atExitPrompt ? 1u : 0u);
 }
 
