@@ -6,6 +6,12 @@
 
 #include "runtime/messagebox.h"
 
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <sys/utsname.h>
+#include <syslog.h>
+#include <termios.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -13,13 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iostream>
-#include <stdio_ext.h>
-#include <sys/utsname.h>
-#include <syslog.h>
-#include <termios.h>
-#include <unistd.h>
 
 void* programInstance = nullptr;
 
@@ -46,7 +46,9 @@ struct Sequence {
         std::memcpy(bytes + length, text, count);
         length += count;
     }
-    void append(const char* text) { append(text, std::strlen(text)); }
+    void append(const char* text) {
+        append(text, std::strlen(text));
+    }
 };
 
 std::atomic<bool> consoleClosed{false};
@@ -158,7 +160,7 @@ void installTerminatingHandlers(std::initializer_list<int> signals, int flags) {
 void installAlternateStack() {
     stack_t stack;
     if (sigaltstack(nullptr, &stack) == 0 && !(stack.ss_flags & SS_DISABLE)) return;  // a sanitizer's own
-    const size_t size = 64 * 1024;
+    const size_t size = size_t{64} * 1024;
     static char* area = static_cast<char*>(std::malloc(size));
     if (area == nullptr) return;
     stack.ss_sp = area;

@@ -27,9 +27,10 @@ void reopenClosedStandardStreams();
 // (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) closes it the same way before the
 // signal ends the process as it would have (same status, core dump if
 // enabled; a sanitizer's handler, if one was there, still reports); the main
-// thread gets an alternate signal stack so that a stack overflow is caught too. Ctrl+Z (SIGTSTP) gives the terminal its colours and
-// title back while the program is stopped and sets them again when it goes
-// on (the screen is not painted again). True on success.
+// thread gets an alternate signal stack so that a stack overflow is caught
+// too. Ctrl+Z (SIGTSTP) gives the terminal its colours and title back while
+// the program is stopped and sets them again when it goes on (the screen is
+// not painted again). True on success.
 bool initConsole();
 
 // Sets the terminal's title (nothing happens when standard output is not a terminal).

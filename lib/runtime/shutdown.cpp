@@ -5,12 +5,12 @@
 
 #include "runtime/console.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 #include <vector>
 
 namespace {

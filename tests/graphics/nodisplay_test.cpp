@@ -15,9 +15,6 @@
 namespace {
 
 TEST(NoDisplayTest, WindowWarnsAndDrawsIntoTheImage) {
-    static int token;
-    applicationStarted = true;
-    programInstance = &token;
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
 

@@ -74,9 +74,6 @@ private:
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         pcgraphics::useHeadlessBackend(false);
     }
 

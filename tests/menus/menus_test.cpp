@@ -193,9 +193,4 @@ TEST_F(WindowTest, CopyImagePutsThePictureOnTheClipboard) {
     EXPECT_TRUE(copied == drawingArea(window, W, H));
 }
 
-TEST_F(WindowTest, ExitEndsTheProgramAtOnceWithStatusZero) {
-    ASSERT_TRUE(chooseMenuItem("alt+f", "x"));
-    EXPECT_EQ(probe->waitForExit(3000), 0);
-}
-
 } // namespace

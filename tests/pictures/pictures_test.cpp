@@ -197,9 +197,6 @@ protected:
     static GWindow* window;
     static std::string folder;
     static void SetUpTestSuite() {
-        static int instance;
-        programInstance = &instance;
-        applicationStarted = true;
         pcgraphics::useHeadlessBackend(true);
         window = new GWindow(200, 150);
         char tmpl[] = "/tmp/pictures-test-XXXXXX";

@@ -12,7 +12,6 @@
 #include "quarble/gamestate.h"
 #include "quarble/humanturn.h"
 #include "recordingview.h"
-#include "runtime/console.h"
 #include "runtime/error.h"
 #include "text/random.h"
 
@@ -46,9 +45,6 @@ std::set<Cell> marked(Grid<Cube>& board) {
 class QuarbleLogic : public ::testing::Test {
 protected:
     void SetUp() override {
-        applicationStarted = true;
-        static char instance;
-        programInstance = &instance;  // what the program entry records; the console readers need it
         setBoardView(&view);
         saved = std::cout.rdbuf(output.rdbuf());
         savedInput = std::cin.rdbuf(input.rdbuf());

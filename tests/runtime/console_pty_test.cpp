@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <csignal>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -102,11 +102,13 @@ struct SignalCase {
     const char* name;
     int signal;
     bool atExitPrompt;
-    bool typed;          // Ctrl+C on the keyboard rather than kill(2)
-    const char* mode;    // what the probe does; a crash mode faults after a line
+    bool typed;        // Ctrl+C on the keyboard rather than kill(2)
+    const char* mode;  // what the probe does; a crash mode faults after a line
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConsoleSignals : public testing::TestWithParam<SignalCase> {};
 
@@ -176,7 +178,9 @@ struct ConventionCase {
     std::string close;
 };
 
-void PrintTo(const ConventionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ConventionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TerminalConventions : public testing::TestWithParam<ConventionCase> {};
 
@@ -209,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConventionCase{"Dumb", {"TERM=dumb", "NO_COLOR="}, false, "", "\r\n"},
                     ConventionCase{"EmptyTerm", {"TERM=", "NO_COLOR="}, false, "", "\r\n"},
                     ConventionCase{"NoTerm", {"NO_COLOR="}, true, "", "\r\n"},
-                    ConventionCase{"NoColor", {"TERM=xterm", "NO_COLOR=1"}, false, TITLE_ONLY_START,
-                                   "\033[23;0t\r\n"},
+                    ConventionCase{"NoColor", {"TERM=xterm", "NO_COLOR=1"}, false, TITLE_ONLY_START, "\033[23;0t\r\n"},
                     ConventionCase{"NoColorOnDumb", {"TERM=dumb", "NO_COLOR=1"}, false, "", "\r\n"}),
     [](const testing::TestParamInfo<ConventionCase>& info) { return std::string(info.param.name); });
 

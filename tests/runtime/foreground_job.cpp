@@ -6,11 +6,11 @@
 // the job's status: its exit code, or 128 + the signal that ended it.
 //
 //   foreground_job PROGRAM [ARGS...]
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

@@ -1,6 +1,10 @@
 // launch.cpp: a program started with chosen standard streams, for tests.
 #include "launch.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -8,19 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 int openFor(Stream kind, int fd) {
     switch (kind) {
-        case Stream::DevNull: return open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        case Stream::DevFull: return open("/dev/full", fd == 0 ? O_RDONLY : O_WRONLY);
-        case Stream::Folder: return open("/", O_RDONLY | O_DIRECTORY);
-        default: return -1;
+    case Stream::DevNull: return open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    case Stream::DevFull: return open("/dev/full", fd == 0 ? O_RDONLY : O_WRONLY);
+    case Stream::Folder: return open("/", O_RDONLY | O_DIRECTORY);
+    default: return -1;
     }
 }
 
@@ -156,4 +156,3 @@ Outcome run(const Launch& launch, int timeoutSeconds) {
     outcome.finished = true;
     return outcome;
 }
-

@@ -5,8 +5,8 @@
 #ifndef VELLO_TESTS_RUNTIME_LAUNCH_H
 #define VELLO_TESTS_RUNTIME_LAUNCH_H
 
-#include <string>
 #include <sys/resource.h>
+#include <string>
 #include <vector>
 
 enum class Stream { Pipe, Closed, DevNull, DevFull, Folder };
@@ -18,11 +18,11 @@ struct Launch {
     Stream in = Stream::Pipe;
     Stream out = Stream::Pipe;
     Stream err = Stream::Pipe;
-    std::string input;            // written to a piped standard input, which then ends
-    bool endlessInput = false;    // `input` again and again, as `yes` does
-    size_t hugeLine = 0;          // this many letters and a line break after `input`
-    rlim_t memoryLimit = 0;       // address-space limit of the child
-    bool ignoreSigpipe = false;   // the child starts with SIGPIPE ignored
+    std::string input;                             // written to a piped standard input, which then ends
+    bool endlessInput = false;                     // `input` again and again, as `yes` does
+    size_t hugeLine = 0;                           // this many letters and a line break after `input`
+    rlim_t memoryLimit = 0;                        // address-space limit of the child
+    bool ignoreSigpipe = false;                    // the child starts with SIGPIPE ignored
     size_t readBeforeClosing = std::string::npos;  // stdout bytes read before the pipe is closed
 };
 

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <ostream>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -28,13 +28,15 @@ struct Program {
     std::string firstAnswer;  // the program ends when its input ends after this
 };
 
-void PrintTo(const Program& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Program& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // The window's title while the first question waits.
-const Program ZELLIKA{"zellika-demo", ZELLIKA_DEMO_PATH, ZELLIKA_DEMO_FOLDER, "How many columns? [0 to exit]: ",
-                      "Zellika", ""};
-const Program QUARBLE{"quarble-demo", QUARBLE_DEMO_PATH, QUARBLE_DEMO_FOLDER, "Do you need instructions? ",
-                      "Graphics Window", "no\n"};
+const Program ZELLIKA{
+    "zellika-demo", ZELLIKA_DEMO_PATH, ZELLIKA_DEMO_FOLDER, "How many columns? [0 to exit]: ", "Zellika", ""};
+const Program QUARBLE{
+    "quarble-demo", QUARBLE_DEMO_PATH, QUARBLE_DEMO_FOLDER, "Do you need instructions? ", "Graphics Window", "no\n"};
 
 std::string programName(const testing::TestParamInfo<Program>& info) {
     std::string name = info.param.name;

@@ -6,13 +6,13 @@
 #include "text/consoleio.h"
 #include "text/strutil.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,8 +38,12 @@ int recurse(int depth) {
     return recurse(depth + 1) + frame[0];
 }
 
-void firstHook() { std::cout << "first registered hook" << std::endl; }
-void secondHook() { std::cout << "second registered hook" << std::endl; }
+void firstHook() {
+    std::cout << "first registered hook" << std::endl;
+}
+void secondHook() {
+    std::cout << "second registered hook" << std::endl;
+}
 
 }  // namespace
 

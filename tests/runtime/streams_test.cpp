@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -20,7 +20,9 @@ struct StreamCase {
     std::string out;  // checked when not "*"
 };
 
-void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const std::string LOST_OUTPUT = "Error: console output could not be written";
 
@@ -68,12 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"OutputLostAtTheEnd", with(probe("order"), [](Launch& l) { l.out = Stream::DevFull; }), 1,
                    LOST_OUTPUT + " (No space left on device)\n", "*"},
         // trap '' PIPE; yes 1260 | fangs-demo | head -c1
-        StreamCase{"FangsIntoAPipeWhoseReaderLeft", with(fangs("1260\n"),
-                                                         [](Launch& l) {
-                                                             l.endlessInput = true;
-                                                             l.ignoreSigpipe = true;
-                                                             l.readBeforeClosing = 1;
-                                                         }),
+        StreamCase{"FangsIntoAPipeWhoseReaderLeft",
+                   with(fangs("1260\n"),
+                        [](Launch& l) {
+                            l.endlessInput = true;
+                            l.ignoreSigpipe = true;
+                            l.readBeforeClosing = 1;
+                        }),
                    1, LOST_OUTPUT + " (Broken pipe)\n", "*"},
         // fangs-demo < /
         StreamCase{"FangsReadingAFolder", with(fangs(""), [](Launch& l) { l.in = Stream::Folder; }), 1,
@@ -85,12 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error: x\nError!: Error: x\n", "*"},
         StreamCase{"StandardErrorClosed", with(probe("error"), [](Launch& l) { l.err = Stream::Closed; }), 0, "",
                    "working\n\n"},
-        StreamCase{"AllThreeClosed", with(probe("order"),
-                                          [](Launch& l) {
-                                              l.in = Stream::Closed;
-                                              l.out = Stream::Closed;
-                                              l.err = Stream::Closed;
-                                          }),
+        StreamCase{"AllThreeClosed",
+                   with(probe("order"),
+                        [](Launch& l) {
+                            l.in = Stream::Closed;
+                            l.out = Stream::Closed;
+                            l.err = Stream::Closed;
+                        }),
                    0, "", "*"}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
@@ -101,7 +105,9 @@ struct LongLineCase {
     Launch launch;
 };
 
-void PrintTo(const LongLineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LongLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LineTooLong : public testing::TestWithParam<LongLineCase> {};
 
@@ -120,8 +126,7 @@ TEST_P(LineTooLong, IsReportedAndNeverTakenForTheEndOfInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineTooLong,
-                         testing::Values(LongLineCase{"GetInteger", fangs("")},
-                                         LongLineCase{"GetLine", probe("wait")}),
+                         testing::Values(LongLineCase{"GetInteger", fangs("")}, LongLineCase{"GetLine", probe("wait")}),
                          [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

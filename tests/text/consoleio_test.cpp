@@ -21,7 +21,9 @@ protected:
         if (oldIn) std::cin.rdbuf(oldIn);
         if (oldOut) std::cout.rdbuf(oldOut);
     }
-    std::string written() const { return output.str(); }
+    std::string written() const {
+        return output.str();
+    }
 
     std::istringstream input;
     std::ostringstream output;
@@ -43,7 +45,8 @@ TEST_F(ConsoleDialogue, GetIntegerRetriesUntilAWholeInteger) {
         {"n? ", "1 2\n2147483648\n-3\n", -3,
          "n? Illegal integer format. Try again.\nn? Illegal integer format. Try again.\nn? "},
         {"", "\n\n5", 5,
-         "Illegal integer format. Try again.\nEnter an integer: Illegal integer format. Try again.\nEnter an integer: "},
+         "Illegal integer format. Try again.\nEnter an integer: Illegal integer format. Try again.\nEnter an "
+         "integer: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("input '" + c.input + "'");

@@ -2,7 +2,6 @@
 // exhaustive search written independently of the solver.
 #include "zellika.h"
 
-#include "runtime/console.h"
 #include "runtime/error.h"
 #include "text/random.h"
 
@@ -346,8 +345,6 @@ INSTANTIATE_TEST_SUITE_P(FixedBoards, SolverOrder, testing::Values(
 
 // Runs askColumnCount on the given input and returns what it wrote.
 std::string converse(const std::string& input, int& result) {
-    static char instance;
-    programInstance = &instance;  // what the program entry records; the console readers need it
     std::istringstream in(input);
     std::ostringstream out;
     std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());

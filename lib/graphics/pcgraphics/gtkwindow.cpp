@@ -259,6 +259,7 @@ GtkWidget* createMenuBar() {
 }
 
 void onAreaRealize(GtkWidget* area, gpointer) {
+    publishDrawingArea(area);
     GdkDisplay* display = gtk_widget_get_display(area);
     GdkCursor* cursor = gdk_cursor_new_for_display(display, GDK_CROSSHAIR);
     gdk_window_set_cursor(gtk_widget_get_window(area), cursor);
