@@ -20,8 +20,10 @@ std::string readLineOrEnd() {
     checkConsoleOutput();
     std::string line;
     errno = 0;
-    if (!std::getline(std::cin, line)) {
-        int reason = errno;
+    bool read = static_cast<bool>(std::getline(std::cin, line));
+    int reason = errno;
+    // A read error that cuts a line short makes no last line either.
+    if (!read || std::ferror(stdin)) {
         // getline turns a failed allocation into badbit; what it had read is
         // still held, and the report needs some memory.
         std::string().swap(line);
