@@ -20,9 +20,6 @@
 namespace {
 
 TEST(DisplayLossTest, GraphicsThreadEndsAndTheMainThreadGoesOn) {
-    static int token;
-    applicationStarted = true;
-    programInstance = &token;
     pid_t xvfb = startXvfb();
     ASSERT_GT(xvfb, 0);
 

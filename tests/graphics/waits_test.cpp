@@ -13,7 +13,6 @@
 #include "graphics/gevents.h"
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/testing.h"
-#include "runtime/console.h"
 #include "support/errorof.h"
 
 namespace {
@@ -37,9 +36,6 @@ const Wait WAITS[] = {
 class WaitsTest : public testing::TestWithParam<Wait> {
 protected:
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         GEvent stale;
         while (getNextEvent(stale)) {
         }
@@ -104,9 +100,6 @@ INSTANTIATE_TEST_SUITE_P(EveryWait, WaitsTest, testing::ValuesIn(WAITS),
 // Before any window, and again after a reset, waits sleep as they always did:
 // events still come from whatever queues them.
 TEST(WaitsBeforeAnyWindowTest, SleepUntilAnEventComes) {
-    static int token;
-    applicationStarted = true;
-    programInstance = &token;
     pcgraphics::resetGraphicsForTesting();
     std::thread producer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

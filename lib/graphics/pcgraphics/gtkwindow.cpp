@@ -24,6 +24,7 @@
 #include "graphics/eventqueue.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/image.h"
+#include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/menus.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/pctext.h"
@@ -361,8 +362,12 @@ void waitForFirstPaint() {
 }
 
 void createGraphicsWindowOnGraphicsThread(int width, int height, const std::string& title) {
+    // The window class the window manager sees (WM_CLASS on X11); read when
+    // the window is realised.
+    gdk_set_program_class("VelloGraphicsWindow");
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+    // Titles are Latin-1 bytes like every text; GTK takes UTF-8.
+    gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_true), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), nullptr);
@@ -650,7 +655,7 @@ void setVisible(bool flag) {
 void setTitle(const std::string& title) {
     runOnGraphicsThread([title] {
         GtkWidget* window = widgets().window;
-        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
     });
 }
 
