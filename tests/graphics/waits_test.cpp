@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -32,6 +33,8 @@ const Wait WAITS[] = {
     {"waitForClick", [] { GMouseEvent e; waitForClick(e); }, 1},
     {"waitForClick", [] { waitForClick(); }, 1},
 };
+
+void PrintTo(const Wait& wait, std::ostream* out) { *out << wait.name; }
 
 class WaitsTest : public testing::TestWithParam<Wait> {
 protected:
