@@ -89,6 +89,7 @@ CMake package (find_package(VelloLib)) and pkg-config files (vello,
 vello-console), the English dictionary, and the five teaching programs
 quarble-demo, zellika-demo, trees-full-demo, trees-partial-demo and fangs-demo.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 # Install with DESTDIR, so the menu entries name /usr and not the staging folder.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

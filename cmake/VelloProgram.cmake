@@ -31,6 +31,15 @@ function(vello_add_program name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} ${library})
 
+  # Named here rather than through $<TARGET_FILE_DIR>, which older policy
+  # settings turn into a dependency of the copy on the program itself.
+  if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+    set(dir "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  else()
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
+
   if(arg_DATA)
     set(commands "")
     foreach(item IN LISTS arg_DATA)
@@ -39,9 +48,9 @@ function(vello_add_program name)
       endif()
       get_filename_component(item_name "${item}" NAME)
       if(IS_DIRECTORY "${item}")
-        list(APPEND commands COMMAND "${CMAKE_COMMAND}" -E copy_directory "${item}" "$<TARGET_FILE_DIR:${name}>/${item_name}")
+        list(APPEND commands COMMAND "${CMAKE_COMMAND}" -E copy_directory "${item}" "${dir}/${item_name}")
       else()
-        list(APPEND commands COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${item}" "$<TARGET_FILE_DIR:${name}>/${item_name}")
+        list(APPEND commands COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${item}" "${dir}/${item_name}")
       endif()
     endforeach()
     add_custom_target(${name}_data ${commands}

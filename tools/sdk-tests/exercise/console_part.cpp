@@ -14,9 +14,9 @@ int applicationMain() {
         std::string word = getLine("Word: ");
         if (word == "") break;
         std::string verdict = english.contains(word) ? "word" : "not a word";
-        counts.put(verdict, counts.get(verdict) + 1);
+        counts[verdict]++;
         std::cout << word << ": " << verdict << std::endl;
     }
-    std::cout << counts.get("word") << " words, " << counts.get("not a word") << " others" << std::endl;
+    std::cout << counts["word"] << " words, " << counts["not a word"] << " others" << std::endl;
     return 0;
 }
