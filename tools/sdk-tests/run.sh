@@ -153,6 +153,33 @@ reference() {
     ! grep -rlE "pcgraphics|PlatformState|gtkwindow" "$build/docs/html"
 }
 
+# ./vello run after a build folder was left with the tests off (as an older
+# ./vello run left it), then the tests: they are still there and run.
+run_then_test() {
+  cmake -S "$top" -B "$build" -DVELLO_TESTS=OFF -DVELLO_BENCH=OFF >/dev/null &&
+    expect_output "Here's a program that tells you whether or not a number you enter is Vampire." \
+      "$top/vello" run fangs-demo </dev/null &&
+    grep -qx "VELLO_TESTS:BOOL=ON" "$build/CMakeCache.txt" &&
+    "$top/vello" test --quick 2>&1 | tee "$work/quick.log" | tail -n 3 &&
+    grep -Eq "tests passed, 0 tests failed out of [1-9]" "$work/quick.log"
+}
+
+# An exercise under apps/ that does not compile stops neither ./vello run of
+# another program nor that program's own build folder.
+broken_exercise() {
+  local broken="$top/apps/zz-sdk-check-broken" fine="$top/apps/zz-sdk-check-fine" status=0
+  mkdir -p "$broken" "$fine" &&
+    echo 'vello_add_program(zz-sdk-check-broken SOURCES main.cpp)' >"$broken/CMakeLists.txt" &&
+    echo 'int applicationMain() { return this does not compile; }' >"$broken/main.cpp" &&
+    echo 'vello_add_program(zz-sdk-check-fine CONSOLE SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/../../tools/sdk-tests/subproject/hello.cpp")' >"$fine/CMakeLists.txt" &&
+    expect_output "squares: 1 4" sh -c "echo 2 | '$top/vello' run zz-sdk-check-fine" &&
+    ! "$top/vello" run zz-sdk-check-broken </dev/null || status=1
+  # The build folder forgets them again.
+  rm -rf "$broken" "$fine"
+  cmake -S "$top" -B "$build" >/dev/null
+  return $status
+}
+
 check install_and_move install_and_move
 check exercise_cmake exercise_cmake
 check exercise_pkgconfig exercise_pkgconfig
@@ -162,6 +189,8 @@ check getting_started_examples examples
 check starter_projects starters
 check debian_package debian_package
 check reference reference
+check broken_exercise broken_exercise
+check run_then_test run_then_test
 
 echo "sdk: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
