@@ -33,6 +33,7 @@ install(FILES
 # pkg-config files that find their prefix from where they lie, so a moved
 # prefix still works.
 file(RELATIVE_PATH VELLO_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+string(REGEX REPLACE "/$" "" VELLO_PC_TO_PREFIX "${VELLO_PC_TO_PREFIX}")
 foreach(pc vello vello-console)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/${pc}.pc.in" "${PROJECT_BINARY_DIR}/packaging/${pc}.pc" @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/packaging/${pc}.pc"
