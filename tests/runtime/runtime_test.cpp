@@ -18,10 +18,11 @@ TEST(ErrorException, CarriesItsMessageThroughCopies) {
     EXPECT_EQ(std::string(base.what()), std::string(std::exception().what()));  // `what` is not overridden
 }
 
-// Each test leaves applicationStarted as it found it.
+// Each test starts before the application does; the test main starts it
+// again for the next test.
 class ErrorReporting : public testing::Test {
 protected:
-    void TearDown() override { applicationStarted = false; }
+    void SetUp() override { applicationStarted = false; }
 };
 
 TEST_F(ErrorReporting, ThrowsOnceTheApplicationRuns) {

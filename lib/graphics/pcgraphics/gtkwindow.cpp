@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/menus.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/pctext.h"
@@ -259,6 +260,7 @@ GtkWidget* createMenuBar() {
 }
 
 void onAreaRealize(GtkWidget* area, gpointer) {
+    publishDrawingArea(area);
     GdkDisplay* display = gtk_widget_get_display(area);
     GdkCursor* cursor = gdk_cursor_new_for_display(display, GDK_CROSSHAIR);
     gdk_window_set_cursor(gtk_widget_get_window(area), cursor);
@@ -277,8 +279,12 @@ void waitForFirstPaint() {
 
 void createGraphicsWindowOnGraphicsThread() {
     GraphicsPlatform& p = platform();
+    // The window class the window manager sees (WM_CLASS on X11); read when
+    // the window is realised.
+    gdk_set_program_class("VelloGraphicsWindow");
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), p.windowTitle.c_str());
+    // Titles are Latin-1 bytes like every text; GTK takes UTF-8.
+    gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(p.windowTitle).c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_true), nullptr);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
@@ -538,7 +544,7 @@ void showGraphicsWindow(bool flag) {
 void setGraphicsWindowTitle(const std::string& title) {
     runOnGraphicsThread([title] {
         GtkWidget* window = platform().graphicsWindow;
-        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
     });
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/gtkwindow.h"
@@ -21,6 +23,22 @@ namespace pcgraphics {
 namespace {
 
 bool headlessSelected = false;
+
+// The warning box's text speaks of the message thread; say plainly what went
+// wrong, and where the program looked for a display.
+void reportNoDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string where;
+    if (x11 != nullptr && *x11 != '\0') where = std::string("DISPLAY=") + x11;
+    if (wayland != nullptr && *wayland != '\0') {
+        where += (where.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    }
+    if (where.empty()) where = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::fprintf(stderr, "VelloLib: no display could be opened (%s); the graphics window is not shown.\n",
+                 where.c_str());
+    std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -197,6 +215,7 @@ int InitGraphics(double width, double height) {
             setConsoleRows(10);
             return 1;
         }
+        if (result == StartResult::NoDisplay) reportNoDisplay();
         if (result == StartResult::TimedOut) {
             showLibraryWarning(
                 "InitGraphics(): Unable to create the graphics window, because window creation time exceeded "
