@@ -26,7 +26,7 @@ GWindow::GWindow(double width, double height, bool visible) : windowHandle(0) {
 
 void GWindow::open(double width, double height, bool visible) {
     windowHandle = pcgraphics::InitGraphics(width, height);
-    pcgraphics::platform().currentWindow = this;
+    pcgraphics::setCurrentWindow(this);
     setVisible(visible);
 }
 
@@ -145,6 +145,6 @@ void pause(double milliseconds) {
 }
 
 void repaintCurrentWindow() {
-    GWindow* window = pcgraphics::platform().currentWindow;
+    GWindow* window = pcgraphics::currentWindow();
     if (window != nullptr) window->repaint();
 }

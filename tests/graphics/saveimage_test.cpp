@@ -23,7 +23,7 @@
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/bmp.h"
 #include "graphics/pcgraphics/imagefile.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
@@ -61,7 +61,7 @@ mode_t modeOf(const std::string& path) {
 
 // The BMP the menu writes for the image as it is now.
 std::string expectedBmp() {
-    pcgraphics::ImageSnapshot shot = pcgraphics::takeImageSnapshot();
+    pcgraphics::ImageSnapshot shot = pcgraphics::snapshotImage();
     pcgraphics::BmpFile bmp = pcgraphics::encodeBmp(shot.pixels.data(), shot.width * 4, shot.width, shot.height);
     return std::string(reinterpret_cast<const char*>(bmp.fileHeader), sizeof bmp.fileHeader) +
            std::string(reinterpret_cast<const char*>(bmp.infoHeader), sizeof bmp.infoHeader) +

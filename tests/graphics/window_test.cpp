@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
@@ -225,7 +225,7 @@ TEST_F(RealWindow, CloseEndsTheGraphicsThreadAndASecondCloseDoesNothing) {
     open(200, 100);
     EXPECT_TRUE(pcgraphics::graphicsThreadRunning());
     window->close();
-    EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
+    EXPECT_EQ(pcgraphics::graphicsThreadState(), pcgraphics::ThreadState::Stopped);
     EXPECT_EQ(commandOutput("xdotool search --onlyvisible --name '^Graphics Window$'"), "");
     window->close();
     window->fillRect(0, 0, 10, 10);

@@ -2,10 +2,7 @@
 // The PNG goes through gdk-pixbuf, which needs no display and no GTK thread.
 #include "graphics/pcgraphics/imagefile.h"
 
-#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-
-#include <algorithm>
 
 #include "graphics/pcgraphics/bmp.h"
 #include "graphics/pcgraphics/platform.h"
@@ -49,29 +46,8 @@ std::vector<unsigned char> encodePng(const ImageSnapshot& shot, std::string& rea
 
 } // namespace
 
-ImageSnapshot takeImageSnapshot() {
-    ImageSnapshot shot;
-    ImageAccess image;
-    if (!image.ready()) return shot;
-    cairo_surface_t* surface = image.surface();
-    cairo_surface_flush(surface);
-    int width = cairo_image_surface_get_width(surface);
-    int height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (data == nullptr || width <= 0 || height <= 0) return shot;
-    shot.width = width;
-    shot.height = height;
-    shot.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; y++) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        std::copy(row, row + width, shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    }
-    return shot;
-}
-
 FileWriteResult saveImageFile(const std::string& path, ImageFileFormat format) {
-    ImageSnapshot shot = takeImageSnapshot();
+    ImageSnapshot shot = snapshotImage();
     FileWriteResult result;
     // A file of headers alone would pass for a picture of no size.
     if (shot.isEmpty()) {

@@ -1,5 +1,5 @@
 // imagefile.h: the window's image as a file: a copy of its pixels, and
-// writing that copy as a 24-bit BMP (the menu's Save picture...) or as a PNG
+// writing a copy of it as a 24-bit BMP (the menu's Save picture...) or as a PNG
 // (GWindow::saveImage) without ever destroying a file on failure.
 // Any thread: the copy is taken under the image lock, which is held for the
 // copy alone; no toolkit types appear here.
@@ -10,22 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/safefile.h"
 
 namespace pcgraphics {
-
-// A copy of the image's pixels as 0xAARRGGBB words, top row first, no
-// padding; empty when there is no image (the window is closed) or the image
-// lock could not be had in time.
-struct ImageSnapshot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    bool isEmpty() const { return width <= 0 || height <= 0; }
-};
-
-ImageSnapshot takeImageSnapshot();
 
 enum class ImageFileFormat { Bmp, Png };
 

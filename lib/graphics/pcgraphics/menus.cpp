@@ -1,5 +1,6 @@
-// menus.cpp: the menu bar commands: saving the image as a BMP file through a
-// save dialog, copying it to the clipboard, and Exit.
+// menus.cpp: the menu bar commands of the GTK backend: saving the image as a
+// BMP file through a save dialog, copying it to the clipboard, and Exit; and
+// the backend's save dialog and clipboard operations behind them.
 // Graphics thread: the commands run inside the GTK main loop; the dialog's
 // own loop keeps the window painted and the mouse served meanwhile.
 #include "graphics/pcgraphics/menus.h"
@@ -10,6 +11,9 @@
 #include <cstdint>
 
 #include "graphics/gwindow.h"
+#include "graphics/pcgraphics/backend.h"
+#include "graphics/pcgraphics/gtkwindow.h"
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/messagebox.h"
@@ -74,7 +78,7 @@ std::string askForBitmapFile() {
 } // namespace
 
 void menuSavePicture() {
-    std::string path = askForBitmapFile();
+    std::string path = activeBackend().askSaveFile();
     if (path.empty()) return;
     // Written beside the target and renamed over it, so a failure keeps the
     // old file, and a pipe of that name is refused instead of opened.
@@ -84,8 +88,20 @@ void menuSavePicture() {
 }
 
 void menuCopyToClipboard() {
-    ImageSnapshot shot = takeImageSnapshot();
+    ImageSnapshot shot = snapshotImage();
     if (shot.isEmpty()) return;
+    activeBackend().copyToClipboard(shot);
+}
+
+void menuExit() {
+    repaintCurrentWindow();
+    shutdownGraphics();
+    endProgram(0);
+}
+
+std::string askSaveFileWithGtk() { return askForBitmapFile(); }
+
+void copyImageToGtkClipboard(const ImageSnapshot& shot) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, shot.width, shot.height);
     if (pixbuf == nullptr) return;  // clipboard failures are ignored
     guchar* data = gdk_pixbuf_get_pixels(pixbuf);
@@ -102,12 +118,6 @@ void menuCopyToClipboard() {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_image(clipboard, pixbuf);
     g_object_unref(pixbuf);
-}
-
-void menuExit() {
-    repaintCurrentWindow();
-    shutdownGraphics();
-    endProgram(0);
 }
 
 void menuAbout() {}
