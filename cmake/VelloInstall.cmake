@@ -88,7 +88,9 @@ word-list files, and a graphics window with shapes, colours, fonts, pictures
 and mouse events on GTK 3. This package holds its headers, static libraries,
 CMake package (find_package(VelloLib)) and pkg-config files (vello,
 vello-console), the English dictionary, and the five teaching programs
-quarble-demo, zellika-demo, trees-full-demo, trees-partial-demo and fangs-demo.")
+quarble-demo, zellika-demo, trees-full-demo, trees-partial-demo and fangs-demo,
+and vello-check, which checks a program's console dialogue and window
+against a script under a private X server.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 # Install with DESTDIR, so the menu entries name /usr and not the staging folder.
@@ -98,8 +100,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # dpkg-shlibdeps adds what the programs load; a program built against the SDK
 # also needs GTK's headers, the fonts its text is drawn with, pkg-config
-# (which the CMake package uses to find GTK) and a compiler.
+# (which the CMake package uses to find GTK) and a compiler; vello-check
+# starts its own X server.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgtk-3-dev, fonts-liberation, pkg-config, g++")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgtk-3-dev, fonts-liberation, pkg-config, g++, xvfb")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cmake")
 include(CPack)
