@@ -12,7 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 build=$(cd "$1" && pwd)
 work=$(mktemp -d /tmp/vello-sdk.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# The broken-exercise check puts two folders under apps/ for a while; an
+# interrupted run must not leave them there to break the next build.
+trap 'rm -rf "$work" "$top"/apps/zz-sdk-check-*' EXIT
 xvfb="$top/tests/support/with-xvfb"
 window_run="$here/window-run.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -169,6 +171,7 @@ run_then_test() {
 # another program nor that program's own build folder.
 broken_exercise() {
   local broken="$top/apps/zz-sdk-check-broken" fine="$top/apps/zz-sdk-check-fine" status=0
+  rm -rf "$broken" "$fine"
   mkdir -p "$broken" "$fine" &&
     echo 'vello_add_program(zz-sdk-check-broken SOURCES main.cpp)' >"$broken/CMakeLists.txt" &&
     echo 'int applicationMain() { return this does not compile; }' >"$broken/main.cpp" &&
