@@ -54,7 +54,7 @@ struct Graph {
 // not a multiple of four, no edges, a start index outside the edges, a data
 // block cut short, or a graph that fails checkGraph; `graph` is then left
 // untouched. Never allocates for data the stream cannot supply.
-bool readGraph(std::istream& in, Graph& graph);
+bool readGraph(std::istream& stream, Graph& graph);
 
 // Checks that edges[0..edgeCount) starting at `startIndex` form a graph every
 // lookup and walk can use without leaving the array: at least one edge, every
