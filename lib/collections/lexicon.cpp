@@ -92,8 +92,8 @@ void Lexicon::addFromFile(std::string filename) {
 void Lexicon::loadDawg(std::istream& file, const std::string& filename) {
     dawg::Graph graph;
     if (!dawg::readGraph(file, graph)) error("Improperly formed lexicon file " + filename);
-    // A loaded graph without words leaves size() at 0, so a second load may
-    // arrive here with edges present: they are replaced, not leaked.
+    // An accepted graph spells at least one word, so size() was 0 only
+    // without a DAWG; releasing first keeps a slip from leaking one.
     releaseDawg();
     edges = graph.edges.release();
     edgeCount = graph.edgeCount;

@@ -84,8 +84,9 @@ public:
     // lexicon file " + filename; "Improperly formed lexicon file " + filename
     // for a DAWG file with an unreadable or negative header, a byte count
     // that is not a multiple of four, no edges, a start index or child index
-    // outside the edges, a sibling list running off the end, a cycle, too
-    // many words for an int, or less edge data than the header announces.
+    // outside the edges, a sibling list running off the end, a cycle, a
+    // reachable edge that neither ends a word nor has children, too many
+    // words for an int, or less edge data than the header announces.
     // Every error leaves the lexicon as it was.
     void addFromFile(std::string filename);
 
