@@ -3,6 +3,8 @@
 // standard input, and the whole console output compared.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -150,23 +152,42 @@ TEST_P(QuarbleTranscript, ConsoleDialogue) {
 INSTANTIATE_TEST_SUITE_P(Dialogues, QuarbleTranscript, ::testing::ValuesIn(transcripts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+enum class DictionaryKind { MISSING, FILE, FOLDER, FIFO };
+
 struct BadDictionary {
     const char* name;
-    const char* content;  // nullptr: no file at all
+    DictionaryKind kind;
+    const char* content;  // for FILE
     const char* message;
 };
 
 const BadDictionary badDictionaries[] = {
-    {"missing", nullptr, "Error: Couldn't open lexicon file EnglishWords.dat\n"},
-    {"malformed_header", "DAWG", "Error: Improperly formed lexicon file EnglishWords.dat\n"},
-    {"negative_count", "DAWG:0:-4:", "Error: Improperly formed lexicon file EnglishWords.dat\n"},
+    {"missing", DictionaryKind::MISSING, nullptr, "Error: Couldn't open lexicon file EnglishWords.dat\n"},
+    {"malformed_header", DictionaryKind::FILE, "DAWG", "Error: Improperly formed lexicon file EnglishWords.dat\n"},
+    {"negative_count", DictionaryKind::FILE, "DAWG:0:-4:", "Error: Improperly formed lexicon file EnglishWords.dat\n"},
+    {"folder", DictionaryKind::FOLDER, nullptr, "Error: Couldn't open lexicon file EnglishWords.dat\n"},
+    // Nobody writes to it: the program must not wait in open for ever.
+    {"fifo_without_writer", DictionaryKind::FIFO, nullptr, "Error: Couldn't open lexicon file EnglishWords.dat\n"},
 };
 
 class QuarbleBadDictionary : public ::testing::TestWithParam<BadDictionary> {};
 
 TEST_P(QuarbleBadDictionary, EndsThroughErrorBeforeTheSizeQuestion) {
     std::string folder = makeTempFolder();
-    if (GetParam().content) writeFile(folder + "/EnglishWords.dat", GetParam().content);
+    std::string path = folder + "/EnglishWords.dat";
+    switch (GetParam().kind) {
+    case DictionaryKind::MISSING:
+        break;
+    case DictionaryKind::FILE:
+        writeFile(path, GetParam().content);
+        break;
+    case DictionaryKind::FOLDER:
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        break;
+    case DictionaryKind::FIFO:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+    }
     QuarbleRun run = runQuarble(folder, "y\n\n", "Error!");
     std::system(("rm -rf '" + folder + "'").c_str());
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
