@@ -86,6 +86,15 @@ const Transcript transcripts[] = {
          enterString(16, 4) + TURN + WORD + WORD + ASK_AGAIN + CLOSE},
     {"shaken_board_then_end_of_input_in_the_turn", "n\nn\nn\nrate\n",
      WELCOME + ASK_INSTRUCTIONS + ASK_SIZE + OFFER + TURN + WORD + "*" + WORD + CLOSE},
+    // On a board of one letter a plain path search takes hours over these.
+    {"untraceable_lines_on_a_board_of_a",
+     "n\nn\ny\n" + std::string(16, 'A') + "\n" + std::string(26, 'a') + "\n" + std::string(17, 'a') + "\n\nn\n",
+     WELCOME + ASK_INSTRUCTIONS + ASK_SIZE + OFFER + enterString(16, 4) + TURN + WORD + NOT_ON_BOARD + WORD +
+         NOT_ON_BOARD + WORD + ASK_AGAIN + CLOSE},
+    {"untraceable_lines_on_a_board_of_e",
+     "n\ny\ny\n" + std::string(25, 'E') + "\n" + std::string(14, 'e') + "x\n" + std::string(20, 'e') + "x\n\nn\n",
+     WELCOME + ASK_INSTRUCTIONS + ASK_SIZE + OFFER + enterString(25, 5) + TURN + WORD + NOT_ON_BOARD + WORD +
+         NOT_ON_BOARD + WORD + ASK_AGAIN + CLOSE},
     {"end_of_input_at_the_forced_string", "n\nn\ny\nabc\n",
      WELCOME + ASK_INSTRUCTIONS + ASK_SIZE + OFFER + enterString(16, 4) + retryString(16) + CLOSE},
     {"end_of_input_at_play_again", "n\nn\ny\n" + FORCED_4 + "\n\n",
