@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <unordered_set>
 #include <vector>
@@ -165,7 +166,48 @@ private:
             if ((single & chain[i]) != 0) return false;
             single |= chain[i];
         }
-        return true;
+        return rareLettersFit(k, chain, rest);
+    }
+
+    // The later positions whose letter has few candidate cubes must take
+    // different cubes, each within reach of the one before: a path needs at
+    // least d steps between cubes d king's moves apart. A small search over
+    // those positions alone; when it runs long it decides nothing.
+    bool rareLettersFit(std::size_t k, const std::array<std::uint64_t, MAX_BOUNDED_CELLS>& chain,
+                        std::size_t rest) const {
+        const int FEW = 6;
+        RareSearch search{chain, {}, 0, 2000};
+        for (std::size_t i = 0; i < rest; i++) {
+            if (__builtin_popcountll(chain[i]) <= FEW) search.offsets[search.count++] = i + 1;
+        }
+        return search.count == 0 || placeRare(search, 0, 0, k, 0);
+    }
+
+    // `offsets` are the rare positions counted from the cube just reached.
+    struct RareSearch {
+        const std::array<std::uint64_t, MAX_BOUNDED_CELLS>& chain;
+        std::array<std::size_t, MAX_BOUNDED_CELLS> offsets;
+        std::size_t count;
+        int budget;
+    };
+
+    bool placeRare(RareSearch& search, std::size_t next, std::size_t lastOffset, std::size_t lastCube,
+                   std::uint64_t placed) const {
+        if (next == search.count || --search.budget < 0) return true;
+        std::size_t offset = search.offsets[next];
+        int steps = int(offset - lastOffset);
+        for (std::uint64_t options = search.chain[offset - 1] & ~placed; options != 0; options &= options - 1) {
+            std::size_t cube = std::size_t(__builtin_ctzll(options));
+            if (kingDistance(lastCube, cube) > steps) continue;
+            if (placeRare(search, next + 1, offset, cube, placed | bit(cube))) return true;
+        }
+        return false;
+    }
+
+    int kingDistance(std::size_t a, std::size_t b) const {
+        int rows = std::abs(int(a) / cols - int(b) / cols);
+        int columns = std::abs(int(a) % cols - int(b) % cols);
+        return std::max(rows, columns);
     }
 
     bool trace(std::size_t pos, int row, int col) {
