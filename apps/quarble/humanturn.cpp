@@ -49,10 +49,12 @@ bool lettersFitOnBoard(const std::string& word, const Grid<Cube>& board) {
 //   needs from the cubes still free and reachable from it: enough of each
 //   letter; a chain of candidate cubes for every later position, each next
 //   to the one before and after (two positions left with the same single
-//   cube fail); and, for a letter whose every free cube is needed, each of
-//   those cubes must have two free neighbours to pass through, unless it
-//   is the last of the word (only one can be). These are consequences of
-//   any path existing, so they cut off failures only.
+//   cube fail); for a letter whose every free cube is needed, each of those
+//   cubes must have two neighbours it can pass through (free cubes of the
+//   letters that stand beside it in the word), unless it is the last of the
+//   word (only one can be); and the later positions whose letter has few
+//   cubes must find different cubes close enough to each other. These are
+//   consequences of any path existing, so they cut off failures only.
 // - States that failed are remembered and never explored twice. A state is
 //   the position in the word, the cube reached, and which of the cubes that
 //   a later letter could use are taken: nothing else decides what follows.
@@ -96,7 +98,15 @@ public:
             std::array<int, 256> count{};
             for (std::size_t pos = word.size(); pos-- > 0;) {
                 for (int letter = 0; letter < 256; letter++) {
-                    if (count[letter] > 0) restNeeds[pos].push_back({static_cast<unsigned char>(letter), count[letter]});
+                    if (count[letter] > 0) restNeeds[pos].push_back({static_cast<unsigned char>(letter), count[letter], 0, false});
+                }
+                for (std::size_t q = pos + 1; q < word.size(); q++) {
+                    for (Need& need : restNeeds[pos]) {
+                        if (need.letter != lowered(word[q])) continue;
+                        if (q - 1 == pos) need.nextToHead = true;
+                        if (q - 1 > pos) need.besideCubes |= cubesWith[lowered(word[q - 1])];
+                        if (q + 1 < word.size()) need.besideCubes |= cubesWith[lowered(word[q + 1])];
+                    }
                 }
                 count[lowered(word[pos])]++;
             }
@@ -111,9 +121,14 @@ public:
 private:
     static const std::size_t MAX_BOUNDED_CELLS = 48;
 
+    // A letter the rest of the word needs `count` times; the cubes whose
+    // letters stand next to it in the rest of the word, and whether it comes
+    // right after the cube just reached.
     struct Need {
         unsigned char letter;
         int count;
+        std::uint64_t besideCubes;
+        bool nextToHead;
     };
 
     static std::uint64_t bit(std::size_t k) {
@@ -141,8 +156,9 @@ private:
             int count = __builtin_popcountll(free);
             if (count < need.count) return false;
             if (count > need.count) continue;
+            std::uint64_t beside = (reach & need.besideCubes) | (need.nextToHead ? bit(k) : 0);
             for (; free != 0; free &= free - 1) {
-                int ways = __builtin_popcountll(neighbours[__builtin_ctzll(free)] & (reach | bit(k)));
+                int ways = __builtin_popcountll(neighbours[__builtin_ctzll(free)] & beside);
                 if (ways >= 2) continue;
                 if (ways == 0 || need.letter != finalLetter || ++mustEnd > 1) return false;
             }
