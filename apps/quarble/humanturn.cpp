@@ -76,6 +76,9 @@ public:
             cubesWith[lowered(cube.face)] |= bit(k);
             if (cube.used) taken |= bit(k);
             int row = int(k) / cols, col = int(k) % cols;
+            allCubes |= bit(k);
+            if (col == 0) firstColumn |= bit(k);
+            if (col == cols - 1) lastColumn |= bit(k);
             for (int dr = -1; dr <= 1; dr++) {
                 for (int dc = -1; dc <= 1; dc++) {
                     if ((dr != 0 || dc != 0) && isOnBoard(row + dr, col + dc, board)) {
@@ -135,10 +138,13 @@ private:
         return std::uint64_t(1) << k;
     }
 
+    // The cubes next to any cube of `set`, by shifting the whole set at once.
     std::uint64_t around(std::uint64_t set) const {
-        std::uint64_t result = 0;
-        for (; set != 0; set &= set - 1) result |= neighbours[__builtin_ctzll(set)];
-        return result;
+        std::uint64_t right = set & ~lastColumn, left = set & ~firstColumn;
+        unsigned c = unsigned(cols);
+        std::uint64_t result = (set << c) | (set >> c) | (right << 1) | (left >> 1) | (right << (c + 1)) |
+                               (left << (c - 1)) | (right >> (c - 1)) | (left >> (c + 1));
+        return result & allCubes;
     }
 
     // False when the letters after pos cannot follow a path that has just
@@ -266,6 +272,9 @@ private:
     bool checksRest = false;
     unsigned char finalLetter = 0;
     std::uint64_t taken = 0;
+    std::uint64_t allCubes = 0;
+    std::uint64_t firstColumn = 0;
+    std::uint64_t lastColumn = 0;
     std::array<std::uint64_t, 256> cubesWith{};
     std::array<std::uint64_t, MAX_BOUNDED_CELLS> neighbours{};
     std::vector<std::uint64_t> laterCubes;
