@@ -53,7 +53,7 @@ public:
     bool beginsWith(const char* signature) {
         while (egptr() - gptr() < 4 && !ended) {
             std::size_t held = static_cast<std::size_t>(egptr() - gptr());
-            std::memmove(buffer, gptr(), held);
+            if (held > 0) std::memmove(buffer, gptr(), held);
             std::size_t got = readSome(buffer + held, sizeof buffer - held);
             setg(buffer, buffer, buffer + held + got);
         }
