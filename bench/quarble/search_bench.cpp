@@ -126,6 +126,8 @@ const std::vector<HardLine>& hardLines() {
         {"apart_16e_aeaee", 5, repeated('E', 5) + "A" + repeated('E', 17) + "AE", repeated('e', 16) + "aeaee"},
         {"cluster_a12e_aeaea", 5, "EEAAEEEEEA" + repeated('E', 14) + "A", "a" + repeated('e', 12) + "aeaea"},
         {"dead_ends_21e_x", 5, "EZEZEZEEEZ" + repeated('E', 12) + "EXE", repeated('e', 21) + "x"},
+        // The slowest line a random search climbing towards slow lines found.
+        {"slowest_found", 5, "AEEEEEAEEEEBBEEEEEEEEEEEE", "eeeeeeeeebeeeeaeebeeaee"},
     };
     return lines;
 }
@@ -144,7 +146,7 @@ void BM_HardLine(benchmark::State& bench) {
     std::cout.rdbuf(console);
     bench.SetLabel(std::string(hard.name) + (traced ? " traced" : " refused"));
 }
-BENCHMARK(BM_HardLine)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HardLine)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
