@@ -2,10 +2,12 @@
 // Portable: talks to the platform only through platform.h.
 #include "graphics/gwindow.h"
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
 #include "graphics/gcolor.h"
+#include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
 
@@ -24,7 +26,7 @@ GWindow::GWindow(double width, double height, bool visible) : windowHandle(0) {
 
 void GWindow::open(double width, double height, bool visible) {
     windowHandle = pcgraphics::InitGraphics(width, height);
-    pcgraphics::platform().currentWindow = this;
+    pcgraphics::setCurrentWindow(this);
     setVisible(visible);
 }
 
@@ -115,6 +117,15 @@ void GWindow::fillPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
     pcgraphics::fillPolygon(windowHandle, polygon, dx, dy);
 }
 
+void GWindow::saveImage(std::string filename) {
+    std::string lower = filename;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool png = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0;
+    pcgraphics::FileWriteResult result =
+        pcgraphics::saveImageFile(filename, png ? pcgraphics::ImageFileFormat::Png : pcgraphics::ImageFileFormat::Bmp);
+    if (!result.written) error("saveImage: cannot write " + filename + ": " + result.reason);
+}
+
 void GWindow::setColor(std::string color) {
     int rgb = colorNameToRGB(color);
     pcgraphics::setColor(windowHandle, rgb);
@@ -134,6 +145,6 @@ void pause(double milliseconds) {
 }
 
 void repaintCurrentWindow() {
-    GWindow* window = pcgraphics::platform().currentWindow;
+    GWindow* window = pcgraphics::currentWindow();
     if (window != nullptr) window->repaint();
 }

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
@@ -16,9 +16,6 @@ class FontTest : public ::testing::Test {
 protected:
     static GWindow* window;
     static void SetUpTestSuite() {
-        static int instance;
-        programInstance = &instance;  // what the entry point records
-        applicationStarted = true;
         pcgraphics::useHeadlessBackend(true);
         window = new GWindow(300, 120);
     }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
@@ -33,9 +33,6 @@ protected:
     static constexpr int H = 100;
 
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         pcgraphics::useHeadlessBackend(true);
         window.reset(new GWindow(W, H));
     }
@@ -67,7 +64,7 @@ protected:
     // Forgets the changed area, as a flush does.
     void forgetChanges() { pcgraphics::flushDirtyRegion(); }
 
-    pcgraphics::PixelRect changed() { return pcgraphics::platform().invalidRegion; }
+    pcgraphics::PixelRect changed() { return pcgraphics::changedArea(); }
 
     std::unique_ptr<GWindow> window;
 };
@@ -186,10 +183,10 @@ TEST_F(HeadlessWindow, ChangedAreaIsTheBoundingBoxOfAllCalls) {
     EXPECT_EQ(r.top, 5);
     EXPECT_EQ(r.right, 70);
     EXPECT_EQ(r.bottom, 96);
-    EXPECT_TRUE(pcgraphics::platform().dirty.load());
+    EXPECT_TRUE(pcgraphics::hasChangedArea());
     forgetChanges();
     EXPECT_TRUE(changed().isEmpty());
-    EXPECT_FALSE(pcgraphics::platform().dirty.load());
+    EXPECT_FALSE(pcgraphics::hasChangedArea());
 }
 
 TEST_F(HeadlessWindow, EmptyPolygonMarksNothing) {
@@ -296,9 +293,6 @@ class ArcTest : public HeadlessWindow {
 protected:
     // A 100 x 100 image so the arcs of the edge cases fit.
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         pcgraphics::useHeadlessBackend(true);
         window.reset(new GWindow(120, 110));
     }
@@ -432,7 +426,7 @@ TEST_F(HeadlessWindow, SizesTitleVisibilityAndRepaintFunction) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(errorOf([&] { window->setRepaintFunction(nullptr); }), "Not yet implemented");
     EXPECT_EQ(errorOf([&] { window->setRepaintFunction([](void*) {}); }), "Not yet implemented");
-    EXPECT_EQ(pcgraphics::platform().currentWindow, window.get());
+    EXPECT_EQ(pcgraphics::currentWindow(), window.get());
     window->repaint();
     pause(-5);
     repaintCurrentWindow();
@@ -462,9 +456,6 @@ TEST_F(HeadlessWindow, DrawingAfterCloseHasNoEffect) {
 class WindowSizeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         pcgraphics::useHeadlessBackend(true);
     }
     void TearDown() override { pcgraphics::resetGraphicsForTesting(); }
