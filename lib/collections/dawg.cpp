@@ -132,11 +132,10 @@ bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t sta
         // An edge that leads to no word counts as too many words, and so does
         // everything that can reach it: a walk from there would search dead
         // paths for ever. Edges nothing reaches stay harmless.
-        std::uint64_t own = ((edge >> 6) & 1) + below;
-        own += static_cast<std::uint64_t>(own == 0) * TOO_MANY_WORDS;
         // Within one list the sum cannot overflow 64 bits (each term is at
         // most 2 * TOO_MANY_WORDS), so only the stored count is capped.
-        std::uint64_t sum = own + (rest & keepRest);
+        std::uint64_t sum = ((edge >> 6) & 1) + below + (rest & keepRest);
+        if (__builtin_expect((edge & ~static_cast<DawgEdge>(0xbf)) == 0, 0)) sum += TOO_MANY_WORDS;
         rest = sum;
         if (sum < LARGE) {
             counts[i] = static_cast<std::uint16_t>(sum);
