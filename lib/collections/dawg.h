@@ -64,12 +64,14 @@ struct Graph {
 /// not a multiple of four, no edges, a start index outside the edges, a data
 /// block cut short, or a graph that fails checkGraph; `graph` is then left
 /// untouched. Never allocates for data the stream cannot supply.
-bool readGraph(std::istream& in, Graph& graph);
+bool readGraph(std::istream& stream, Graph& graph);
 
 /// Checks that edges[0..edgeCount) starting at `startIndex` form a graph every
 /// lookup and walk can use without leaving the array: at least one edge, every
 /// reachable sibling list ends inside the array, every firstChild points
-/// inside it, no path leads back into a list it came from, and the number of
+/// inside it, no path leads back into a list it came from, every reachable
+/// edge ends a word or has children (so a walk meets a word at every dead
+/// end and its cost stays bounded by the words it yields), and the number of
 /// words fits an int. Stores that number in `wordCount` when it returns true.
 bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordCount);
 

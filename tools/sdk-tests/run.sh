@@ -138,8 +138,9 @@ debian_package() {
     echo "Depends: $depends" &&
     grep -q "libgtk-3-dev" <<<"$depends" && grep -q "fonts-liberation" <<<"$depends" &&
     grep -q "libgtk-3-0" <<<"$depends" && grep -q "xvfb" <<<"$depends" && grep -q "libxtst6" <<<"$depends" &&
-    dpkg-deb -c "$deb" | grep -q "usr/share/applications/quarble-demo.desktop" &&
-    dpkg-deb -c "$deb" | grep -q "usr/bin/vello-check" &&
+    dpkg-deb -c "$deb" >"$work/deb-contents" &&
+    grep -q "usr/share/applications/quarble-demo.desktop" "$work/deb-contents" &&
+    grep -q "usr/bin/vello-check" "$work/deb-contents" &&
     dpkg-deb -x "$deb" "$work/deb" &&
     grep -qx "Path=/usr/share/vello" "$work/deb/usr/share/applications/quarble-demo.desktop" &&
     rm -rf "$work/deb-starters" && mkdir "$work/deb-starters" &&
