@@ -67,7 +67,9 @@ bool lettersFitOnBoard(const std::string& word, const Grid<Cube>& board) {
 class PathSearch {
 public:
     PathSearch(const std::string& word, Grid<Cube>& board)
-        : word(word), board(board), cols(board.colCount()),
+        : word(word),
+          board(board),
+          cols(board.colCount()),
           cells(static_cast<std::size_t>(board.rowCount()) * static_cast<std::size_t>(cols)),
           remembers(cells <= MAX_BOUNDED_CELLS) {
         if (!remembers) return;
@@ -101,7 +103,8 @@ public:
             std::array<int, 256> count{};
             for (std::size_t pos = word.size(); pos-- > 0;) {
                 for (int letter = 0; letter < 256; letter++) {
-                    if (count[letter] > 0) restNeeds[pos].push_back({static_cast<unsigned char>(letter), count[letter], 0, false});
+                    if (count[letter] > 0)
+                        restNeeds[pos].push_back({static_cast<unsigned char>(letter), count[letter], 0, false});
                 }
                 for (std::size_t q = pos + 1; q < word.size(); q++) {
                     for (Need& need : restNeeds[pos]) {

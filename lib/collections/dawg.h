@@ -30,16 +30,24 @@ const std::uint32_t MAX_FIRST_CHILD = 0xffffff;
 
 ///@{
 /// The fields of an edge: letter code, last-sibling bit, word-end bit, first child.
-inline int letterOf(DawgEdge edge) { return static_cast<int>(edge & LETTER_MASK); }
-inline bool isLastSibling(DawgEdge edge) { return (edge & LAST_SIBLING_BIT) != 0; }
-inline bool endsWord(DawgEdge edge) { return (edge & ENDS_WORD_BIT) != 0; }
-inline std::uint32_t firstChildOf(DawgEdge edge) { return edge >> FIRST_CHILD_SHIFT; }
+inline int letterOf(DawgEdge edge) {
+    return static_cast<int>(edge & LETTER_MASK);
+}
+inline bool isLastSibling(DawgEdge edge) {
+    return (edge & LAST_SIBLING_BIT) != 0;
+}
+inline bool endsWord(DawgEdge edge) {
+    return (edge & ENDS_WORD_BIT) != 0;
+}
+inline std::uint32_t firstChildOf(DawgEdge edge) {
+    return edge >> FIRST_CHILD_SHIFT;
+}
 ///@}
 
 /// Builds an edge word; `letter` is a code 0-31, `firstChild` at most MAX_FIRST_CHILD.
 inline DawgEdge makeEdge(int letter, bool lastSibling, bool wordEnd, std::uint32_t firstChild) {
-    return (firstChild << FIRST_CHILD_SHIFT) | (wordEnd ? ENDS_WORD_BIT : 0) |
-           (lastSibling ? LAST_SIBLING_BIT : 0) | (static_cast<DawgEdge>(letter) & LETTER_MASK);
+    return (firstChild << FIRST_CHILD_SHIFT) | (wordEnd ? ENDS_WORD_BIT : 0) | (lastSibling ? LAST_SIBLING_BIT : 0) |
+           (static_cast<DawgEdge>(letter) & LETTER_MASK);
 }
 
 /// The letter code a character is compared with: its lower-cased byte value

@@ -161,8 +161,7 @@ private:
 
 }  // namespace
 
-Lexicon::Lexicon()
-    : edges(nullptr), start(nullptr), edgeCount(0), dawgWordCount(0) {}
+Lexicon::Lexicon() : edges(nullptr), start(nullptr), edgeCount(0), dawgWordCount(0) {}
 
 Lexicon::Lexicon(std::string filename) : Lexicon() {
     addFromFile(filename);
@@ -320,14 +319,17 @@ Lexicon::iterator Lexicon::end() const {
     return iterator(this, true);
 }
 
+// `self` rather than `*this`: the layout tool reads `in *this` as a product.
 void Lexicon::forEachWord(void fn(std::string)) const {
-    foreach (std::string word in *this) {
+    const Lexicon& self = *this;
+    foreach (std::string word in self) {
         fn(word);
     }
 }
 
 void Lexicon::forEachWord(void fn(const std::string&)) const {
-    foreach (std::string word in *this) {
+    const Lexicon& self = *this;
+    foreach (std::string word in self) {
         fn(word);
     }
 }

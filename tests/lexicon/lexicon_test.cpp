@@ -53,9 +53,9 @@ TEST_F(ExampleLexicon, CountsAndQueries) {
         bool prefix;
     };
     const Query queries[] = {
-        {"at", true, true},  {"BAT", true, true}, {"be", true, true}, {"Be", true, true},
-        {"a", false, true},  {"ba", false, true}, {"b", false, true}, {"c", false, false},
-        {"bad", false, false}, {"att", false, false}, {"", false, true}, {"a\xe1", false, false},
+        {"at", true, true},    {"BAT", true, true},   {"be", true, true}, {"Be", true, true},
+        {"a", false, true},    {"ba", false, true},   {"b", false, true}, {"c", false, false},
+        {"bad", false, false}, {"att", false, false}, {"", false, true},  {"a\xe1", false, false},
     };
     for (const Query& q : queries) {
         SCOPED_TRACE("'" + q.text + "'");
@@ -287,8 +287,7 @@ std::vector<MalformedCase> malformedCases() {
     using lexicontest::dawgBytes;
     std::vector<DawgEdge> badChild = {edgeOf('a', false, false, 9), edgeOf('b', true, true, 0)};
     std::vector<DawgEdge> selfLoop = {edgeOf('a', true, false, 1), edgeOf('b', true, true, 1)};
-    std::vector<DawgEdge> loop = {edgeOf('a', true, false, 1), edgeOf('b', true, false, 2),
-                                  edgeOf('c', true, true, 1)};
+    std::vector<DawgEdge> loop = {edgeOf('a', true, false, 1), edgeOf('b', true, false, 2), edgeOf('c', true, true, 1)};
     std::vector<DawgEdge> innerLoop = {edgeOf('a', true, false, 1), edgeOf('b', false, true, 2),
                                        edgeOf('c', true, true, 2)};
     std::vector<DawgEdge> runsOff = {edgeOf('a', false, true, 0)};
@@ -358,19 +357,15 @@ TEST(Lexicon, HeaderVariantsThatAreWellFormed) {
         {"any separator bytes", "DAWG 0\n20\t" + exampleData()},
         {"white space and sign before numbers", "DAWG: +0: 20:" + exampleData()},
         {"bytes after the data", "DAWG:0:20:" + exampleData() + "trailing"},
-        {"root list not first", lexicontest::dawgBytes("DAWG:1:24:", {edgeOf('z', true, true, 0),
-                                                                     edgeOf('a', false, false, 3),
-                                                                     edgeOf('b', true, false, 4),
-                                                                     edgeOf('t', true, true, 0),
-                                                                     edgeOf('a', false, false, 3),
-                                                                     edgeOf('e', true, true, 0)})},
+        {"root list not first",
+         lexicontest::dawgBytes(
+             "DAWG:1:24:", {edgeOf('z', true, true, 0), edgeOf('a', false, false, 3), edgeOf('b', true, false, 4),
+                            edgeOf('t', true, true, 0), edgeOf('a', false, false, 3), edgeOf('e', true, true, 0)})},
         // Edges no walk reaches may lead nowhere.
-        {"unreachable dead edge", lexicontest::dawgBytes("DAWG:1:24:", {edgeOf('z', true, false, 0),
-                                                                       edgeOf('a', false, false, 3),
-                                                                       edgeOf('b', true, false, 4),
-                                                                       edgeOf('t', true, true, 0),
-                                                                       edgeOf('a', false, false, 3),
-                                                                       edgeOf('e', true, true, 0)})},
+        {"unreachable dead edge",
+         lexicontest::dawgBytes(
+             "DAWG:1:24:", {edgeOf('z', true, false, 0), edgeOf('a', false, false, 3), edgeOf('b', true, false, 4),
+                            edgeOf('t', true, true, 0), edgeOf('a', false, false, 3), edgeOf('e', true, true, 0)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,9 +78,7 @@ TEST(LexiconSpecialFiles, AFolderCannotBeOpened) {
 TEST(LexiconSpecialFiles, AFifoWithoutWriterIsRefusedAtOnce) {
     std::string fifo = tempPath("EnglishWords.dat");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::future<std::string> load = std::async(std::launch::async, [&] {
-        return errorOf([&] { Lexicon lex(fifo); });
-    });
+    std::future<std::string> load = std::async(std::launch::async, [&] { return errorOf([&] { Lexicon lex(fifo); }); });
     if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "the load blocked on a FIFO without writer";
         int release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);

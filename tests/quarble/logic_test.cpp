@@ -184,9 +184,8 @@ struct YesNoCase {
 
 TEST_F(QuarbleLogic, AskYesNoLooksAtTheFirstCharacterOnly) {
     const YesNoCase cases[] = {
-        {"y\n", true, 0},    {"Y\n", true, 0},     {"yes\n", true, 0}, {"Yellow\n", true, 0},
-        {"n\n", false, 0},   {"No\n", false, 0},   {"nope\n", false, 0},
-        {"\n y\nx\nN\n", false, 3},  // empty, leading blank, other letter
+        {"y\n", true, 0},   {"Y\n", true, 0},     {"yes\n", true, 0},         {"Yellow\n", true, 0}, {"n\n", false, 0},
+        {"No\n", false, 0}, {"nope\n", false, 0}, {"\n y\nx\nN\n", false, 3},  // empty, leading blank, other letter
     };
     for (const YesNoCase& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -228,9 +227,11 @@ TEST_P(ForcedBoard, ChangesFacesOnly) {
         EXPECT_EQ(state.board[k / c.size][k % c.size].letters, (c.size == 4 ? STANDARD_CUBES : BIG_CUBES).cubes[k]);
     }
     std::string ns = std::to_string(n), cs = std::to_string(c.size);
-    std::string expected = "\nEnter a " + ns + "-character string to identify which letters you want on the cubes.\n"
-                           "The first " + cs + " letters are the cubes on the top row from left to right, the next " +
-                           cs + " letters are the second row, and so on.\nEnter the string: ";
+    std::string expected = "\nEnter a " + ns +
+                           "-character string to identify which letters you want on the cubes.\n"
+                           "The first " +
+                           cs + " letters are the cubes on the top row from left to right, the next " + cs +
+                           " letters are the second row, and so on.\nEnter the string: ";
     for (int i = 0; i < c.retries; i++) expected += "String must include " + ns + " characters! Try again: ";
     EXPECT_EQ(takeOutput(), expected);
 }
@@ -244,10 +245,10 @@ TEST_F(QuarbleLogic, HumanTurnFlashesThePathThenCredits) {
     state.dictionary.add("ratq");
     type("RATE\nrate\nrat\n\n");
     runHumanTurn(state);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"highlight 0 0 on", "highlight 0 1 on", "highlight 0 2 on",
-                                                    "highlight 0 3 on", "pause 350", "highlight 0 0 off",
-                                                    "highlight 0 1 off", "highlight 0 2 off", "highlight 0 3 off",
-                                                    "word RATE 0"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"highlight 0 0 on", "highlight 0 1 on", "highlight 0 2 on", "highlight 0 3 on",
+                                        "pause 350", "highlight 0 0 off", "highlight 0 1 off", "highlight 0 2 off",
+                                        "highlight 0 3 off", "word RATE 0"}));
     EXPECT_EQ(view.score[HUMAN], 1);
     EXPECT_TRUE(state.foundWords.contains("rate"));
 }
