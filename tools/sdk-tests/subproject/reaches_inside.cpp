@@ -1,0 +1,5 @@
+#include "graphics/pcgraphics/platform.h"
+
+int applicationMain() {
+    return 0;
+}
