@@ -334,7 +334,9 @@ bool getNextKeyEvent(GKeyEvent& e) {
     return true;
 }
 
-void waitForEvent(GEvent& e) { waitForNextEvent(e, "waitForEvent"); }
+void waitForEvent(GEvent& e) {
+    waitForNextEvent(e, "waitForEvent");
+}
 
 void waitForWindowEvent(GWindowEvent& e) {
     GEvent found;

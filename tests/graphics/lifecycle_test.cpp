@@ -112,8 +112,8 @@ TEST_F(LifecycleTest, WindowDestroyedFromOutsideWhileSearching) {
     EXPECT_TRUE(zellika.waitForOutput("Click the mouse anywhere in the window to exit.\n"));
     EXPECT_TRUE(zellika.pressOk("Error!"));
     EXPECT_TRUE(endsNormally(zellika));
-    EXPECT_TRUE(hasLine(zellika.errors(),
-                        "Error: waitForClick: No event can come, because the graphics window was closed"))
+    EXPECT_TRUE(
+        hasLine(zellika.errors(), "Error: waitForClick: No event can come, because the graphics window was closed"))
         << zellika.errors();
     EXPECT_EQ(zellika.errors().find(NOT_OURS), std::string::npos) << zellika.errors();
 }
@@ -141,8 +141,8 @@ TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
     std::string window = zellika.findWindow("Zellika");
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(zellika.waitForOutput("How many columns? [0 to exit]: "));
-    commandOutput("xdotool mousemove 0 0 mousemove --sync --window " + window +
-                  " 100 100 windowfocus --sync " + window + " key alt+f");
+    commandOutput("xdotool mousemove 0 0 mousemove --sync --window " + window + " 100 100 windowfocus --sync " +
+                  window + " key alt+f");
     ASSERT_FALSE(zellika.findWindow("zellika-seeded-demo").empty());  // the drop-down
     commandOutput("xdotool key s");
     ASSERT_FALSE(zellika.findWindow("Save image as bitmap file").empty());
@@ -170,8 +170,8 @@ TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
 TEST_F(LifecycleTest, NoDisplayAtAll) {
     GuiProcess trees(TREES_FULL_DEMO, options({"DISPLAY=", "WAYLAND_DISPLAY="}));
     EXPECT_TRUE(endsNormally(trees));
-    EXPECT_TRUE(hasLine(trees.errors(),
-                        "Error: waitForClick: No event can come, because the graphics window has no display"))
+    EXPECT_TRUE(
+        hasLine(trees.errors(), "Error: waitForClick: No event can come, because the graphics window has no display"))
         << trees.errors();
 }
 

@@ -24,6 +24,7 @@ struct Wait {
     int returnsFromQueued;  // how often it returns on the events QueuedEventsComeFirst queues
 };
 
+// clang-format off
 const Wait WAITS[] = {
     {"waitForEvent", [] { GEvent e; waitForEvent(e); }, 6},
     {"waitForWindowEvent", [] { GWindowEvent e; waitForWindowEvent(e); }, 1},
@@ -33,8 +34,11 @@ const Wait WAITS[] = {
     {"waitForClick", [] { GMouseEvent e; waitForClick(e); }, 1},
     {"waitForClick", [] { waitForClick(); }, 1},
 };
+// clang-format on
 
-void PrintTo(const Wait& wait, std::ostream* out) { *out << wait.name; }
+void PrintTo(const Wait& wait, std::ostream* out) {
+    *out << wait.name;
+}
 
 class WaitsTest : public testing::TestWithParam<Wait> {
 protected:
@@ -43,7 +47,9 @@ protected:
         while (getNextEvent(stale)) {
         }
     }
-    void TearDown() override { pcgraphics::resetGraphicsForTesting(); }
+    void TearDown() override {
+        pcgraphics::resetGraphicsForTesting();
+    }
 
     std::string expected(const std::string& reason) const {
         return std::string(GetParam().name) + ": No event can come, because " + reason;
@@ -95,10 +101,9 @@ TEST_P(WaitsTest, InputEndingWakesTheWait) {
     EXPECT_EQ(message, expected("the display was lost"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWait, WaitsTest, testing::ValuesIn(WAITS),
-                         [](const testing::TestParamInfo<Wait>& info) {
-                             return std::string(info.param.name) + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryWait, WaitsTest, testing::ValuesIn(WAITS), [](const testing::TestParamInfo<Wait>& info) {
+    return std::string(info.param.name) + "_" + std::to_string(info.index);
+});
 
 // Before any window, and again after a reset, waits sleep as they always did:
 // events still come from whatever queues them.
