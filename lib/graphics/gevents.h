@@ -96,7 +96,7 @@ enum EventType {
 // The first five are the control characters these keys type (getChar gives
 // them, and they come with KEY_TYPED); the others lie above 255 (getChar
 // gives NUL, and no KEY_TYPED comes). The keypad's keys give the same codes.
-enum KeyCode {
+enum NamedKeyCode {
     BACKSPACE_KEY = 8,
     TAB_KEY = 9,          // Shift+Tab too, with isShiftKeyDown
     ENTER_KEY = 10,       // Return and the keypad's Enter: '\n'

@@ -3,10 +3,12 @@
 #include "graphics/gwindow.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "graphics/gcolor.h"
 #include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/timers.h"
 #include "runtime/error.h"
 
 GPainter::GPainter(RepaintFunction fn) : fn(fn) {}
@@ -34,6 +36,7 @@ GWindow::~GWindow() {
 
 void GWindow::close() {
     if (windowHandle == 0) return;
+    pcgraphics::stopAllTimers();
     pcgraphics::shutdownGraphics();
     windowHandle = 0;
 }
@@ -120,6 +123,16 @@ void GWindow::setColor(std::string color) {
     pcgraphics::setColor(windowHandle, rgb);
 }
 std::string GWindow::getColor() { return rgbToColorName(pcgraphics::getColor(windowHandle)); }
+
+int GWindow::startTimer(double milliseconds) {
+    // Also refuses NaN; a day is as long as a period needs to be.
+    if (!(milliseconds >= 0.5)) error("startTimer: period must be at least 1 millisecond");
+    if (windowHandle == 0) error("startTimer: the window is closed");
+    double period = std::floor(std::fmin(milliseconds, 86400000.0) + 0.5);
+    return pcgraphics::startTimer(static_cast<int>(period));
+}
+
+void GWindow::stopTimer(int timerId) { pcgraphics::stopTimer(timerId); }
 
 void GWindow::setRepaintFunction(RepaintFunction fn) {
     GPainter* painter = (fn != nullptr) ? new GPainter(fn) : nullptr;

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "graphics/pcgraphics/gtkinput.h"
 #include "graphics/pcgraphics/menus.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/pctext.h"
@@ -280,7 +281,7 @@ void createGraphicsWindowOnGraphicsThread() {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), p.windowTitle.c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
-    g_signal_connect(window, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    connectInputSignals(window);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     gtk_window_move(GTK_WINDOW(window), 10, 2);
     GdkPixbuf* icon = createWindowIcon();
