@@ -45,11 +45,11 @@ std::string findWindow(const std::string& name, int seconds = 5) {
                                    " xdotool search --sync --onlyvisible --name '^" + name + "$' 2>/dev/null"));
 }
 
-// Takes events of `wanted` class until `count` have come or 5 s have passed;
-// other classes are dropped.
-std::vector<GEvent> takeEvents(int wanted, size_t count) {
+// Takes events of `wanted` class until `count` have come or the time (5 s
+// unless given) has passed; other classes are dropped.
+std::vector<GEvent> takeEvents(int wanted, size_t count, int timeoutMs = 5000) {
     std::vector<GEvent> events;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (events.size() < count && std::chrono::steady_clock::now() < deadline) {
         GEvent e;
         if (getNextEvent(e)) {
@@ -170,8 +170,7 @@ TEST_F(WindowInput, ATimerTicksOnScheduleUntilStopped) {
     EXPECT_LT(GTimerEvent(ticks[39]).getEventTime() - start, 50 * 50);
 
     window->stopTimer(timer);
-    sleepMs(200);
-    EXPECT_TRUE(takeEvents(TIMER_EVENT, 1).empty());
+    EXPECT_TRUE(takeEvents(TIMER_EVENT, 1, 300).empty());
     window->stopTimer(timer);  // again: nothing
 }
 
@@ -195,8 +194,7 @@ TEST_F(WindowInput, SeveralTimersSayWhichTicked) {
     for (const GEvent& e : ticks) EXPECT_EQ(GTimerEvent(e).getTimerId(), slow);
     // close stops the rest.
     window->close();
-    sleepMs(250);
-    EXPECT_TRUE(takeEvents(TIMER_EVENT, 1).empty());
+    EXPECT_TRUE(takeEvents(TIMER_EVENT, 1, 300).empty());
 }
 
 TEST_F(WindowInput, TimerErrors) {
