@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 
@@ -57,11 +57,11 @@ void BM_BareRasterizer(benchmark::State& state) {
     const std::vector<Segment>& segments = treeSegments();
     {
         GWindow window(600, 600);
-        pcgraphics::GraphicsPlatform& p = pcgraphics::platform();
+        pcgraphics::RawImage p = pcgraphics::rawImageForBenchmarks();
         for (auto _ : state) {
             for (const Segment& s : segments) {
                 std::uint32_t px = s.color[1] == '2' ? 0xFF2E8B57u : 0xFF8B7765u;
-                pcgraphics::rasterizeLine(p.imagePixels, p.imageStride, 600, 600, pcgraphics::roundPixel(s.x0),
+                pcgraphics::rasterizeLine(p.pixels, p.stride, 600, 600, pcgraphics::roundPixel(s.x0),
                                           pcgraphics::roundPixel(s.y0), pcgraphics::roundPixel(s.x1),
                                           pcgraphics::roundPixel(s.y1), px);
             }
@@ -100,12 +100,12 @@ void BM_TreeRatio(benchmark::State& state) {
     double bareSeconds = 0, windowSeconds = 0;
     {
         GWindow window(600, 600);
-        pcgraphics::GraphicsPlatform& p = pcgraphics::platform();
+        pcgraphics::RawImage p = pcgraphics::rawImageForBenchmarks();
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
             for (const Segment& s : segments) {
                 std::uint32_t px = s.color[1] == '2' ? 0xFF2E8B57u : 0xFF8B7765u;
-                pcgraphics::rasterizeLine(p.imagePixels, p.imageStride, 600, 600, pcgraphics::roundPixel(s.x0),
+                pcgraphics::rasterizeLine(p.pixels, p.stride, 600, 600, pcgraphics::roundPixel(s.x0),
                                           pcgraphics::roundPixel(s.y0), pcgraphics::roundPixel(s.x1),
                                           pcgraphics::roundPixel(s.y1), px);
             }

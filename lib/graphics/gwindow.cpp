@@ -8,7 +8,6 @@
 
 #include "graphics/gcolor.h"
 #include "graphics/pcgraphics/platform.h"
-#include "graphics/pcgraphics/timers.h"
 #include "runtime/error.h"
 
 GPainter::GPainter(RepaintFunction fn) : fn(fn) {}
@@ -26,7 +25,7 @@ GWindow::GWindow(double width, double height, bool visible) : windowHandle(0) {
 
 void GWindow::open(double width, double height, bool visible) {
     windowHandle = pcgraphics::InitGraphics(width, height);
-    pcgraphics::platform().currentWindow = this;
+    pcgraphics::setCurrentWindow(this);
     setVisible(visible);
 }
 
@@ -147,6 +146,6 @@ void pause(double milliseconds) {
 }
 
 void repaintCurrentWindow() {
-    GWindow* window = pcgraphics::platform().currentWindow;
+    GWindow* window = pcgraphics::currentWindow();
     if (window != nullptr) window->repaint();
 }

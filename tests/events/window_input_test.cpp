@@ -15,7 +15,7 @@
 #include "graphics/eventqueue.h"
 #include "graphics/gevents.h"
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"

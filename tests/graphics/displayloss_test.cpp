@@ -14,15 +14,9 @@
 #include <thread>
 
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
-
-// Xlib, once its connection has broken, unlocks its display mutex one time
-// too many on the way out of the failed call; that is Xlib's own business.
-extern "C" const char* __tsan_default_suppressions() {
-    return "mutex:libX11.so.6\n";
-}
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
@@ -67,7 +67,7 @@ protected:
     // Forgets the changed area, as a flush does.
     void forgetChanges() { pcgraphics::flushDirtyRegion(); }
 
-    pcgraphics::PixelRect changed() { return pcgraphics::platform().invalidRegion; }
+    pcgraphics::PixelRect changed() { return pcgraphics::changedArea(); }
 
     std::unique_ptr<GWindow> window;
 };
@@ -186,10 +186,10 @@ TEST_F(HeadlessWindow, ChangedAreaIsTheBoundingBoxOfAllCalls) {
     EXPECT_EQ(r.top, 5);
     EXPECT_EQ(r.right, 70);
     EXPECT_EQ(r.bottom, 96);
-    EXPECT_TRUE(pcgraphics::platform().dirty.load());
+    EXPECT_TRUE(pcgraphics::hasChangedArea());
     forgetChanges();
     EXPECT_TRUE(changed().isEmpty());
-    EXPECT_FALSE(pcgraphics::platform().dirty.load());
+    EXPECT_FALSE(pcgraphics::hasChangedArea());
 }
 
 TEST_F(HeadlessWindow, EmptyPolygonMarksNothing) {
@@ -432,7 +432,7 @@ TEST_F(HeadlessWindow, SizesTitleVisibilityAndRepaintFunction) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(errorOf([&] { window->setRepaintFunction(nullptr); }), "Not yet implemented");
     EXPECT_EQ(errorOf([&] { window->setRepaintFunction([](void*) {}); }), "Not yet implemented");
-    EXPECT_EQ(pcgraphics::platform().currentWindow, window.get());
+    EXPECT_EQ(pcgraphics::currentWindow(), window.get());
     window->repaint();
     pause(-5);
     repaintCurrentWindow();

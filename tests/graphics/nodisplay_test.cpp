@@ -7,7 +7,7 @@
 #include <string>
 
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"

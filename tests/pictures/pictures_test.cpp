@@ -21,7 +21,7 @@
 
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/pcpictures.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"

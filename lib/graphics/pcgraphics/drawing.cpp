@@ -2,7 +2,7 @@
 // Lines (and polygon outlines) go through our own rasteriser straight into
 // the pixels; the other shapes through cairo with antialiasing off, with
 // coordinates chosen so that a w-wide rectangle covers w columns and frames
-// and outlines lie along the inside. Each call holds regionLock while it
+// and outlines lie along the inside. Each call holds an ImageGuard while it
 // draws and records its changed rectangle.
 #include <cairo.h>
 
@@ -11,60 +11,32 @@
 #include <cstdlib>
 #include <vector>
 
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/platform.h"
 
 namespace pcgraphics {
 
 namespace {
 
-// Holds regionLock for one drawing call.
-class DrawScope {
-public:
-    DrawScope() : p(platform()), locked(p.regionLock.acquire()) {}
-    ~DrawScope() {
-        if (locked) p.regionLock.release();
-    }
-    DrawScope(const DrawScope&) = delete;
-    DrawScope& operator=(const DrawScope&) = delete;
-
-    GraphicsPlatform& p;
-
-private:
-    bool locked;
-};
-
-// A cairo context on the image set up for one shape in the current colour;
-// null when there is no image. Restores the context when done.
+// The image's context set up for one shape in the current colour; null when
+// there is no image. The guard restores the context afterwards.
 class ShapeContext {
 public:
-    explicit ShapeContext(GraphicsPlatform& p) : cr(p.offscreenContext), surface(p.offscreenImage) {
+    explicit ShapeContext(ImageGuard& image) : cr(image.context()) {
         if (cr == nullptr) return;
-        if (p.pixelsWrittenDirectly) {
-            cairo_surface_mark_dirty(surface);
-            p.pixelsWrittenDirectly = false;
-        }
-        cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_reset_clip(cr);
         cairo_new_path(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_line_width(cr, 1);
-        std::uint32_t px = p.currentPixel;
+        std::uint32_t px = detail::imageState().pixel;
         cairo_set_source_rgb(cr, ((px >> 16) & 0xFF) / 255.0, ((px >> 8) & 0xFF) / 255.0, (px & 0xFF) / 255.0);
-    }
-    ~ShapeContext() {
-        if (cr == nullptr) return;
-        cairo_restore(cr);
-        cairo_surface_flush(surface);
     }
     ShapeContext(const ShapeContext&) = delete;
     ShapeContext& operator=(const ShapeContext&) = delete;
 
     cairo_t* const cr;
-
-private:
-    cairo_surface_t* const surface;
 };
 
 // makeRect of the rounded values, computed on doubles so that a huge
@@ -77,12 +49,11 @@ PixelRect roundedRect(double x, double y, double width, double height) {
 }
 
 // Clipped to the image first: cairo's fixed-point coordinates end near 2^23.
-void fillPixels(cairo_t* cr, int left, int top, int right, int bottom) {
-    const GraphicsPlatform& p = platform();
+void fillPixels(const ImageGuard& image, cairo_t* cr, int left, int top, int right, int bottom) {
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, p.windowWidth);
-    bottom = std::min(bottom, p.windowHeight);
+    right = std::min(right, image.width());
+    bottom = std::min(bottom, image.height());
     if (right <= left || bottom <= top) return;
     cairo_rectangle(cr, left, top, right - left, bottom - top);
     cairo_fill(cr);
@@ -132,20 +103,20 @@ void strokeOutline(cairo_t* cr) {
 // image's drawing context; the rectangle is marked changed in every case.
 template <typename DrawNormal>
 void drawEllipseFrame(double x, double y, double width, double height, DrawNormal draw) {
-    DrawScope scope;
+    ImageGuard image;
     PixelRect r = roundedRect(x, y, width, height);
     EllipseSize size = classify(r);
     if (size != EllipseSize::Empty) {
-        ShapeContext shape(scope.p);
+        ShapeContext shape(image);
         if (shape.cr != nullptr) {
             if (size == EllipseSize::Thin) {
-                fillPixels(shape.cr, r.left, r.top, r.right, r.bottom);
+                fillPixels(image, shape.cr, r.left, r.top, r.right, r.bottom);
             } else {
                 draw(shape.cr, inscribedEllipse(r));
             }
         }
     }
-    detail::addDirtyLocked(scope.p, r);
+    image.markChanged(r);
 }
 
 // Arcs and pies: the rays from the centre through the two rounded points.
@@ -212,10 +183,9 @@ void drawPolygonShape(const Vector<GPoint>& polygon, bool fill) {
     r.right = std::max(r.right, vxMax + 1);
     r.bottom = std::max(r.bottom, vyMax + 1);
 
-    DrawScope scope;
-    GraphicsPlatform& p = scope.p;
+    ImageGuard image;
     if (fill) {
-        ShapeContext shape(p);
+        ShapeContext shape(image);
         if (shape.cr != nullptr) {
             cairo_set_fill_rule(shape.cr, CAIRO_FILL_RULE_EVEN_ODD);
             for (int i = 0; i < n; i++) {
@@ -229,21 +199,21 @@ void drawPolygonShape(const Vector<GPoint>& polygon, bool fill) {
             cairo_fill(shape.cr);
         }
     }
-    if (p.imagePixels != nullptr) {
+    if (std::uint32_t* pixels = image.pixelsForWriting()) {
+        int w = image.width(), h = image.height(), stride = image.stride();
+        std::uint32_t pixel = detail::imageState().pixel;
         for (int i = 0; i < n; i++) {
             int j = (i + 1) % n;
-            rasterizeLine(p.imagePixels, p.imageStride, p.windowWidth, p.windowHeight, xs[i], ys[i], xs[j], ys[j],
-                          p.currentPixel);
+            rasterizeLine(pixels, stride, w, h, xs[i], ys[i], xs[j], ys[j], pixel);
         }
         if (n == 1) {
             // A single vertex: the closed outline is that one pixel.
-            if (xs[0] >= 0 && ys[0] >= 0 && xs[0] < p.windowWidth && ys[0] < p.windowHeight) {
-                p.imagePixels[static_cast<std::size_t>(ys[0]) * p.imageStride + xs[0]] = p.currentPixel;
+            if (xs[0] >= 0 && ys[0] >= 0 && xs[0] < w && ys[0] < h) {
+                pixels[static_cast<std::size_t>(ys[0]) * stride + xs[0]] = pixel;
             }
         }
-        p.pixelsWrittenDirectly = true;
     }
-    detail::addDirtyLocked(p, r);
+    image.markChanged(r);
 }
 
 }  // namespace
@@ -297,39 +267,37 @@ void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int
 void drawLine(int, double x0, double y0, double x1, double y1) {
     int ix0 = roundPixel(x0), iy0 = roundPixel(y0), ix1 = roundPixel(x1), iy1 = roundPixel(y1);
     PixelRect r{std::min(ix0, ix1), std::min(iy0, iy1), std::max(ix0, ix1) + 1, std::max(iy0, iy1) + 1};
-    DrawScope scope;
-    GraphicsPlatform& p = scope.p;
-    if (p.imagePixels != nullptr) {
-        rasterizeLine(p.imagePixels, p.imageStride, p.windowWidth, p.windowHeight, ix0, iy0, ix1, iy1,
-                      p.currentPixel);
-        p.pixelsWrittenDirectly = true;
+    ImageGuard image;
+    if (std::uint32_t* pixels = image.pixelsForWriting()) {
+        rasterizeLine(pixels, image.stride(), image.width(), image.height(), ix0, iy0, ix1, iy1,
+                      detail::imageState().pixel);
     }
-    detail::addDirtyLocked(p, r);
+    image.markChanged(r);
 }
 
 void drawRect(int, double x, double y, double width, double height) {
-    DrawScope scope;
+    ImageGuard image;
     PixelRect r = roundedRect(x, y, width, height);
     if (!r.isEmpty()) {
-        ShapeContext shape(scope.p);
+        ShapeContext shape(image);
         if (shape.cr != nullptr) {
-            fillPixels(shape.cr, r.left, r.top, r.right, r.top + 1);
-            fillPixels(shape.cr, r.left, r.bottom - 1, r.right, r.bottom);
-            fillPixels(shape.cr, r.left, r.top, r.left + 1, r.bottom);
-            fillPixels(shape.cr, r.right - 1, r.top, r.right, r.bottom);
+            fillPixels(image, shape.cr, r.left, r.top, r.right, r.top + 1);
+            fillPixels(image, shape.cr, r.left, r.bottom - 1, r.right, r.bottom);
+            fillPixels(image, shape.cr, r.left, r.top, r.left + 1, r.bottom);
+            fillPixels(image, shape.cr, r.right - 1, r.top, r.right, r.bottom);
         }
     }
-    detail::addDirtyLocked(scope.p, r);
+    image.markChanged(r);
 }
 
 void fillRect(int, double x, double y, double width, double height) {
-    DrawScope scope;
+    ImageGuard image;
     PixelRect r = roundedRect(x, y, width, height);
     if (!r.isEmpty()) {
-        ShapeContext shape(scope.p);
-        if (shape.cr != nullptr) fillPixels(shape.cr, r.left, r.top, r.right, r.bottom);
+        ShapeContext shape(image);
+        if (shape.cr != nullptr) fillPixels(image, shape.cr, r.left, r.top, r.right, r.bottom);
     }
-    detail::addDirtyLocked(scope.p, r);
+    image.markChanged(r);
 }
 
 void drawOval(int, double x, double y, double width, double height) { drawOvalShape(x, y, width, height, false); }
@@ -346,31 +314,16 @@ void drawPolygon(int, const Vector<GPoint>& polygon, double, double) { drawPolyg
 void fillPolygon(int, const Vector<GPoint>& polygon, double, double) { drawPolygonShape(polygon, true); }
 
 void clear(int) {
-    DrawScope scope;
-    GraphicsPlatform& p = scope.p;
-    PixelRect r{0, 0, p.windowWidth, p.windowHeight};
-    if (p.offscreenContext != nullptr) {
-        if (p.pixelsWrittenDirectly) cairo_surface_mark_dirty(p.offscreenImage);
-        p.pixelsWrittenDirectly = false;
-        cairo_t* cr = p.offscreenContext;
-        cairo_save(cr);
+    ImageGuard image;
+    PixelRect r{0, 0, image.width(), image.height()};
+    if (cairo_t* cr = image.context()) {
         cairo_identity_matrix(cr);
         cairo_reset_clip(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_surface_flush(p.offscreenImage);
     }
-    detail::addDirtyLocked(p, r);
+    image.markChanged(r);
 }
-
-void setColor(int, int rgb) {
-    GraphicsPlatform& p = platform();
-    p.currentRGB = rgb;
-    p.currentPixel = 0xFF000000u | (static_cast<std::uint32_t>(rgb) & 0xFFFFFFu);
-}
-
-int getColor(int) { return platform().currentRGB; }
 
 }  // namespace pcgraphics

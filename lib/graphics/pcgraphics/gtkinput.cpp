@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/gevents.h"
-#include "graphics/pcgraphics/keys.h"
+#include "graphics/pcgraphics/gtkkeys.h"
 #include "graphics/pcgraphics/platform.h"
 
 namespace pcgraphics {
@@ -31,22 +31,22 @@ gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
     if ((event->state & GDK_MOD1_MASK) && gtk_window_activate_key(GTK_WINDOW(widget), event)) return TRUE;
     // Keys we report stop here: the window's own bindings (arrows and Tab
     // move the focus, F10 opens the menu bar) would take them away.
-    return enqueueAll(keys().press(event->hardware_keycode, event->keyval, event->state, platform().currentWindow));
+    return enqueueAll(keys().press(event->hardware_keycode, event->keyval, event->state, currentWindow()));
 }
 
 gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer) {
-    return enqueueAll(keys().release(event->hardware_keycode, event->state, platform().currentWindow));
+    return enqueueAll(keys().release(event->hardware_keycode, event->state, currentWindow()));
 }
 
 // Keys held while the focus goes elsewhere send no release to us.
 gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer) {
-    enqueueAll(keys().releaseAll(0, platform().currentWindow));
+    enqueueAll(keys().releaseAll(0, currentWindow()));
     return FALSE;
 }
 
 // The window stays (it has no close of its own); the program is told.
 gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
-    enqueueEvent(GWindowEvent(WINDOW_CLOSING, platform().currentWindow));
+    enqueueEvent(GWindowEvent(WINDOW_CLOSING, currentWindow()));
     return TRUE;
 }
 

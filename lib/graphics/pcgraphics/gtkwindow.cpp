@@ -4,14 +4,15 @@
 // paints the drawing area from the offscreen image, and runs message boxes.
 //
 // Threads: everything named *OnGraphicsThread and every GTK callback runs on
-// the graphics thread; the functions of gtkwindow.h and the message-box hook
-// are called from the main thread and hand work over with runOnGraphicsThread,
-// which queues it with g_idle_add and waits on a condition variable.
+// the graphics thread; the backend operations are called from the main
+// thread and hand work over with runOnGraphicsThread, which queues it with
+// g_idle_add and waits on a condition variable.
 #include "graphics/pcgraphics/gtkwindow.h"
 
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -19,29 +20,39 @@
 #include <system_error>
 #include <thread>
 
+#include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/gtkinput.h"
+#include "graphics/pcgraphics/gtktimers.h"
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/menus.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/pctext.h"
 #include "graphics/pcgraphics/platform.h"
 #include "graphics/pcgraphics/x11display.h"
-#include "runtime/messagebox.h"
-#include "runtime/shutdown.h"
 
 namespace pcgraphics {
 
 namespace {
 
-// The graphics thread and what the other threads know about it.
+// The graphics thread's life (ThreadState, platform.h) and what both
+// threads know about it, all under `mutex`:
+// - Starting: set by the main thread before it creates the thread; the
+//   thread moves on to Running, or to Stopped when GTK cannot start. A main
+//   thread that stops waiting sets Closing, and the thread ends itself.
+// - Running: the GTK loop runs and takes jobs.
+// - Closing: the loop was told to end; Stopped once it has.
+// - DisplayLost: the display went away; the thread never comes back
+//   (x11display.cpp) and nothing calls GTK again in this process.
+// `ready` is signalled when Starting ends, `stopped` when the thread is done
+// (Stopped or DisplayLost), `progress` when a job ends or Running ends.
 struct GraphicsThread {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable ready;
+    std::condition_variable stopped;
+    std::condition_variable progress;
     std::thread thread;
-    bool running = false;     // the GTK loop runs; guarded by mutex
-    bool windowOpen = false;  // the window exists; guarded by mutex
-    bool abandoned = false;   // the main thread stopped waiting for the start
-    bool displayLost = false; // the X connection broke; GTK is unusable
-    StartResult result = StartResult::Started;
+    ThreadState state = ThreadState::NotStarted;
+    bool windowOpen = false;  // the thread has a window (not just a message box)
 };
 
 GraphicsThread& gfx() {
@@ -49,15 +60,40 @@ GraphicsThread& gfx() {
     return *state;
 }
 
+// Call with the mutex held.
+void setStateLocked(GraphicsThread& t, ThreadState state) {
+    t.state = state;
+    if (state != ThreadState::Starting) t.ready.notify_all();
+    if (state == ThreadState::Stopped || state == ThreadState::DisplayLost) t.stopped.notify_all();
+    t.progress.notify_all();
+}
+
+void setState(ThreadState state) {
+    GraphicsThread& t = gfx();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    setStateLocked(t, state);
+}
+
 thread_local bool onGraphicsThread = false;
+
+// The GTK objects; graphics thread only.
+struct Widgets {
+    GtkWidget* window = nullptr;  // the toplevel
+    GtkWidget* area = nullptr;    // the drawing area, exactly the image's size
+    unsigned int repaintTimer = 0;  // the 50 ms tick's source id
+};
+
+Widgets& widgets() {
+    static Widgets* w = new Widgets();
+    return *w;
+}
 
 // A piece of work for the graphics thread; shared with the idle source so a
 // waiter that gives up leaves nothing dangling.
 struct Job {
     std::function<void()> work;
-    bool started = false;
-    bool done = false;
-    bool cancelled = false;
+    bool done = false;       // guarded by the thread's mutex
+    bool cancelled = false;  // likewise
 };
 
 gboolean runJob(gpointer data) {
@@ -66,14 +102,13 @@ gboolean runJob(gpointer data) {
     {
         std::lock_guard<std::mutex> lock(t.mutex);
         if (job->cancelled) return G_SOURCE_REMOVE;
-        job->started = true;
     }
     job->work();
     {
         std::lock_guard<std::mutex> lock(t.mutex);
         job->done = true;
     }
-    t.changed.notify_all();
+    t.progress.notify_all();
     return G_SOURCE_REMOVE;
 }
 
@@ -92,41 +127,22 @@ bool runOnGraphicsThread(std::function<void()> work) {
     std::shared_ptr<Job> job = std::make_shared<Job>();
     job->work = std::move(work);
     std::unique_lock<std::mutex> lock(t.mutex);
-    if (!t.running) return false;
+    if (t.state != ThreadState::Running) return false;
     g_idle_add_full(G_PRIORITY_DEFAULT, runJob, new std::shared_ptr<Job>(job), freeJob);
-    t.changed.wait(lock, [&] { return job->done || !t.running; });
+    t.progress.wait(lock, [&] { return job->done || t.state != ThreadState::Running; });
     if (!job->done) job->cancelled = true;
     return job->done;
 }
-
-// Holds regionLock on the graphics thread.
-class GraphicsRegionLock {
-public:
-    GraphicsRegionLock() : locked(platform().regionLock.acquire()) {}
-    ~GraphicsRegionLock() {
-        if (locked) platform().regionLock.release();
-    }
-    GraphicsRegionLock(const GraphicsRegionLock&) = delete;
-    GraphicsRegionLock& operator=(const GraphicsRegionLock&) = delete;
-
-private:
-    bool locked;
-};
 
 // --- Painting ---------------------------------------------------------------
 
 bool painted = false;  // the drawing area has been painted once
 
 gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
-    GraphicsPlatform& p = platform();
     painted = true;
-    GraphicsRegionLock lock;
-    if (p.offscreenImage != nullptr) {
-        if (p.pixelsWrittenDirectly) {
-            cairo_surface_mark_dirty(p.offscreenImage);
-            p.pixelsWrittenDirectly = false;
-        }
-        cairo_set_source_surface(cr, p.offscreenImage, 0, 0);
+    ImageGuard image;
+    if (cairo_surface_t* surface = image.surfaceForReading()) {
+        cairo_set_source_surface(cr, surface, 0, 0);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
     }
@@ -136,24 +152,22 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
 // Takes the changed area (the whole image when nothing changed) and paints
 // it at once; with `wait`, also waits until the X server has drawn it.
 void flushOnGraphicsThread(bool wait) {
-    GraphicsPlatform& p = platform();
     PixelRect rect;
     {
-        GraphicsRegionLock lock;
-        rect = p.invalidRegion;
-        if (rect.isEmpty()) rect = PixelRect{0, 0, p.windowWidth, p.windowHeight};
-        p.invalidRegion = PixelRect{0, 0, 0, 0};
-        p.dirty.store(false);
+        ImageGuard image;
+        rect = image.takeChanged();
+        if (rect.isEmpty()) rect = PixelRect{0, 0, image.width(), image.height()};
     }
-    if (p.drawingArea == nullptr) return;
-    gtk_widget_queue_draw_area(p.drawingArea, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    GdkWindow* window = gtk_widget_get_window(p.graphicsWindow);
+    Widgets& wd = widgets();
+    if (wd.area == nullptr) return;
+    gtk_widget_queue_draw_area(wd.area, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    GdkWindow* window = gtk_widget_get_window(wd.window);
     // The synchronous paint; GTK 3 keeps it working although deprecated.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (window != nullptr) gdk_window_process_updates(window, TRUE);
     G_GNUC_END_IGNORE_DEPRECATIONS
-    if (p.graphicsWindow == nullptr) return;  // the display went away meanwhile
-    GdkDisplay* display = gtk_widget_get_display(p.graphicsWindow);
+    if (wd.window == nullptr) return;  // the display went away meanwhile
+    GdkDisplay* display = gtk_widget_get_display(wd.window);
     if (wait) {
         gdk_display_sync(display);
     } else {
@@ -162,8 +176,42 @@ void flushOnGraphicsThread(bool wait) {
 }
 
 gboolean onTick(gpointer) {
-    if (platform().dirty.load()) flushOnGraphicsThread(false);
+    if (imageHasChanges()) flushOnGraphicsThread(false);
     return G_SOURCE_CONTINUE;
+}
+
+// --- Pointer ------------------------------------------------------------------
+
+// The drawing area's button and motion events, as MouseMessages in its own
+// coordinates; double and triple presses are ignored. FALSE lets other
+// handlers run.
+gboolean onPointerEvent(GtkWidget*, GdkEvent* event, gpointer) {
+    MouseMessage message = MouseMessage::Other;
+    double x = 0, y = 0;
+    switch (event->type) {
+    case GDK_MOTION_NOTIFY:
+        message = MouseMessage::Move;
+        x = event->motion.x;
+        y = event->motion.y;
+        break;
+    case GDK_BUTTON_PRESS:  // GDK_2BUTTON_PRESS and GDK_3BUTTON_PRESS come on top of these
+    case GDK_BUTTON_RELEASE: {
+        bool down = event->type == GDK_BUTTON_PRESS;
+        switch (event->button.button) {
+        case 1: message = down ? MouseMessage::LeftDown : MouseMessage::LeftUp; break;
+        case 2: message = down ? MouseMessage::MiddleDown : MouseMessage::MiddleUp; break;
+        case 3: message = down ? MouseMessage::RightDown : MouseMessage::RightUp; break;
+        default: break;
+        }
+        x = event->button.x;
+        y = event->button.y;
+        break;
+    }
+    default: break;
+    }
+    // Whole pixels of the drawing area, as the window reports positions.
+    if (message != MouseMessage::Other) handleMouseMessage(message, std::floor(x), std::floor(y), currentWindow());
+    return FALSE;
 }
 
 // --- The window ---------------------------------------------------------------
@@ -266,6 +314,7 @@ void onAreaRealize(GtkWidget* area, gpointer) {
     g_object_unref(cursor);
 }
 
+
 // Lets GTK map and paint the new window once (bounded), so the window is on
 // the screen when the main thread goes on.
 void waitForFirstPaint() {
@@ -276,10 +325,9 @@ void waitForFirstPaint() {
     }
 }
 
-void createGraphicsWindowOnGraphicsThread() {
-    GraphicsPlatform& p = platform();
+void createGraphicsWindowOnGraphicsThread(int width, int height, const std::string& title) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), p.windowTitle.c_str());
+    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
     connectInputSignals(window);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
@@ -294,132 +342,160 @@ void createGraphicsWindowOnGraphicsThread() {
     gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
 
     GtkWidget* area = gtk_drawing_area_new();
-    gtk_widget_set_size_request(area, p.windowWidth, p.windowHeight);
+    gtk_widget_set_size_request(area, width, height);
     gtk_widget_set_halign(area, GTK_ALIGN_START);
     gtk_widget_set_valign(area, GTK_ALIGN_START);
     gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(area, "draw", G_CALLBACK(onDraw), nullptr);
     g_signal_connect(area, "realize", G_CALLBACK(onAreaRealize), nullptr);
-    g_signal_connect(area, "button-press-event", G_CALLBACK(handleGdkMouseEvent), nullptr);
-    g_signal_connect(area, "button-release-event", G_CALLBACK(handleGdkMouseEvent), nullptr);
-    g_signal_connect(area, "motion-notify-event", G_CALLBACK(handleGdkMouseEvent), nullptr);
+    g_signal_connect(area, "button-press-event", G_CALLBACK(onPointerEvent), nullptr);
+    g_signal_connect(area, "button-release-event", G_CALLBACK(onPointerEvent), nullptr);
+    g_signal_connect(area, "motion-notify-event", G_CALLBACK(onPointerEvent), nullptr);
     gtk_box_pack_start(GTK_BOX(box), area, FALSE, FALSE, 0);
 
-    p.graphicsWindow = window;
-    p.menuBar = bar;
-    p.drawingArea = area;
+    Widgets& wd = widgets();
+    wd.window = window;
+    wd.area = area;
     gtk_widget_show_all(window);
-    p.visible = true;
     waitForFirstPaint();
-    p.repaintTimer = g_timeout_add(50, onTick, nullptr);
+    wd.repaintTimer = g_timeout_add(50, onTick, nullptr);
 }
 
 void destroyGraphicsWindowOnGraphicsThread() {
-    GraphicsPlatform& p = platform();
-    if (p.repaintTimer != 0) g_source_remove(p.repaintTimer);
-    p.repaintTimer = 0;
-    GtkWidget* window = p.graphicsWindow;
-    p.graphicsWindow = nullptr;
-    p.drawingArea = nullptr;
-    p.menuBar = nullptr;
+    Widgets& wd = widgets();
+    if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
+    wd.repaintTimer = 0;
+    GtkWidget* window = wd.window;
+    wd.window = nullptr;
+    wd.area = nullptr;
     if (window != nullptr) gtk_widget_destroy(window);
-    {
-        std::lock_guard<std::mutex> lock(gfx().mutex);
-        gfx().windowOpen = false;
-    }
+    std::lock_guard<std::mutex> lock(gfx().mutex);
+    gfx().windowOpen = false;
+}
+
+// Ends the GTK loop (graphics thread).
+void quitLoopOnGraphicsThread() {
+    setState(ThreadState::Closing);
+    gtk_main_quit();
 }
 
 // --- The thread -----------------------------------------------------------------
 
-// The X connection broke (inside some X call of GTK): end the loop; the
-// main thread goes on drawing into the image, and nothing touches GTK again.
+// The X connection broke, inside some X call of GTK on this thread. Forget
+// the widgets without touching them, give back the image lock if a paint
+// held it, and tell the main thread, which goes on drawing into the image.
+// This thread does not return from here (x11display.cpp).
 void onDisplayLost() {
-    GraphicsPlatform& p = platform();
-    GraphicsThread& t = gfx();
-    p.graphicsWindow = nullptr;
-    p.drawingArea = nullptr;
-    p.menuBar = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(t.mutex);
-        t.running = false;
-        t.windowOpen = false;
-        t.displayLost = true;
+    widgets() = Widgets();
+    if (detail::imageLockHeldHere) {
+        detail::imageLockHeldHere = false;
+        detail::imageState().lock.release();
     }
-    t.changed.notify_all();
-    if (gtk_main_level() > 0) gtk_main_quit();
+    GraphicsThread& t = gfx();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.windowOpen = false;
+    setStateLocked(t, ThreadState::DisplayLost);
 }
 
-void graphicsThreadMain(bool withWindow) {
-    GraphicsPlatform& p = platform();
+struct WindowRequest {
+    bool withWindow;
+    int width;
+    int height;
+    std::string title;
+};
+
+void graphicsThreadMain(WindowRequest request) {
     GraphicsThread& t = gfx();
     onGraphicsThread = true;
     if (!gtk_init_check(nullptr, nullptr)) {
-        t.result = StartResult::NoDisplay;
-        p.startSemaphore.release();
+        setState(ThreadState::Stopped);
         return;
     }
     installDisplayLossHandler(onDisplayLost);
-    if (withWindow) {
-        createGraphicsWindowOnGraphicsThread();
+    if (request.withWindow) {
+        createGraphicsWindowOnGraphicsThread(request.width, request.height, request.title);
         initFonts();
     }
     {
-        std::lock_guard<std::mutex> lock(t.mutex);
-        if (t.abandoned) {
+        std::unique_lock<std::mutex> lock(t.mutex);
+        if (t.state != ThreadState::Starting) {
+            // The main thread stopped waiting for us.
+            lock.unlock();
             destroyGraphicsWindowOnGraphicsThread();
+            setState(ThreadState::Stopped);
             return;
         }
-        t.running = true;
-        t.windowOpen = withWindow;
-        t.result = StartResult::Started;
+        t.windowOpen = request.withWindow;
+        setStateLocked(t, ThreadState::Running);
     }
-    p.startSemaphore.release();
     gtk_main();
     {
         std::lock_guard<std::mutex> lock(t.mutex);
-        t.running = false;
         t.windowOpen = false;
+        if (t.state == ThreadState::Running) setStateLocked(t, ThreadState::Closing);
     }
-    t.changed.notify_all();
-    // Let GTK drop what the destroyed window left queued (not on a dead
-    // display, whose event source would stay ready for ever).
-    if (!t.displayLost) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
+    // Let GTK drop what the destroyed window left queued.
+    while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    p.startSemaphore.release();
+    setState(ThreadState::Stopped);
 }
 
-// Starts the graphics thread and waits for its hand-over (main thread).
-StartResult startGraphicsThread(bool withWindow) {
-    GraphicsPlatform& p = platform();
+// Waits at most 3000 ms for the thread to end, then joins it; a thread that
+// lost its display stays where it is and is let go (main thread).
+void awaitStop() {
     GraphicsThread& t = gfx();
-    if (t.displayLost) return StartResult::NoDisplay;
-    if (t.thread.joinable()) t.thread.join();
-    p.startSemaphore.reset(0);
-    t.abandoned = false;
+    std::unique_lock<std::mutex> lock(t.mutex);
+    bool ended = t.stopped.wait_for(lock, std::chrono::milliseconds(LOCK_TIMEOUT_MS), [&] {
+        return t.state == ThreadState::Stopped || t.state == ThreadState::DisplayLost;
+    });
+    if (!ended || !t.thread.joinable()) return;
+    if (t.state == ThreadState::DisplayLost) {
+        t.thread.detach();
+        return;
+    }
+    std::thread ending = std::move(t.thread);
+    lock.unlock();
+    ending.join();
+}
+
+// Starts the graphics thread and waits at most 3000 ms for its hand-over
+// (main thread). Only from NotStarted or Stopped.
+StartResult startGraphicsThread(WindowRequest request) {
+    GraphicsThread& t = gfx();
+    std::unique_lock<std::mutex> lock(t.mutex);
+    if (t.state == ThreadState::DisplayLost) return StartResult::NoDisplay;
+    if (t.state != ThreadState::NotStarted && t.state != ThreadState::Stopped) return StartResult::TimedOut;
+    if (t.thread.joinable()) {
+        std::thread previous = std::move(t.thread);
+        lock.unlock();
+        previous.join();
+        lock.lock();
+    }
+    setStateLocked(t, ThreadState::Starting);
     try {
-        t.thread = std::thread(graphicsThreadMain, withWindow);
+        t.thread = std::thread(graphicsThreadMain, std::move(request));
     } catch (const std::system_error&) {
+        setStateLocked(t, ThreadState::Stopped);
         return StartResult::ThreadFailed;
     }
-    if (!p.startSemaphore.acquireFor(LOCK_TIMEOUT_MS)) {
-        std::lock_guard<std::mutex> lock(t.mutex);
-        if (!t.running) {
-            t.abandoned = true;
-            t.thread.detach();
-            return StartResult::TimedOut;
-        }
+    bool answered = t.ready.wait_for(lock, std::chrono::milliseconds(LOCK_TIMEOUT_MS),
+                                     [&] { return t.state != ThreadState::Starting; });
+    if (!answered) {
+        setStateLocked(t, ThreadState::Closing);
+        t.thread.detach();
+        return StartResult::TimedOut;
     }
-    if (t.result != StartResult::Started) t.thread.join();
-    return t.result;
+    if (t.state == ThreadState::Running) return StartResult::Started;
+    lock.unlock();
+    awaitStop();
+    return StartResult::NoDisplay;
 }
 
 // --- Message boxes ----------------------------------------------------------------
 
 void runDialogOnGraphicsThread(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
-    GraphicsPlatform& p = platform();
-    GtkWindow* owner = p.graphicsWindow != nullptr ? GTK_WINDOW(p.graphicsWindow) : nullptr;
+    GtkWidget* window = widgets().window;
+    GtkWindow* owner = window != nullptr ? GTK_WINDOW(window) : nullptr;
     GtkWidget* dialog =
         gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
@@ -442,8 +518,10 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
     gtk_widget_destroy(dialog);
 }
 
-// The modal GTK box behind showMessageBox; false when no display can be opened.
-bool showGtkMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
+
+// --- The backend operations (main thread unless said otherwise) -------------------
+
+bool showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
     if (onGraphicsThread) {
         runDialogOnGraphicsThread(caption, text, icon);
         return true;
@@ -452,47 +530,29 @@ bool showGtkMessageBox(const std::string& caption, const std::string& text, Mess
     bool startedHere = false;
     {
         std::unique_lock<std::mutex> lock(t.mutex);
-        if (!t.running) {
+        if (t.state != ThreadState::Running) {
             lock.unlock();
-            if (startGraphicsThread(false) != StartResult::Started) return false;
+            if (startGraphicsThread(WindowRequest{false, 0, 0, ""}) != StartResult::Started) return false;
             startedHere = true;
         }
     }
     bool shown = runOnGraphicsThread([&] {
         runDialogOnGraphicsThread(caption, text, icon);
-        if (!gfx().windowOpen) gtk_main_quit();
+        if (!gfx().windowOpen) quitLoopOnGraphicsThread();
     });
-    if (startedHere && platform().startSemaphore.acquireFor(LOCK_TIMEOUT_MS) && t.thread.joinable()) {
-        t.thread.join();
-    }
+    if (startedHere) awaitStop();
     return shown;
 }
 
-void shutdownGraphicsAtExit() {
-    shutdownGraphics();
-}
-
-// Installed whenever the graphics layer is part of the program.
-[[maybe_unused]] const bool hooksInstalled = [] {
-    setMessageBoxHook(showGtkMessageBox);
-    registerShutdownHook(shutdownGraphicsAtExit);
-    return true;
-}();
-
-}  // namespace
-
-// --- gtkwindow.h -------------------------------------------------------------------
-
-StartResult startGraphicsWindow() {
+StartResult start(int width, int height, const std::string& title) {
     GraphicsThread& t = gfx();
     {
         std::unique_lock<std::mutex> lock(t.mutex);
-        if (t.running) {
+        if (t.state == ThreadState::Running) {
             // A message box's thread is up: make the window on it.
             lock.unlock();
-            platform().initialized = true;
-            bool made = runOnGraphicsThread([] {
-                createGraphicsWindowOnGraphicsThread();
+            bool made = runOnGraphicsThread([&] {
+                createGraphicsWindowOnGraphicsThread(width, height, title);
                 initFonts();
                 std::lock_guard<std::mutex> inner(gfx().mutex);
                 gfx().windowOpen = true;
@@ -500,33 +560,27 @@ StartResult startGraphicsWindow() {
             return made ? StartResult::Started : StartResult::NoDisplay;
         }
     }
-    platform().initialized = true;
-    return startGraphicsThread(true);
+    return startGraphicsThread(WindowRequest{true, width, height, title});
 }
 
-void closeGraphicsWindow() {
-    GraphicsPlatform& p = platform();
-    GraphicsThread& t = gfx();
+void stop() {
     if (onGraphicsThread) {
         // The Exit command: the loop cannot end under our feet, and the
         // process ends right after, so there is nothing to wait for.
         destroyGraphicsWindowOnGraphicsThread();
-        gtk_main_quit();
+        quitLoopOnGraphicsThread();
         return;
     }
     runOnGraphicsThread([] {
         destroyGraphicsWindowOnGraphicsThread();
-        gtk_main_quit();
+        quitLoopOnGraphicsThread();
     });
-    if (t.thread.joinable()) {
-        if (p.startSemaphore.acquireFor(LOCK_TIMEOUT_MS)) t.thread.join();
-    }
-    destroyOffscreenImage();
+    awaitStop();
 }
 
-void showGraphicsWindow(bool flag) {
+void setVisible(bool flag) {
     runOnGraphicsThread([flag] {
-        GtkWidget* window = platform().graphicsWindow;
+        GtkWidget* window = widgets().window;
         if (window == nullptr) return;
         if (flag) {
             gtk_widget_show(window);
@@ -536,41 +590,32 @@ void showGraphicsWindow(bool flag) {
     });
 }
 
-void setGraphicsWindowTitle(const std::string& title) {
+void setTitle(const std::string& title) {
     runOnGraphicsThread([title] {
-        GtkWidget* window = platform().graphicsWindow;
+        GtkWidget* window = widgets().window;
         if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), title.c_str());
     });
 }
 
-}  // namespace pcgraphics
+bool flush() {
+    return runOnGraphicsThread([] { flushOnGraphicsThread(true); });
+}
 
-// --- platform.h: the parts that need GTK ------------------------------------------------
-
-namespace pcgraphics {
-
-bool graphicsThreadRunning() {
+ThreadState threadState() {
     std::lock_guard<std::mutex> lock(gfx().mutex);
-    return gfx().running;
+    return gfx().state;
 }
 
-GtkWidget* graphicsWindowWidget() {
-    return platform().graphicsWindow;
-}
+const Backend GTK = {"GTK", start, stop, setVisible, setTitle, flush, showMessageBox, copyImageToGtkClipboard,
+                     askSaveFileWithGtk, threadState, startGtkTimer, stopGtkTimer};
 
-void flushDirtyRegion() {
-    GraphicsPlatform& p = platform();
-    if (onGraphicsThread) {
-        flushOnGraphicsThread(true);
-        return;
-    }
-    if (p.headless || !runOnGraphicsThread([] { flushOnGraphicsThread(true); })) {
-        // Nothing shows the image: just forget what changed.
-        bool locked = p.regionLock.acquire();
-        p.invalidRegion = PixelRect{0, 0, 0, 0};
-        p.dirty.store(false);
-        if (locked) p.regionLock.release();
-    }
-}
+}  // namespace
+
+const Backend& gtkBackend() { return GTK; }
+
+// The program links GTK: it gets a window.
+const Backend& defaultBackend() { return GTK; }
+
+GtkWidget* graphicsWindowWidget() { return widgets().window; }
 
 }  // namespace pcgraphics

@@ -1,28 +1,23 @@
-// gtkwindow.h: the GTK backend's entry points for platform.cpp. Everything
-// here is called on the main thread (or, for shut-down, on the graphics
-// thread itself); the GTK work happens on the graphics thread.
+// gtkwindow.h: what the GTK backend's files share (gtkwindow.cpp, menus.cpp,
+// x11display.cpp). Internal to pcgraphics. Graphics thread only.
 #ifndef VELLO_GRAPHICS_PCGRAPHICS_GTKWINDOW_H
 #define VELLO_GRAPHICS_PCGRAPHICS_GTKWINDOW_H
 
 #include <string>
 
+#include "graphics/pcgraphics/image.h"
+
+typedef struct _GtkWidget GtkWidget;
+
 namespace pcgraphics {
 
-// How the start of the graphics thread and its window went.
-enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay };
+// The graphics window's GtkWindow, for the menu commands' dialogs; null when
+// no window is open.
+GtkWidget* graphicsWindowWidget();
 
-// Starts the graphics thread and waits at most 3000 ms for its window; the
-// offscreen image must exist already.
-StartResult startGraphicsWindow();
-
-// Destroys the window and ends the graphics thread's loop, waiting at most
-// 3000 ms for it; then frees the image. On the graphics thread itself the
-// wait is skipped.
-void closeGraphicsWindow();
-
-// Shows or hides the window, and sets its caption; both wait for the graphics thread.
-void showGraphicsWindow(bool flag);
-void setGraphicsWindowTitle(const std::string& title);
+// The save dialog and the clipboard of the GTK backend (menus.cpp).
+std::string askSaveFileWithGtk();
+void copyImageToGtkClipboard(const ImageSnapshot& shot);
 
 }  // namespace pcgraphics
 

@@ -1,5 +1,6 @@
-// menus.cpp: the menu bar commands: saving the image as a BMP file through a
-// save dialog, copying it to the clipboard, and Exit.
+// menus.cpp: the menu bar commands of the GTK backend: saving the image as a
+// BMP file through a save dialog, copying it to the clipboard, and Exit; and
+// the backend's save dialog and clipboard operations behind them.
 // Graphics thread: the commands run inside the GTK main loop; the dialog's
 // own loop keeps the window painted and the mouse served meanwhile.
 #include "graphics/pcgraphics/menus.h"
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "graphics/gwindow.h"
+#include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/bmp.h"
+#include "graphics/pcgraphics/gtkwindow.h"
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/messagebox.h"
 #include "runtime/shutdown.h"
@@ -21,49 +25,8 @@ namespace pcgraphics {
 
 namespace {
 
-// A copy of the image's pixels, taken under the image lock so that no
-// half-drawn figure is saved. Empty when there is no image (the window is
-// being closed) or the lock could not be had in time: reading the image
-// without it could meet the surface being freed.
-//
-// The lock is held for the copy alone. The main thread never holds it while
-// it waits for this thread, so the wait here is short.
-struct Snapshot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // top row first, no padding
-
-    bool isEmpty() const { return width <= 0 || height <= 0; }
-};
-
-Snapshot snapshotImage() {
-    Snapshot shot;
-    GraphicsPlatform& p = platform();
-    if (!p.regionLock.acquire()) return shot;
-    cairo_surface_t* surface = p.offscreenImage;
-    if (surface != nullptr) {
-        if (p.pixelsWrittenDirectly) {
-            cairo_surface_mark_dirty(surface);
-            p.pixelsWrittenDirectly = false;
-        }
-        cairo_surface_flush(surface);
-        int width = cairo_image_surface_get_width(surface);
-        int height = cairo_image_surface_get_height(surface);
-        int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        if (data != nullptr && width > 0 && height > 0) {
-            shot.width = width;
-            shot.height = height;
-            shot.pixels.resize(static_cast<size_t>(width) * height);
-            for (int y = 0; y < height; y++) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-                std::copy(row, row + width, shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-            }
-        }
-    }
-    p.regionLock.release();
-    return shot;
-}
+// The copy the commands work on (image.h).
+using Snapshot = ImageSnapshot;
 
 bool hasExtension(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -120,7 +83,7 @@ std::string askForBitmapFile() {
 } // namespace
 
 void menuSavePicture() {
-    std::string path = askForBitmapFile();
+    std::string path = activeBackend().askSaveFile();
     if (path.empty()) return;
     Snapshot shot = snapshotImage();
     // Without pixels there is nothing to save; a file of headers alone would
@@ -135,6 +98,18 @@ void menuSavePicture() {
 void menuCopyToClipboard() {
     Snapshot shot = snapshotImage();
     if (shot.isEmpty()) return;
+    activeBackend().copyToClipboard(shot);
+}
+
+void menuExit() {
+    repaintCurrentWindow();
+    shutdownGraphics();
+    endProgram(0);
+}
+
+std::string askSaveFileWithGtk() { return askForBitmapFile(); }
+
+void copyImageToGtkClipboard(const ImageSnapshot& shot) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, shot.width, shot.height);
     if (pixbuf == nullptr) return;  // clipboard failures are ignored
     guchar* data = gdk_pixbuf_get_pixels(pixbuf);
@@ -151,12 +126,6 @@ void menuCopyToClipboard() {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_image(clipboard, pixbuf);
     g_object_unref(pixbuf);
-}
-
-void menuExit() {
-    repaintCurrentWindow();
-    shutdownGraphics();
-    endProgram(0);
 }
 
 void menuAbout() {}

@@ -1,14 +1,11 @@
-// mouse.cpp: the button state and the click rule. Graphics thread (reset may
-// come from the main thread at window start, hence the lock).
+// mouse.cpp: the button state and the click rule, toolkit-free. Graphics
+// thread (reset may come from the main thread at window start, hence the lock).
 #include "graphics/pcgraphics/mouse.h"
 
 #include <cmath>
 #include <mutex>
 
-#include <gtk/gtk.h>
-
 #include "graphics/gevents.h"
-#include "graphics/pcgraphics/platform.h"
 
 namespace pcgraphics {
 
@@ -80,35 +77,6 @@ void resetMouseState() {
     std::lock_guard<std::mutex> guard(m.lock);
     m.buttonState = 0;
     m.lastMouseEvent = GMouseEvent();
-}
-
-int handleGdkMouseEvent(GtkWidget*, GdkEvent* event, void*) {
-    MouseMessage message = MouseMessage::Other;
-    double x = 0, y = 0;
-    switch (event->type) {
-    case GDK_MOTION_NOTIFY:
-        message = MouseMessage::Move;
-        x = event->motion.x;
-        y = event->motion.y;
-        break;
-    case GDK_BUTTON_PRESS:  // GDK_2BUTTON_PRESS and GDK_3BUTTON_PRESS come on top of these
-    case GDK_BUTTON_RELEASE: {
-        bool down = event->type == GDK_BUTTON_PRESS;
-        switch (event->button.button) {
-        case 1: message = down ? MouseMessage::LeftDown : MouseMessage::LeftUp; break;
-        case 2: message = down ? MouseMessage::MiddleDown : MouseMessage::MiddleUp; break;
-        case 3: message = down ? MouseMessage::RightDown : MouseMessage::RightUp; break;
-        default: break;
-        }
-        x = event->button.x;
-        y = event->button.y;
-        break;
-    }
-    default: break;
-    }
-    // Whole pixels of the drawing area, as the window reports positions.
-    if (message != MouseMessage::Other) handleMouseMessage(message, std::floor(x), std::floor(y), platform().currentWindow);
-    return FALSE;
 }
 
 } // namespace pcgraphics

@@ -1,12 +1,13 @@
 // pctext.cpp: the platform's text operations: setFont and the metrics,
 // drawString into the offscreen image, getStringWidth, and the stack of saved
-// font-and-colour states. Main thread; draws through ImageAccess.
+// font-and-colour states. Main thread; draws through ImageGuard.
 #include <vector>
 
 #include <cairo.h>
 
 #include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/pctext.h"
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
 
@@ -53,17 +54,17 @@ void drawString(const std::string& text, double x, double y) {
     int X = roundPixel(x);
     int Y = roundPixel(y);
     TextBox box = textInkBounds(font, text, X, Y);
-    ImageAccess image;
+    ImageGuard image;
     if (!image.ready()) return;
     cairo_t* cr = image.context();
     // -1 (the colour without a name) has every byte 255: white.
-    unsigned rgb = static_cast<unsigned>(platform().currentRGB);
+    unsigned rgb = static_cast<unsigned>(getColor(0));
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
     renderText(cr, font, text, X, Y);
-    image.markDirty(PixelRect{box.left, box.top, box.right, box.bottom});
+    image.markChanged(PixelRect{box.left, box.top, box.right, box.bottom});
 }
 
-void saveGraphicsState() { stateStack().push_back(GraphicsState{&currentFontEntry(), platform().currentRGB}); }
+void saveGraphicsState() { stateStack().push_back(GraphicsState{&currentFontEntry(), getColor(0)}); }
 
 void restoreGraphicsState() {
     std::vector<GraphicsState>& stack = stateStack();

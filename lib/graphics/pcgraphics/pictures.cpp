@@ -1,6 +1,6 @@
 // pictures.cpp: the picture cache and drawing pictures into the offscreen
 // image. Files are read whole, then decoded by gdk-pixbuf into ARGB32 images
-// kept for the life of the process. Main thread; draws through ImageAccess.
+// kept for the life of the process. Main thread; draws through ImageGuard.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "graphics/pcgraphics/pcpictures.h"
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
 
@@ -207,7 +208,7 @@ int getPictureIndex(const std::string& name) {
 void paintPicture(int index, int X, int Y, int w, int h) {
     const Picture& pic = cache().pictures[static_cast<size_t>(index)];
     PixelRect changed = makeRect(X, Y, w + 1, h + 1);
-    ImageAccess image;
+    ImageGuard image;
     if (!image.ready()) return;
     if (w != 0 && h != 0) {
         cairo_t* cr = image.context();
@@ -224,7 +225,7 @@ void paintPicture(int index, int X, int Y, int w, int h) {
         cairo_paint(cr);
         cairo_restore(cr);
     }
-    image.markDirty(changed);
+    image.markChanged(changed);
 }
 
 } // namespace

@@ -1,253 +1,223 @@
-// platform.cpp: the platform object, its locks, the changed-area bookkeeping,
-// the image guard, start-up and shut-down, and the window state calls.
-// Start-up, shut-down and the window calls run on the main thread; markDirty
-// and the locks on any thread. The GTK side lives in gtkwindow.cpp.
+// platform.cpp: the portable half of the platform: start-up and shut-down,
+// the window state, the backend in use, and the functions made for tests.
+// Main thread, except currentWindow (also read by the graphics thread). The
+// window itself is the backend's (backend.h).
 #include "graphics/pcgraphics/platform.h"
 
-#include <cairo.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cmath>
+#include <atomic>
+#include <map>
 
+#include "graphics/eventqueue.h"
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/gtkwindow.h"
+#include "graphics/pcgraphics/backend.h"
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/mouse.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "runtime/messagebox.h"
+#include "runtime/shutdown.h"
 
 namespace pcgraphics {
 
 namespace {
 
-bool headlessSelected = false;
+// The window as the main thread sees it. Invariant: a non-null
+// `openBackend` (the backend that opened the window, set from InitGraphics to
+// shutdownGraphics) implies `windowMade`. The atomics are also read on the
+// graphics thread (File > Exit shuts down from there).
+struct WindowState {
+    std::atomic<GWindow*> currentWindow{nullptr};
+    std::atomic<const Backend*> openBackend{nullptr};
+    std::atomic<bool> headlessSelected{false};
+    bool windowMade = false;  // a GWindow was constructed in this process
+    bool visible = false;     // last setVisible flag
+    std::string title = "Graphics Window";
+    int currentRGB = 0;       // 0xRRGGBB or -1; black at start
+    std::map<int, const Backend*> timers;  // running timers and the backend that runs each
+    int lastTimerId = 0;
+};
+
+WindowState& windowState() {
+    static WindowState* state = new WindowState();
+    return *state;
+}
+
+// The program's backend, not the window's: a window that fell back to the
+// image alone (its start timed out, say) may still have a display for boxes.
+bool showBoxThroughBackend(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
+    const Backend& backend = windowState().headlessSelected.load() ? headlessBackend() : defaultBackend();
+    return backend.showMessageBox(caption, text, icon);
+}
+
+// Installed whenever the graphics layer is part of the program.
+[[maybe_unused]] const bool hooksInstalled = [] {
+    setMessageBoxHook(showBoxThroughBackend);
+    registerShutdownHook(shutdownGraphics);
+    return true;
+}();
 
 }  // namespace
 
-TimedSemaphore::TimedSemaphore(int initial, int maximum) : count(initial), maximum(maximum) {}
-
-bool TimedSemaphore::acquireFor(int ms) {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (!changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return count > 0; })) return false;
-    count--;
-    return true;
-}
-
-void TimedSemaphore::release() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (count < maximum) count++;
-    }
-    changed.notify_one();
-}
-
-void TimedSemaphore::reset(int newCount) {
-    std::lock_guard<std::mutex> lock(mutex);
-    count = newCount;
-}
-
-bool RegionLock::acquireSlowly() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LOCK_TIMEOUT_MS);
-    for (int spin = 0;; spin++) {
-        if (!held.load(std::memory_order_relaxed) && !held.exchange(true, std::memory_order_acquire)) return true;
-        if (spin < 100) {
-            std::this_thread::yield();
-        } else {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    }
+const Backend& activeBackend() {
+    WindowState& w = windowState();
+    const Backend* open = w.openBackend.load();
+    if (open != nullptr) return *open;
+    return w.headlessSelected.load() ? headlessBackend() : defaultBackend();
 }
 
 PixelRect makeRect(int x, int y, int w, int h) {
     return PixelRect{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
 }
 
-// --- Changed areas ---------------------------------------------------------
-
-
-void markDirty(const PixelRect& rect) {
-    GraphicsPlatform& p = platform();
-    bool locked = p.regionLock.acquire();
-    detail::addDirtyLocked(p, rect);
-    if (locked) p.regionLock.release();
-}
-
-// --- The image -------------------------------------------------------------
-
-bool createOffscreenImage() {
-    GraphicsPlatform& p = platform();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.windowWidth, p.windowHeight);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return false;
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_surface_flush(surface);
-
-    bool locked = p.regionLock.acquire();
-    p.offscreenImage = surface;
-    p.offscreenContext = cr;
-    p.imagePixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
-    p.imageStride = cairo_image_surface_get_stride(surface) / 4;
-    p.pixelsWrittenDirectly = false;
-    p.invalidRegion = PixelRect{0, 0, 0, 0};
-    detail::addDirtyLocked(p, PixelRect{0, 0, p.windowWidth, p.windowHeight});
-    if (locked) p.regionLock.release();
-    return true;
-}
-
-void destroyOffscreenImage() {
-    GraphicsPlatform& p = platform();
-    bool locked = p.regionLock.acquire();
-    cairo_t* cr = p.offscreenContext;
-    cairo_surface_t* surface = p.offscreenImage;
-    p.offscreenContext = nullptr;
-    p.offscreenImage = nullptr;
-    p.imagePixels = nullptr;
-    p.imageStride = 0;
-    p.invalidRegion = PixelRect{0, 0, 0, 0};
-    p.dirty.store(false);
-    if (locked) p.regionLock.release();
-    if (cr != nullptr) cairo_destroy(cr);
-    if (surface != nullptr) cairo_surface_destroy(surface);
-}
-
-ImageAccess::ImageAccess() : locked(platform().regionLock.acquire()), saved(false) {}
-
-ImageAccess::~ImageAccess() {
-    GraphicsPlatform& p = platform();
-    if (saved && p.offscreenContext != nullptr) {
-        cairo_restore(p.offscreenContext);
-        cairo_surface_flush(p.offscreenImage);
-    }
-    if (locked) p.regionLock.release();
-}
-
-bool ImageAccess::ready() const { return platform().offscreenImage != nullptr; }
-
-cairo_surface_t* ImageAccess::surface() const { return platform().offscreenImage; }
-
-cairo_t* ImageAccess::context() {
-    GraphicsPlatform& p = platform();
-    if (p.offscreenContext == nullptr) return nullptr;
-    if (!saved) {
-        if (p.pixelsWrittenDirectly) cairo_surface_mark_dirty(p.offscreenImage);
-        p.pixelsWrittenDirectly = false;
-        cairo_save(p.offscreenContext);
-        saved = true;
-    }
-    return p.offscreenContext;
-}
-
-void ImageAccess::markDirty(const PixelRect& rect) { detail::addDirtyLocked(platform(), rect); }
-
-int getPixel(int x, int y) {
-    GraphicsPlatform& p = platform();
-    bool locked = p.regionLock.acquire();
-    int rgb = -1;
-    if (p.imagePixels != nullptr && x >= 0 && y >= 0 && x < p.windowWidth && y < p.windowHeight) {
-        rgb = static_cast<int>(p.imagePixels[static_cast<std::size_t>(y) * p.imageStride + x] & 0xFFFFFFu);
-    }
-    if (locked) p.regionLock.release();
-    return rgb;
-}
-
 // --- Start-up and shut-down -------------------------------------------------
 
-void useHeadlessBackend(bool flag) { headlessSelected = flag; }
-
-void resetGraphicsForTesting() {
-    shutdownGraphics();
-    GraphicsPlatform& p = platform();
-    p.windowCreated = false;
-    p.initialized = false;
-    p.currentWindow = nullptr;
-    p.currentRGB = 0;
-    p.currentPixel = 0xFF000000u;
-    p.visible = false;
-    p.windowTitle = "Graphics Window";
-}
-
 int InitGraphics(double width, double height) {
-    GraphicsPlatform& p = platform();
+    WindowState& w = windowState();
     if (programInstance == nullptr) error("KelverinVelloLib not initialized properly.");
-    if (p.windowCreated) {
+    if (w.windowMade) {
         error("GWindow: a program can have only one graphics window, and one was already created");
     }
-    p.windowWidth = roundPixel(width);
-    p.windowHeight = roundPixel(height);
-    p.mainThreadId = std::this_thread::get_id();
-    p.invalidRegion = PixelRect{0, 0, 0, 0};
-    p.dirty = false;
-    p.currentRGB = 0;
-    p.currentPixel = 0xFF000000u;
-    p.windowTitle = "Graphics Window";
+    int imageWidth = roundPixel(width);
+    int imageHeight = roundPixel(height);
+    setColor(0, 0);
+    w.title = "Graphics Window";
     resetMouseState();
-    // Negative or huge sizes give no surface.
-    if (!createOffscreenImage()) error("Internal error: Can't create offscreen bitmap");
-    p.windowCreated = true;
+    if (!createImage(imageWidth, imageHeight)) error("Internal error: Can't create offscreen bitmap");
+    w.windowMade = true;
 
-    if (!headlessSelected) {
-        StartResult result = startGraphicsWindow();
-        if (result == StartResult::Started) {
-            setConsoleRows(10);
-            return 1;
-        }
-        if (result == StartResult::TimedOut) {
-            showLibraryWarning(
-                "InitGraphics(): Unable to create the graphics window, because window creation time exceeded "
-                "the time limit.");
-        } else {
-            showLibraryWarning(
-                "InitGraphics(): Unable to create the graphics window, because the message thread could not be "
-                "created.");
-        }
-        p.initialized = false;
+    const Backend& chosen = activeBackend();
+    StartResult result = chosen.start(imageWidth, imageHeight, w.title);
+    w.visible = true;
+    if (result == StartResult::Started) {
+        w.openBackend = &chosen;
+        if (&chosen != &headlessBackend()) setConsoleRows(10);
+        return 1;
     }
-    // Headless: the image alone, so drawing, sizes and colours still behave.
-    p.headless = true;
-    p.visible = true;
+    if (result == StartResult::TimedOut) {
+        showLibraryWarning(
+            "InitGraphics(): Unable to create the graphics window, because window creation time exceeded "
+            "the time limit.");
+    } else {
+        showLibraryWarning(
+            "InitGraphics(): Unable to create the graphics window, because the message thread could not be "
+            "created.");
+    }
+    // The image alone, so drawing, sizes and colours still behave.
+    w.openBackend = &headlessBackend();
     return 1;
 }
 
 void shutdownGraphics() {
-    GraphicsPlatform& p = platform();
-    if (p.headless) {
-        destroyOffscreenImage();
-        p.headless = false;
-        return;
-    }
-    if (!p.initialized) return;
-    closeGraphicsWindow();
+    // Once, whichever thread comes first (File > Exit runs on the graphics thread).
+    const Backend* open = windowState().openBackend.exchange(nullptr);
+    if (open == nullptr) return;
+    open->stop();
+    destroyImage();
 }
 
 // --- Window state ------------------------------------------------------------
 
 void setVisible(int, bool flag) {
-    GraphicsPlatform& p = platform();
-    if (!p.headless) showGraphicsWindow(flag);
-    p.visible = flag;
+    WindowState& w = windowState();
+    if (const Backend* open = w.openBackend.load()) open->setVisible(flag);
+    w.visible = flag;
 }
 
-bool isVisible(int) { return platform().visible; }
+bool isVisible(int) { return windowState().visible; }
 
 void setWindowTitle(int, std::string title) {
-    GraphicsPlatform& p = platform();
-    p.windowTitle = title;
-    if (!p.headless) setGraphicsWindowTitle(title);
+    WindowState& w = windowState();
+    w.title = title;
+    if (const Backend* open = w.openBackend.load()) open->setTitle(title);
 }
 
-std::string getWindowTitle(int) { return platform().windowTitle; }
-double getWidth(int) { return platform().windowWidth; }
-double getHeight(int) { return platform().windowHeight; }
+std::string getWindowTitle(int) { return windowState().title; }
+double getWidth(int) { return ImageGuard().width(); }
+double getHeight(int) { return ImageGuard().height(); }
+
+void setCurrentWindow(GWindow* window) { windowState().currentWindow.store(window); }
+GWindow* currentWindow() { return windowState().currentWindow.load(); }
 
 void setRepaintFunction(int, GPainter* painter) {
     delete painter;
     error("Not yet implemented");
+}
+
+void flushDirtyRegion() {
+    if (!activeBackend().flush()) {
+        // Nothing shows the image: just forget what changed.
+        ImageGuard().takeChanged();
+    }
+}
+
+void setColor(int, int rgb) {
+    windowState().currentRGB = rgb;
+    detail::imageState().pixel = 0xFF000000u | (static_cast<std::uint32_t>(rgb) & 0xFFFFFFu);
+}
+
+int getColor(int) { return windowState().currentRGB; }
+
+// --- Timers -------------------------------------------------------------------
+
+int startTimer(int periodMs) {
+    WindowState& w = windowState();
+    const Backend& backend = activeBackend();
+    int id = ++w.lastTimerId;
+    w.timers[id] = &backend;
+    backend.startTimer(id, periodMs);
+    return id;
+}
+
+void stopTimer(int timerId) {
+    WindowState& w = windowState();
+    auto it = w.timers.find(timerId);
+    if (it == w.timers.end()) return;
+    it->second->stopTimer(timerId);
+    w.timers.erase(it);
+    eventqueue::discardTimerEvents(timerId);
+}
+
+void stopAllTimers() {
+    WindowState& w = windowState();
+    while (!w.timers.empty()) stopTimer(w.timers.begin()->first);
+}
+
+// --- testing.h ------------------------------------------------------------------
+
+void useHeadlessBackend(bool flag) { windowState().headlessSelected = flag; }
+
+void resetGraphicsForTesting() {
+    shutdownGraphics();
+    WindowState& w = windowState();
+    w.windowMade = false;
+    w.currentWindow = nullptr;
+    w.visible = false;
+    w.title = "Graphics Window";
+    setColor(0, 0);
+}
+
+ThreadState graphicsThreadState() { return activeBackend().threadState(); }
+
+bool graphicsThreadRunning() { return graphicsThreadState() == ThreadState::Running; }
+
+int getPixel(int x, int y) {
+    ImageGuard image;
+    if (!image.ready() || x < 0 || y < 0 || x >= image.width() || y >= image.height()) return -1;
+    return static_cast<int>(image.pixels()[static_cast<std::size_t>(y) * image.stride() + x] & 0xFFFFFFu);
+}
+
+PixelRect changedArea() {
+    ImageGuard image;
+    return detail::imageState().changed;
+}
+
+bool hasChangedArea() { return imageHasChanges(); }
+
+RawImage rawImageForBenchmarks() {
+    ImageGuard image;
+    return RawImage{image.pixelsForWriting(), image.stride()};
 }
 
 }  // namespace pcgraphics

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#include <unistd.h>
 
 namespace pcgraphics {
 
@@ -17,13 +18,17 @@ int onIOError(Display*) {
     return 0;
 }
 
-// Returning from here (instead of exiting) leaves the connection marked
-// broken, so later X calls return at once.
-void onIOErrorExit(Display* display, void*) {
-    // Xlib took the display's user lock for the thread it expected to exit;
-    // we go on, so give it back or every later X call (even at exit) waits.
+// Xlib calls this, in place of exit, on the thread whose X call failed: the
+// display's mutex already released, its user lock (XLockDisplay's) taken for
+// this thread. Returning would be undefined: the failed call (XPending, say)
+// releases the mutex a second time on its way out; and longjmp would skip
+// the cleanup of Xlib, GLib and GTK alike. So the thread gives the user lock
+// back (libraries still close the display at exit), reports the loss and
+// stays here, asleep, for the rest of the process; nothing waits for it.
+[[noreturn]] void onIOErrorExit(Display* display, void*) {
     XUnlockDisplay(display);
     if (lostCallback != nullptr) lostCallback();
+    for (;;) pause();
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 namespace pcgraphics {
 
 // After GTK has opened its display: when the connection breaks, Xlib calls
-// onLost (on the graphics thread, inside whatever X call failed) instead of
-// ending the process; every later X call fails at once.
+// onLost on the graphics thread, inside whatever X call failed, instead of
+// ending the process. That thread never returns from the call: it sleeps
+// until the process ends, so onLost must leave nothing behind that another
+// thread waits for.
 void installDisplayLossHandler(void (*onLost)());
 
 }  // namespace pcgraphics

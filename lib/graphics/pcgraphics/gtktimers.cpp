@@ -1,17 +1,16 @@
-// timers.cpp: timers as GLib sources with an absolute ready time, attached to
+// gtktimers.cpp: timers as GLib sources with an absolute ready time, attached to
 // the default main context, which the graphics thread's loop runs. GLib's own
 // g_timeout_add re-arms from the time of each dispatch and so drifts by the
 // loop's latency every tick; a ready time of start + n * period does not.
-// startTimer and stopTimer run on the main thread (attaching and destroying a
+// Starting and stopping run on the main thread (attaching and destroying a
 // source is thread-safe in GLib); dispatch runs on the graphics thread.
-#include "graphics/pcgraphics/timers.h"
+#include "graphics/pcgraphics/gtktimers.h"
 
 #include <glib.h>
 
 #include <map>
 #include <mutex>
 
-#include "graphics/eventqueue.h"
 #include "graphics/gevents.h"
 
 namespace pcgraphics {
@@ -25,12 +24,11 @@ struct TimerSource {
     gint64 nextUs;   // monotonic time of the next tick
 };
 
-// Running timers by id. `lock` also orders a tick against stopTimer: a tick
+// Running timers by id. `lock` also orders a tick against a stop: a tick
 // queues its event only while its timer is still in `running`.
 struct Timers {
     std::mutex lock;
     std::map<int, GSource*> running;
-    int lastId = 0;
 };
 
 Timers& timers() {
@@ -61,25 +59,25 @@ GSourceFuncs TICK_FUNCS = {nullptr, nullptr, dispatchTick, nullptr, nullptr, nul
 
 }  // namespace
 
-int startTimer(int periodMs) {
+void startGtkTimer(int timerId, int periodMs) {
     if (periodMs < 1) periodMs = 1;
     GSource* source = g_source_new(&TICK_FUNCS, sizeof(TimerSource));
     TimerSource* timer = reinterpret_cast<TimerSource*>(source);
+    timer->id = timerId;
     timer->periodUs = static_cast<gint64>(periodMs) * 1000;
     timer->nextUs = g_get_monotonic_time() + timer->periodUs;
     g_source_set_ready_time(source, timer->nextUs);
     g_source_set_name(source, "VelloLib timer");
-    Timers& t = timers();
     {
+        Timers& t = timers();
         std::lock_guard<std::mutex> guard(t.lock);
-        timer->id = ++t.lastId;
-        t.running[timer->id] = source;
+        t.running[timerId] = source;
     }
+    // The default context is the one the graphics thread's loop runs.
     g_source_attach(source, nullptr);
-    return timer->id;
 }
 
-void stopTimer(int timerId) {
+void stopGtkTimer(int timerId) {
     GSource* source = nullptr;
     {
         Timers& t = timers();
@@ -91,21 +89,6 @@ void stopTimer(int timerId) {
     }
     g_source_destroy(source);
     g_source_unref(source);
-    eventqueue::discardTimerEvents(timerId);
-}
-
-void stopAllTimers() {
-    std::map<int, GSource*> stopped;
-    {
-        Timers& t = timers();
-        std::lock_guard<std::mutex> guard(t.lock);
-        stopped.swap(t.running);
-    }
-    for (const auto& timer : stopped) {
-        g_source_destroy(timer.second);
-        g_source_unref(timer.second);
-        eventqueue::discardTimerEvents(timer.first);
-    }
 }
 
 }  // namespace pcgraphics

@@ -1,10 +1,10 @@
-// keys.h: from GDK key events to key events of gevents.h. translateKey and
+// gtkkeys.h: from GDK key events to key events of gevents.h. translateKey and
 // translateModifiers are pure functions of a GDK keyval and modifier state;
 // KeyTracker pairs presses with releases so that all events of one press
 // carry the same key code. Graphics thread (KeyTracker), any thread (the rest).
 // No toolkit header: keyvals and states are passed as plain numbers.
-#ifndef VELLO_PCGRAPHICS_KEYS_H
-#define VELLO_PCGRAPHICS_KEYS_H
+#ifndef VELLO_PCGRAPHICS_GTKKEYS_H
+#define VELLO_PCGRAPHICS_GTKKEYS_H
 
 #include <map>
 #include <vector>

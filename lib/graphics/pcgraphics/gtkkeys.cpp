@@ -1,6 +1,6 @@
-// keys.cpp: key translation and the press/release pairing. Uses only GDK's
+// gtkkeys.cpp: key translation and the press/release pairing. Uses only GDK's
 // keysym constants and its keyval-to-Unicode table, which need no display.
-#include "graphics/pcgraphics/keys.h"
+#include "graphics/pcgraphics/gtkkeys.h"
 
 #include <gdk/gdk.h>
 

@@ -1,0 +1,183 @@
+// image.h: the offscreen image, its changed area and the one guard through
+// which every thread reaches them. Internal to pcgraphics.
+//
+// Threads: the main thread draws (shapes, text, pictures); the graphics
+// thread paints the window, flushes the changed area and copies the image for
+// the menu commands. Both hold an ImageGuard while they touch anything here,
+// so a paint never shows half a figure.
+#ifndef VELLO_GRAPHICS_PCGRAPHICS_IMAGE_H
+#define VELLO_GRAPHICS_PCGRAPHICS_IMAGE_H
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/pcgraphics/platform.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace pcgraphics {
+
+// Time limit of every wait for the image lock and of the thread hand-overs.
+const int LOCK_TIMEOUT_MS = 3000;
+
+namespace detail {
+
+// Not re-entrant. Every drawing call takes it, so the free case is one atomic
+// exchange and release one store; a waiter (rare: a paint takes well under a
+// millisecond) spins briefly, then sleeps in short steps, and gives up after
+// LOCK_TIMEOUT_MS.
+class ImageLock {
+public:
+    // True when the lock was obtained (false after the time limit).
+    bool acquire() {
+        if (!held.exchange(true, std::memory_order_acquire)) return true;
+        return acquireSlowly();
+    }
+    void release() { held.store(false, std::memory_order_release); }
+
+private:
+    bool acquireSlowly();
+    std::atomic<bool> held{false};
+};
+
+// Invariants: surface, context and pixels are all null or all set; pixels
+// and stride describe surface; changed lies in image coordinates (it may
+// reach outside the image) and is empty after a flush. Everything but
+// `dirty` is touched only under `lock`.
+struct ImageState {
+    ImageLock lock;
+    int width = 0;   // the rounded window size; kept after the image is freed
+    int height = 0;
+    cairo_surface_t* surface = nullptr;  // RGB24, exactly width x height
+    cairo_t* context = nullptr;          // for shapes, text and pictures
+    std::uint32_t* pixels = nullptr;     // the surface's memory
+    int stride = 0;                      // pixels per row
+    bool pixelsWrittenDirectly = false;  // cairo has not yet been told
+    PixelRect changed{0, 0, 0, 0};       // bounding box since the last flush
+    std::atomic<bool> dirty{false};      // changed is not empty; read by the tick without the lock
+    std::uint32_t pixel = 0xFF000000u;   // the current colour as a pixel (main thread)
+};
+
+// Made on first use and never freed: the graphics thread and exit hooks may
+// still reach it. Inline: every drawing call asks.
+inline ImageState& imageState() {
+    static ImageState* state = new ImageState();
+    return *state;
+}
+
+// Whether this thread holds the image lock through a guard; lets the
+// graphics thread give it back when the display dies under a paint.
+extern thread_local bool imageLockHeldHere;
+
+}  // namespace detail
+
+// Holds the image lock for its lifetime (after the 3000 ms limit it goes on
+// without it) and keeps cairo and our direct pixel writes in step:
+//     ImageGuard image;
+//     if (!image.ready()) return;            // window closed: no effect
+//     cairo_t* cr = image.context();         // state saved, restored at the end
+//     ...
+//     image.markChanged(rect);
+// Keep the work inside short, and never wait for the graphics thread while
+// holding one.
+class ImageGuard {
+public:
+    ImageGuard() : s(detail::imageState()), locked(s.lock.acquire()) {
+        if (locked) detail::imageLockHeldHere = true;
+    }
+    ~ImageGuard() {
+        if (saved) restoreContext();
+        if (locked) {
+            detail::imageLockHeldHere = false;
+            s.lock.release();
+        }
+    }
+    ImageGuard(const ImageGuard&) = delete;
+    ImageGuard& operator=(const ImageGuard&) = delete;
+
+    // False when the time limit passed and the guard goes on without the lock.
+    bool holdsLock() const { return locked; }
+    // True when there is an image.
+    bool ready() const { return s.surface != nullptr; }
+    int width() const { return s.width; }
+    int height() const { return s.height; }
+
+    // A cairo context on the image (null when not ready); cairo first learns
+    // of direct pixel writes, and the context's state is restored and the
+    // surface flushed when the guard ends.
+    cairo_t* context();
+
+    // The surface, up to date, for reading it (null when not ready).
+    cairo_surface_t* surfaceForReading();
+
+    // The pixels for writing them directly (null when not ready); cairo is
+    // told before its next use.
+    std::uint32_t* pixelsForWriting() {
+        if (s.pixels != nullptr) s.pixelsWrittenDirectly = true;
+        return s.pixels;
+    }
+    // The pixels for reading (current: every cairo use ends with a flush).
+    const std::uint32_t* pixels() const { return s.pixels; }
+    int stride() const { return s.stride; }
+
+    // Adds rect to the changed area. A bounding box, so the cost does not
+    // grow with the number of calls.
+    void markChanged(const PixelRect& rect) {
+        if (rect.isEmpty()) return;
+        PixelRect& r = s.changed;
+        if (r.isEmpty()) {
+            r = rect;
+        } else {
+            if (rect.left < r.left) r.left = rect.left;
+            if (rect.top < r.top) r.top = rect.top;
+            if (rect.right > r.right) r.right = rect.right;
+            if (rect.bottom > r.bottom) r.bottom = rect.bottom;
+        }
+        s.dirty.store(true, std::memory_order_relaxed);
+    }
+
+    // The changed area, which is emptied.
+    PixelRect takeChanged() {
+        PixelRect r = s.changed;
+        s.changed = PixelRect{0, 0, 0, 0};
+        s.dirty.store(false, std::memory_order_relaxed);
+        return r;
+    }
+
+private:
+    void restoreContext();
+
+    detail::ImageState& s;
+    bool locked;
+    bool saved = false;
+};
+
+// Makes the white image of width x height, all of it marked changed; false
+// when the surface cannot be made (negative or huge sizes).
+bool createImage(int width, int height);
+
+// Frees the image; the size is kept.
+void destroyImage();
+
+// True when the changed area is not empty (read without the lock).
+inline bool imageHasChanges() { return detail::imageState().dirty.load(std::memory_order_relaxed); }
+
+// A copy of the image's pixels (0x00RRGGBB, top row first, no padding),
+// taken under the lock so no half-drawn figure is copied.
+struct ImageSnapshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+
+// Empty when there is no image or the lock could not be had in time: reading
+// without it could meet the surface being freed.
+ImageSnapshot snapshotImage();
+
+}  // namespace pcgraphics
+
+#endif

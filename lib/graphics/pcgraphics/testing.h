@@ -1,0 +1,44 @@
+// testing.h: what tests and benchmarks may ask of or do to the platform.
+// Not for applications. Main thread.
+#ifndef VELLO_GRAPHICS_PCGRAPHICS_TESTING_H
+#define VELLO_GRAPHICS_PCGRAPHICS_TESTING_H
+
+#include <cstdint>
+
+#include "graphics/pcgraphics/platform.h"
+
+namespace pcgraphics {
+
+// Selects the headless backend (the image without a window) for later
+// InitGraphics calls, or the program's default one again. Call it before the
+// window is made.
+void useHeadlessBackend(bool flag);
+
+// Shuts the platform down and forgets the window, colour, title and
+// visibility, so a test process may make another window. A lost display
+// stays lost.
+void resetGraphicsForTesting();
+
+// Where the graphics thread's life stands, and whether it runs its loop.
+ThreadState graphicsThreadState();
+bool graphicsThreadRunning();
+
+// The colour of pixel (x, y) of the image as 0xRRGGBB, or -1 outside the
+// image or when there is none.
+int getPixel(int x, int y);
+
+// The changed area since the last flush, and whether there is one.
+PixelRect changedArea();
+bool hasChangedArea();
+
+// The image's pixel memory and row length in pixels (null and 0 when there
+// is none), for benchmarks that write into it as drawLine does.
+struct RawImage {
+    std::uint32_t* pixels;
+    int stride;
+};
+RawImage rawImageForBenchmarks();
+
+}  // namespace pcgraphics
+
+#endif
