@@ -1,0 +1,69 @@
+// The event queue's bound as a user meets it: zellika-demo waits at its
+// first console question while the window gets tens of thousands of clicks
+// (xdotool). Its memory must stay flat once the queue is full, and the
+// program must still answer and end normally.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/guiprocess.h"
+
+namespace {
+
+const char* const PROMPT = "How many columns? [0 to exit]: ";
+
+// Resident memory of a process in kB (-1 when it cannot be read).
+long residentKb(const std::string& pid) {
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// Clicks where the pointer is (xdotool's --window would send synthetic
+// events to the toplevel, which the drawing area never sees), in bursts small enough for the program to keep up with, so that
+// what is measured is what the program keeps, not X events in transit.
+void click(int count) {
+    for (int done = 0; done < count; done += 1000) {
+        std::string command = "xdotool click --repeat 1000 --delay 0 1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        sleepMs(250);
+    }
+}
+
+TEST(QueueMemory, ClicksAtAConsolePromptLeaveTheMemoryFlat) {
+    GuiProcess program(ZELLIKA_DEMO);
+    ASSERT_TRUE(program.waitForOutput(PROMPT));
+    std::string window = program.findWindow("Zellika");
+    ASSERT_NE(window, "");
+    std::istringstream pidText(commandOutput("xdotool getwindowpid " + window));
+    std::string pid;
+    pidText >> pid;
+    ASSERT_NE(pid, "");
+    ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + window + " 100 100").c_str()), 0);
+
+    // Enough to fill the queue (three events a click), so the rest only
+    // replaces what is queued.
+    click(6000);
+    long filled = residentKb(pid);
+    ASSERT_GT(filled, 0);
+    click(24000);
+    long after = residentKb(pid);
+    // Kept, the 72 000 events of 24 000 more clicks take about 7 MB.
+    EXPECT_LT(after - filled, 2 * 1024) << "from " << filled << " kB to " << after << " kB";
+
+    // The clicks kept are still there: the final wait for a click takes the
+    // first of them at once, and the window closes without a new one.
+    program.type("0\n");
+    ASSERT_TRUE(program.waitForOutput("Click the mouse anywhere in the window to exit.\n"));
+    for (int i = 0; i < 50 && !program.findWindow("Zellika", 100).empty(); i++) sleepMs(100);
+    EXPECT_TRUE(program.findWindow("Zellika", 100).empty()) << "the final wait found no queued click";
+    program.type("\n");
+    EXPECT_EQ(program.waitForExit(), 0);
+}
+
+}  // namespace
