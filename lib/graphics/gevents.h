@@ -15,9 +15,11 @@
 //           (Shift+B gives 'B' three times; Control and Alt do not change it),
 //           or one of the *_KEY constants below. Keys that give neither (Shift
 //           alone, Caps Lock, characters beyond Latin-1) report nothing, nor
-//           do the menu's Alt shortcuts (Alt+F opens the File menu).
-//           isShiftKeyDown, isControlKeyDown and isAltKeyDown tell the
-//           modifiers held when the event was made.
+//           do the menu's Alt shortcuts (Alt+F, Alt+E, Alt+H open the menus;
+//           keys typed while a menu is open belong to the menu). F10 comes to
+//           the program; it does not open the menu bar. isShiftKeyDown,
+//           isControlKeyDown and isAltKeyDown tell the modifiers held when
+//           the event was made.
 //   Timers  GWindow::startTimer(ms) makes a repeating timer; each tick queues
 //           a GTimerEvent whose getTimerId() says which timer ticked. A tick
 //           not yet taken is not queued twice. stopTimer ends it.
@@ -43,10 +45,12 @@
 // no events for a long time keeps its memory. When it is full, a new event
 // first pushes out the oldest motion event (MOUSE_MOVED, MOUSE_DRAGGED), else
 // the oldest event of a class the program has never asked for (a waitFor* or
-// getNext* of that class, or of any class); when every queued event may still
-// be wanted, the new event itself is left out, a whole press at a time: a
-// press left out takes its typed character, release and click with it, and
-// the release of a press already queued is always queued.
+// getNext* of that class, or of any class: for a program that waits only for
+// clicks, its key, timer and window events); when every queued event may
+// still be wanted, the new event itself is left out, a whole press at a time:
+// a press left out takes its typed character, release and click with it, and
+// the release of a press already queued is always queued. A full queue takes
+// about 1 MB.
 //
 // Every event, whatever its class, has the same fields, all held in GEvent;
 // subclasses add constructors, accessors and their own text form. Events are
