@@ -1,6 +1,7 @@
 // A display that goes away while the window is open ends the graphics thread;
-// the main thread keeps drawing into the image and never hangs. The test
-// starts and kills its own Xvfb.
+// the main thread keeps drawing into the image and never hangs, nor does the
+// process at exit. Run under TSan, it also shows Xlib's locks stay paired.
+// The test starts and kills its own Xvfb.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "runtime/messagebox.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST(DisplayLossTest, GraphicsThreadEndsAndTheMainThreadGoesOn) {
         window.repaint();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
+    EXPECT_EQ(pcgraphics::graphicsThreadState(), pcgraphics::ThreadState::DisplayLost);
     window.setColor("Red");
     window.fillRect(100, 50, 10, 10);
     EXPECT_EQ(pcgraphics::getPixel(105, 55), 0xFF0000);
@@ -73,6 +75,11 @@ TEST(DisplayLossTest, GraphicsThreadEndsAndTheMainThreadGoesOn) {
     window.repaint();
     window.close();
     EXPECT_EQ(pcgraphics::getPixel(105, 55), -1);
+    // The loss is final: a box can no longer be shown and goes to standard error.
+    testing::internal::CaptureStderr();
+    showMessageBox("Error!", "Error: x", MessageBoxIcon::Error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error!: Error: x\n");
+    EXPECT_EQ(pcgraphics::graphicsThreadState(), pcgraphics::ThreadState::DisplayLost);
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(RealWindow, CloseEndsTheGraphicsThreadAndASecondCloseDoesNothing) {
     open(200, 100);
     EXPECT_TRUE(pcgraphics::graphicsThreadRunning());
     window->close();
-    EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
+    EXPECT_EQ(pcgraphics::graphicsThreadState(), pcgraphics::ThreadState::Stopped);
     EXPECT_EQ(commandOutput("xdotool search --onlyvisible --name '^Graphics Window$'"), "");
     window->close();
     window->fillRect(0, 0, 10, 10);

@@ -459,18 +459,21 @@ void awaitStop() {
 }
 
 // Starts the graphics thread and waits at most 3000 ms for its hand-over
-// (main thread). Only from NotStarted or Stopped.
+// (main thread). Only from NotStarted or Stopped, after joining a thread
+// that is still closing.
 StartResult startGraphicsThread(WindowRequest request) {
     GraphicsThread& t = gfx();
     std::unique_lock<std::mutex> lock(t.mutex);
     if (t.state == ThreadState::DisplayLost) return StartResult::NoDisplay;
-    if (t.state != ThreadState::NotStarted && t.state != ThreadState::Stopped) return StartResult::TimedOut;
     if (t.thread.joinable()) {
+        // The previous thread (still closing after a slow stop, perhaps) ends first.
         std::thread previous = std::move(t.thread);
         lock.unlock();
         previous.join();
         lock.lock();
     }
+    // A thread let go after a start that timed out may still run GTK.
+    if (t.state != ThreadState::NotStarted && t.state != ThreadState::Stopped) return StartResult::TimedOut;
     setStateLocked(t, ThreadState::Starting);
     try {
         t.thread = std::thread(graphicsThreadMain, std::move(request));

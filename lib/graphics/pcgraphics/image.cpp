@@ -56,7 +56,6 @@ void ImageGuard::restoreContext() {
 cairo_surface_t* ImageGuard::surfaceForReading() {
     if (s.surface == nullptr) return nullptr;
     detail::catchUpWithDirectWrites(s);
-    cairo_surface_flush(s.surface);
     return s.surface;
 }
 
@@ -113,6 +112,7 @@ ImageSnapshot snapshotImage() {
     if (!image.holdsLock()) return shot;
     cairo_surface_t* surface = image.surfaceForReading();
     if (surface == nullptr) return shot;
+    cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);

@@ -109,7 +109,8 @@ public:
     // surface flushed when the guard ends.
     cairo_t* context();
 
-    // The surface, up to date, for reading it (null when not ready).
+    // The surface for painting from (null when not ready); cairo first learns
+    // of direct pixel writes. Flush it before reading its memory.
     cairo_surface_t* surfaceForReading();
 
     // The pixels for writing them directly (null when not ready); cairo is
