@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -24,14 +25,36 @@ long residentKb(const std::string& pid) {
     return -1;
 }
 
+// CPU time the process has used, in clock ticks (-1 when unreadable).
+long cpuTicks(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t end = text.rfind(')');  // the name may hold blanks
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; i++) {
+        if (i == 14) user = std::atol(field.c_str());
+        if (i == 15) system = std::atol(field.c_str());
+    }
+    return user + system;
+}
+
 // Clicks where the pointer is (xdotool's --window would send synthetic
-// events to the toplevel, which the drawing area never sees), in bursts small enough for the program to keep up with, so that
-// what is measured is what the program keeps, not X events in transit.
-void click(int count) {
+// events to the toplevel, which the drawing area never sees), in bursts,
+// each followed by a pause until the program is idle again: what is
+// measured is what the program keeps, not X events still in transit.
+void click(const std::string& pid, int count) {
     for (int done = 0; done < count; done += 1000) {
-        std::string command = "xdotool click --repeat 1000 --delay 0 1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        sleepMs(250);
+        ASSERT_EQ(std::system("xdotool click --repeat 1000 --delay 0 1"), 0);
+        long before = -2;
+        for (int waited = 0; waited < 5000; waited += 100) {
+            long now = cpuTicks(pid);
+            if (now == before) break;
+            before = now;
+            sleepMs(100);
+        }
     }
 }
 
@@ -48,10 +71,10 @@ TEST(QueueMemory, ClicksAtAConsolePromptLeaveTheMemoryFlat) {
 
     // Enough to fill the queue (three events a click), so the rest only
     // replaces what is queued.
-    click(6000);
+    click(pid, 6000);
     long filled = residentKb(pid);
     ASSERT_GT(filled, 0);
-    click(24000);
+    click(pid, 24000);
     long after = residentKb(pid);
     // Kept, the 72 000 events of 24 000 more clicks take about 7 MB.
     EXPECT_LT(after - filled, 2 * 1024) << "from " << filled << " kB to " << after << " kB";
