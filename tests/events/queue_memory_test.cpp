@@ -4,10 +4,12 @@
 // program must still answer and end normally.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/guiprocess.h"
 
@@ -58,8 +60,17 @@ void click(const std::string& pid, int count) {
     }
 }
 
+// AddressSanitizer keeps freed memory aside (its quarantine), so every
+// event queued and taken would look kept; with a sanitized build the
+// program runs without that quarantine.
+std::vector<std::string> environment() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options = asan != nullptr ? std::string(asan) + ":" : "";
+    return {"ASAN_OPTIONS=" + options + "quarantine_size_mb=0"};
+}
+
 TEST(QueueMemory, ClicksAtAConsolePromptLeaveTheMemoryFlat) {
-    GuiProcess program(ZELLIKA_DEMO);
+    GuiProcess program(ZELLIKA_DEMO, environment());
     ASSERT_TRUE(program.waitForOutput(PROMPT));
     std::string window = program.findWindow("Zellika");
     ASSERT_NE(window, "");
