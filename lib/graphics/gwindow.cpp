@@ -2,11 +2,13 @@
 // Portable: talks to the platform only through platform.h.
 #include "graphics/gwindow.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "graphics/gcolor.h"
+#include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
 
@@ -115,6 +117,15 @@ void GWindow::fillPolygon(const Vector<GPoint>& polygon, const GPoint& offset) {
 }
 void GWindow::fillPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
     pcgraphics::fillPolygon(windowHandle, polygon, dx, dy);
+}
+
+void GWindow::saveImage(std::string filename) {
+    std::string lower = filename;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool png = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".png") == 0;
+    pcgraphics::FileWriteResult result =
+        pcgraphics::saveImageFile(filename, png ? pcgraphics::ImageFileFormat::Png : pcgraphics::ImageFileFormat::Bmp);
+    if (!result.written) error("saveImage: cannot write " + filename + ": " + result.reason);
 }
 
 void GWindow::setColor(std::string color) {

@@ -155,12 +155,25 @@ public:
 
     // Draws a picture file (looked up under its name, then under images/) at
     // its natural size with its top-left corner at (x, y), or scaled into a rectangle.
+    // Raster files only: PNG, JPEG, GIF, BMP, ICO, TIFF or PNM, told by their
+    // content; any other file (SVG, XPM, ...) is "could not be loaded.".
     void drawImage(std::string name, double x, double y);
     void drawImage(std::string name, const GPoint& pt);
     void drawImage(std::string name, double x, double y, double width, double height);
     void drawImage(std::string name, const GRectangle& bounds);
     // (0, 0, natural width, natural height) of the picture, loading it if needed.
     GRectangle getImageBounds(std::string name);
+
+    // Saves the image as it is now (what the window shows once repainted) to
+    // a file: a PNG when the name ends in ".png" (any case), otherwise a
+    // 24-bit BMP exactly as the File menu's Save picture... writes it (no
+    // extension is added). The file is written beside the target and renamed
+    // over it only when complete, so a failure never destroys an existing
+    // file. A failure raises "saveImage: cannot write " + filename + ": " and
+    // the reason, e.g. "No space left on device", "Permission denied", "not a
+    // regular file" (a folder, pipe or device is never written to) or "the
+    // window has no image" (after close).
+    void saveImage(std::string filename);
 
     // --- Colour ------------------------------------------------------------
 

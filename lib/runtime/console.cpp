@@ -1,21 +1,25 @@
 // console.cpp: the terminal as the program's console. Runs on the main thread,
-// except closeConsole, which the signal handler and the graphics thread may
-// also reach; it touches only an atomic flag and write(2).
+// except closeConsole and the signal handlers, which any thread may reach; they
+// touch only atomics, buffers filled before the handlers were installed, and
+// write(2).
 #include "runtime/console.h"
 
 #include "runtime/messagebox.h"
 
-#include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
+#include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/utsname.h>
 #include <syslog.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 void* programInstance = nullptr;
 
@@ -24,57 +28,165 @@ namespace {
 const char* const RUNNING_TITLE = "Korrin Vello Program";
 const char* const EXIT_TITLE = "Press [Enter] to exit";
 
-// Push the current title on the xterm title stack, select black on bright white
-// and paint the whole screen with it.
-const char START_SEQUENCE[] = "\033[22;0t\033[30;107m\033[2J\033[H";
-// Default colours, pop the title stack, and the final line break.
-const char TERMINAL_CLOSE[] = "\033[0m\033[23;0t\n";
-const char PLAIN_CLOSE[] = "\n";
+// The pieces of the terminal set-up: push the current title on the xterm title
+// stack; select black on bright white and paint the whole screen with it.
+const char PUSH_TITLE[] = "\033[22;0t";
+const char POP_TITLE[] = "\033[23;0t";
+const char SET_COLOURS[] = "\033[30;107m";
+const char PAINT_SCREEN[] = "\033[2J\033[H";
+const char RESET_COLOURS[] = "\033[0m";
 
-std::atomic_flag consoleClosed = ATOMIC_FLAG_INIT;
+// A fixed-size text that a signal handler may read.
+struct Sequence {
+    char bytes[320];
+    size_t length = 0;
+
+    void append(const char* text, size_t count) {
+        if (count > sizeof bytes - length) count = sizeof bytes - length;
+        std::memcpy(bytes + length, text, count);
+        length += count;
+    }
+    void append(const char* text) {
+        append(text, std::strlen(text));
+    }
+};
+
+std::atomic<bool> consoleClosed{false};
 // Chosen once by initConsole, before any signal handler is installed.
 std::atomic<bool> outputIsTerminal{false};
+std::atomic<bool> escapesAllowed{false};
+std::atomic<int> closeWriteError{0};
+// What closeConsole writes: the final line break, and before it what restores
+// a styled terminal.
+Sequence closeSequence = [] {
+    Sequence plain;
+    plain.append("\n");
+    return plain;
+}();
+Sequence suspendSequence;  // the terminal as it was, while stopped
+Sequence resumeSequence;   // set up again after a stop, without the title
+// The title's sequence, twice, so a signal handler always reads a whole one.
+Sequence titleSequences[2];
+std::atomic<int> currentTitle{0};
 int consoleRows = 20;
 
-void writeAll(int fd, const char* data, size_t length) {
+// Writes everything; false with errno set when the descriptor refuses.
+bool writeAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         ssize_t written = ::write(fd, data, length);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
         data += written;
         length -= static_cast<size_t>(written);
     }
+    return true;
 }
 
-void onTerminatingSignal(int sig) {
+bool writeAll(int fd, const Sequence& sequence) {
+    return writeAll(fd, sequence.bytes, sequence.length);
+}
+
+void setHandler(int sig, void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
+}
+
+// What each signal did before our handler, to be done again once the console
+// is closed: the default action, or a sanitizer's report.
+struct sigaction previousActions[NSIG];
+
+void onTerminatingSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
     closeConsole();
-    struct sigaction fallback;
-    std::memset(&fallback, 0, sizeof fallback);
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(sig, &fallback, nullptr);
-    // Still blocked while this handler runs: delivered, with the default
-    // action, as soon as it returns.
-    raise(sig);
+    sigaction(sig, &previousActions[sig], nullptr);
+    // A fault the processor raised comes back when its instruction runs
+    // again. Any other signal is sent again: still blocked while this handler
+    // runs, it is delivered as soon as the handler returns.
+    bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+    if (!fault || info == nullptr || info->si_code <= 0) raise(sig);
     errno = savedErrno;
 }
 
-void installSignalHandlers() {
-    for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) {
+void onStopSignal(int sig) {
+    int savedErrno = errno;
+    bool styled = !consoleClosed.load();
+    if (styled) writeAll(STDOUT_FILENO, suspendSequence);
+    setHandler(sig, SIG_DFL, 0);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(sig);  // the process stops here until SIGCONT
+    setHandler(sig, onStopSignal, SA_RESTART);
+    if (styled && !consoleClosed.load()) {
+        writeAll(STDOUT_FILENO, resumeSequence);
+        writeAll(STDOUT_FILENO, titleSequences[currentTitle.load()]);
+    }
+    errno = savedErrno;
+}
+
+// A handler for each signal whose disposition is not "ignore" (a signal ignored
+// by nohup or a parent stays ignored).
+void installHandlers(std::initializer_list<int> signals, void (*handler)(int), int flags) {
+    for (int sig : signals) {
         struct sigaction previous;
-        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;  // e.g. nohup
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        setHandler(sig, handler, flags);
+    }
+}
+
+void installTerminatingHandlers(std::initializer_list<int> signals, int flags) {
+    for (int sig : signals) {
+        struct sigaction& previous = previousActions[sig];
+        if (sigaction(sig, nullptr, &previous) != 0) continue;
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
-        action.sa_handler = onTerminatingSignal;
+        action.sa_sigaction = onTerminatingSignal;
+        action.sa_flags = flags | SA_SIGINFO;
         sigemptyset(&action.sa_mask);
         if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
     }
 }
 
+// A fault from running out of stack needs a stack of its own for its handler.
+// Only the main thread gets one: that is where learners' recursion runs.
+void installAlternateStack() {
+    stack_t stack;
+    if (sigaltstack(nullptr, &stack) == 0 && !(stack.ss_flags & SS_DISABLE)) return;  // a sanitizer's own
+    const size_t size = size_t{64} * 1024;
+    static char* area = static_cast<char*>(std::malloc(size));
+    if (area == nullptr) return;
+    stack.ss_sp = area;
+    stack.ss_size = size;
+    stack.ss_flags = 0;
+    if (sigaltstack(&stack, nullptr) != 0) logSystemError("sigaltstack");
+}
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 }  // namespace
+
+void reopenClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one, as the lower ones are open.
+        int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
 
 bool initConsole() {
     // Nothing may be held back: prompts must show before the program reads,
@@ -85,19 +197,49 @@ bool initConsole() {
     std::cin.tie(&std::cout);
 
     bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const char* term = std::getenv("TERM");
+    bool escapes = terminal && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+    bool colours = escapes && !environmentSet("NO_COLOR");
     outputIsTerminal.store(terminal);
-    if (terminal) {
-        writeAll(STDOUT_FILENO, START_SEQUENCE, sizeof START_SEQUENCE - 1);
+    escapesAllowed.store(escapes);
+
+    Sequence restore;
+    if (colours) restore.append(RESET_COLOURS);
+    if (escapes) restore.append(POP_TITLE);
+    suspendSequence = restore;
+    restore.append("\n");
+    closeSequence = restore;
+    if (escapes) resumeSequence.append(PUSH_TITLE);
+    if (colours) resumeSequence.append(SET_COLOURS);
+
+    if (escapes) {
+        Sequence start = resumeSequence;
+        if (colours) start.append(PAINT_SCREEN);
+        writeAll(STDOUT_FILENO, start);
         setConsoleTitle(RUNNING_TITLE);
     }
-    installSignalHandlers();
+    installTerminatingHandlers({SIGINT, SIGHUP, SIGTERM, SIGQUIT}, 0);
+    if (escapes) {
+        // Only a styled terminal has anything to restore.
+        installAlternateStack();
+        installTerminatingHandlers({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}, SA_ONSTACK);
+        installHandlers({SIGTSTP}, onStopSignal, SA_RESTART);
+    }
     setConsoleRows(20);
     return true;
 }
 
 void setConsoleTitle(std::string title) {
-    if (!outputIsTerminal.load()) return;
+    if (!escapesAllowed.load()) return;
     std::string sequence = "\033]0;" + title + "\007";
+    // The copy a resume after Ctrl+Z sets again; a very long title is cut.
+    int next = 1 - currentTitle.load();
+    Sequence& kept = titleSequences[next];
+    kept.length = 0;
+    kept.append("\033]0;");
+    kept.append(title.data(), std::min(title.size(), sizeof kept.bytes - 8));
+    kept.append("\007");
+    currentTitle.store(next);
     std::fflush(stdout);
     writeAll(STDOUT_FILENO, sequence.data(), sequence.size());
 }
@@ -111,16 +253,24 @@ void exitPrompt() {
     // Whatever was typed ahead is not the answer to this prompt.
     if (::isatty(STDIN_FILENO) == 1) ::tcflush(STDIN_FILENO, TCIFLUSH);
     __fpurge(stdin);
+    // Many terminals show no title at all. Written after the flush, so that
+    // a key pressed once it shows is kept.
+    if (outputIsTerminal.load()) {
+        std::fputs(EXIT_TITLE, stdout);
+        std::fputs("\n", stdout);
+    }
     std::getc(stdin);
 }
 
 void closeConsole() {
-    if (consoleClosed.test_and_set()) return;
-    if (outputIsTerminal.load()) {
-        writeAll(STDOUT_FILENO, TERMINAL_CLOSE, sizeof TERMINAL_CLOSE - 1);
-    } else {
-        writeAll(STDOUT_FILENO, PLAIN_CLOSE, sizeof PLAIN_CLOSE - 1);
-    }
+    if (consoleClosed.exchange(true)) return;
+    int savedErrno = errno;
+    if (!writeAll(STDOUT_FILENO, closeSequence)) closeWriteError.store(errno != 0 ? errno : EIO);
+    errno = savedErrno;
+}
+
+int consoleCloseError() {
+    return closeWriteError.load();
 }
 
 bool isWindowsNT(bool requireVersion4) {

@@ -1,9 +1,15 @@
 // error.cpp: `error` and ErrorException.
 #include "runtime/error.h"
 
+#include "runtime/console.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <utility>
+
+// Defined by the library's entry (main.cpp); a weak reference does not pull
+// the entry in, so it stays null in a program that brings its own main.
+extern "C" void velloEntryLinked() __attribute__((weak));
 
 bool applicationStarted = false;
 
@@ -20,5 +26,10 @@ std::string ErrorException::getMessage() const {
 void error(std::string message) {
     if (applicationStarted) throw ErrorException(std::move(message));
     std::cerr << "Error: " << message << std::endl;
+    if (programInstance == nullptr && velloEntryLinked == nullptr) {
+        std::cerr << "This program defines main: define applicationMain instead; VelloLib's own main sets "
+                     "the library up and calls it."
+                  << std::endl;
+    }
     std::exit(1);
 }

@@ -24,6 +24,18 @@ private:
 // Reports a fatal error. While `applicationMain` runs it throws ErrorException;
 // before that it writes "Error: " + message to standard error and ends the
 // process with status 1. Never returns.
+//
+// A program is meant to define `applicationMain` and leave `main` to VelloLib.
+// One that defines `main` itself never starts the library: its first GWindow or
+// console reader raises "KelverinVelloLib not initialized properly.", and for
+// such a program standard error also gets a line saying to define
+// applicationMain instead.
+//
+// The entry reports an ErrorException escaping `applicationMain`, and likewise
+// any other std::exception (std::out_of_range from string::at, std::bad_alloc,
+// std::runtime_error): "Error: " + what() on standard error and in the "Error!"
+// box, then the exit prompt. Only exceptions of other types end the program
+// by the language's rules.
 [[noreturn]] void error(std::string message);
 
 // True from the moment the main wrapper starts the application; never cleared.

@@ -1,6 +1,7 @@
 // main.cpp: the process entry every program gets from VelloLib. Sets up the
 // console, runs applicationMain inside the error trap, then shows the exit
-// prompt and closes the console; the exit status is always 0.
+// prompt and closes the console; the exit status is 0 unless console output
+// was lost.
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
@@ -12,10 +13,19 @@
 
 int applicationMain();
 
+// Present only when this entry is linked: a program with its own main never
+// links this file, and `error` tells such a program what to do.
+extern "C" void velloEntryLinked() {}
+
 namespace {
 
 char instanceToken;
 std::terminate_handler previousTerminate = nullptr;
+
+// Before every ordinary static initialiser, which may already open files.
+__attribute__((constructor(101))) void guardStandardStreams() {
+    reopenClosedStandardStreams();
+}
 
 // An exception the trap does not catch still ends the program; the terminal
 // gets its colours and title back first.
@@ -25,14 +35,22 @@ std::terminate_handler previousTerminate = nullptr;
     std::abort();
 }
 
+void reportError(const std::string& text) {
+    std::cerr << text << std::endl;
+    showMessageBox("Error!", text, MessageBoxIcon::Error);
+}
+
 int mainWrapper() {
     applicationStarted = true;
     try {
         return applicationMain();
     } catch (ErrorException& e) {
-        std::string text = "Error: " + e.getMessage();
-        std::cerr << text << std::endl;
-        showMessageBox("Error!", text, MessageBoxIcon::Error);
+        reportError("Error: " + e.getMessage());
+        return 1;
+    } catch (std::exception& e) {
+        // The standard library's failures (string::at, bad_alloc) read to a
+        // learner as errors too, not as an abort.
+        reportError(std::string("Error: ") + e.what());
         return 1;
     }
 }
@@ -40,6 +58,8 @@ int mainWrapper() {
 // Runs when the entry's block is left, normally or by unwinding.
 struct ConsoleCleanup {
     ~ConsoleCleanup() {
+        // Output nobody got is reported, and there is no point in waiting.
+        checkConsoleOutput();
         exitPrompt();
         runShutdownHooks();
         closeConsole();
@@ -62,5 +82,5 @@ int main(int, char**) {
             "        are normal and nothing to worry about.\n");
         mainWrapper();
     }
-    return 0;
+    return reportLostConsoleOutput() ? 1 : 0;
 }

@@ -5,11 +5,12 @@
 
 #include "runtime/console.h"
 
-#include <atomic>
-#include <cstdio>
-#include <iostream>
-#include <mutex>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -21,6 +22,49 @@ std::vector<void (*)()>& hooks() {
 }
 std::atomic<bool> hooksStarted{false};
 std::atomic<bool> programEnding{false};
+std::atomic<bool> lostOutputReported{false};
+
+// std::cout and std::cerr keep no buffer of their own (they are synchronised
+// with stdio), so flushing stdio's streams is all there is. A stream another
+// thread has locked is skipped: the main thread may sit in a read of standard
+// input or a blocked write for ever, and stdout and stderr are unbuffered.
+void flushUnlessBusy(FILE* stream) {
+    if (ftrylockfile(stream) != 0) return;
+    fflush_unlocked(stream);
+    funlockfile(stream);
+}
+
+bool standardOutputFailed() {
+    if (ftrylockfile(stdout) != 0) return false;
+    bool failed = ferror_unlocked(stdout) != 0;
+    funlockfile(stdout);
+    return failed;
+}
+
+void writeError(const std::string& line) {
+    std::string text = line + "\n";
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = ::write(STDERR_FILENO, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+[[noreturn]] void finish(int status, const std::string& message) {
+    // A second caller (another thread, or a hook calling back) does not wait
+    // for the first: waiting could deadlock against a hook that joins it.
+    if (!programEnding.exchange(true)) runShutdownHooks();
+    flushUnlessBusy(stdout);
+    flushUnlessBusy(stderr);
+    closeConsole();
+    if (reportLostConsoleOutput() && status == 0) status = 1;
+    if (!message.empty()) writeError(message);
+    ::_exit(status);
+}
 
 }  // namespace
 
@@ -41,12 +85,29 @@ void runShutdownHooks() {
 }
 
 void endProgram(int status) {
-    // A second caller (another thread, or a hook calling back) does not wait
-    // for the first: waiting could deadlock against a hook that joins it.
-    if (!programEnding.exchange(true)) runShutdownHooks();
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    closeConsole();
-    ::_exit(status);
+    finish(status, "");
+}
+
+void failProgram(const std::string& message) {
+    finish(1, message);
+}
+
+bool consoleOutputLost() {
+    return standardOutputFailed() || consoleCloseError() != 0;
+}
+
+void checkConsoleOutput() {
+    if (consoleOutputLost()) endProgram(1);
+}
+
+bool reportLostConsoleOutput() {
+    if (!consoleOutputLost()) return false;
+    if (lostOutputReported.exchange(true)) return true;
+    // The console's final line break, written just before, met the same
+    // refusal as the lost output, so its error names the cause.
+    int reason = consoleCloseError();
+    std::string message = "Error: console output could not be written";
+    if (reason != 0) message += std::string(" (") + std::strerror(reason) + ")";
+    writeError(message);
+    return true;
 }

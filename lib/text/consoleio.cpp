@@ -1,23 +1,54 @@
 // consoleio.cpp: prompted line readers on std::cin and std::cout.
 #include "text/consoleio.h"
 
+#include "runtime/console.h"
+#include "runtime/error.h"
 #include "runtime/shutdown.h"
 #include "text/parsewhole.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace {
 
-// One line without its line break. At end of input the program ends as a
-// finished one does, so no question loop can spin on a closed input.
+// One line without its line break (and without the CR of a CR LF). At end of
+// input the program ends as a finished one does, so no question loop can spin
+// on a closed input; a read that failed is no end of input and is reported.
 std::string readLineOrEnd() {
+    checkConsoleOutput();
     std::string line;
-    if (!std::getline(std::cin, line)) endProgram(0);
+    errno = 0;
+    bool read = static_cast<bool>(std::getline(std::cin, line));
+    int reason = errno;
+    // A read error that cuts a line short makes no last line either.
+    if (!read || std::ferror(stdin)) {
+        // getline turns a failed allocation into badbit; what it had read is
+        // still held, and the report needs some memory.
+        std::string().swap(line);
+        if (std::cin.bad()) {
+            failProgram("Error: console input could not be read (a line too long for the memory available)");
+        }
+        if (std::ferror(stdin)) {
+            failProgram(std::string("Error: console input could not be read (") +
+                        std::strerror(reason != 0 ? reason : EIO) + ")");
+        }
+        endProgram(0);
+    }
+    if (!std::cin.eof() && !line.empty() && line.back() == '\r') line.pop_back();
     return line;
+}
+
+// A program with its own main never ran the library's entry: no console set-up,
+// no error trap.
+void requireStartedLibrary() {
+    if (programInstance == nullptr) error("KelverinVelloLib not initialized properly.");
 }
 
 template <typename T>
 T readNumber(std::string prompt, const char* retryMessage, const char* defaultPrompt) {
+    requireStartedLibrary();
     while (true) {
         std::cout << prompt;
         std::cout.flush();
@@ -39,6 +70,7 @@ double getReal(std::string prompt) {
 }
 
 std::string getLine(std::string prompt) {
+    requireStartedLibrary();
     std::cout << prompt;
     std::cout.flush();
     return readLineOrEnd();

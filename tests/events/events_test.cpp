@@ -11,9 +11,6 @@
 
 namespace {
 
-// error() throws only once the application is said to run.
-const bool started = (applicationStarted = true);
-
 GWindow* const SOME_WINDOW = reinterpret_cast<GWindow*>(0x1234);
 
 void drainQueue() {

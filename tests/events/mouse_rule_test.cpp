@@ -34,7 +34,6 @@ std::vector<std::string> takeAll() {
 class MouseRuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        applicationStarted = true;
         pcgraphics::resetMouseState();
         takeAll();
     }

@@ -117,9 +117,3 @@ TEST(FindFangs, HonoursAChosenStartAndOddLengths) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    applicationStarted = true;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

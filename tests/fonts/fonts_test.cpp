@@ -16,9 +16,6 @@ class FontTest : public ::testing::Test {
 protected:
     static GWindow* window;
     static void SetUpTestSuite() {
-        static int instance;
-        programInstance = &instance;  // what the entry point records
-        applicationStarted = true;
         pcgraphics::useHeadlessBackend(true);
         window = new GWindow(300, 120);
     }

@@ -1,8 +1,11 @@
 // fuzz_picture: picture files of any content through the decoder that the
 // window's pictures use. Bad bytes must give the message and nothing else;
 // a decoded picture must have a size within the limit and pixels that can
-// all be read.
+// all be read. A decoder that complains through GLib's log (a CRITICAL for
+// a size of 0, say) was handed bytes that should have been refused before
+// it: that is a finding too.
 #include <cairo.h>
+#include <glib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +19,15 @@ void check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+void trapOnDecoderComplaint(const gchar*, GLogLevelFlags, const gchar*, gpointer) {
+    __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     applicationStarted = true;  // errors are thrown, as inside a program
+    g_log_set_handler("GdkPixbuf", G_LOG_LEVEL_CRITICAL, trapOnDecoderComplaint, nullptr);
     return 0;
 }
 

@@ -47,9 +47,6 @@ pid_t startXvfb() {
 }
 
 TEST(DisplayLossTest, GraphicsThreadEndsAndTheMainThreadGoesOn) {
-    static int token;
-    applicationStarted = true;
-    programInstance = &token;
     pid_t xvfb = startXvfb();
     ASSERT_GT(xvfb, 0);
 

@@ -33,9 +33,6 @@ protected:
     static constexpr int H = 100;
 
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         pcgraphics::useHeadlessBackend(true);
         window.reset(new GWindow(W, H));
     }
@@ -296,9 +293,6 @@ class ArcTest : public HeadlessWindow {
 protected:
     // A 100 x 100 image so the arcs of the edge cases fit.
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         pcgraphics::useHeadlessBackend(true);
         window.reset(new GWindow(120, 110));
     }
@@ -462,9 +456,6 @@ TEST_F(HeadlessWindow, DrawingAfterCloseHasNoEffect) {
 class WindowSizeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         pcgraphics::useHeadlessBackend(true);
     }
     void TearDown() override { pcgraphics::resetGraphicsForTesting(); }

@@ -15,9 +15,6 @@
 namespace {
 
 TEST(NoDisplayTest, WindowWarnsAndDrawsIntoTheImage) {
-    static int token;
-    applicationStarted = true;
-    programInstance = &token;
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
 
@@ -26,6 +23,9 @@ TEST(NoDisplayTest, WindowWarnsAndDrawsIntoTheImage) {
     std::string warning = testing::internal::GetCapturedStderr();
     EXPECT_NE(warning.find("VelloLib application"), std::string::npos) << warning;
     EXPECT_NE(warning.find("InitGraphics(): Unable to create the graphics window"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("VelloLib: no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)"),
+              std::string::npos)
+        << warning;
 
     EXPECT_EQ(window.getWidth(), 80);
     EXPECT_EQ(window.getHeight(), 60);
@@ -44,6 +44,27 @@ TEST(NoDisplayTest, WindowWarnsAndDrawsIntoTheImage) {
 
     window.close();
     EXPECT_EQ(pcgraphics::getPixel(12, 12), -1);
+}
+
+// A display named but not there: the line names what was tried.
+TEST(NoDisplayTest, TheLineNamesTheDisplayThatCouldNotBeOpened) {
+    static int token;
+    applicationStarted = true;
+    programInstance = &token;
+    pcgraphics::resetGraphicsForTesting();
+    setenv("DISPLAY", ":9876", 1);
+    setenv("WAYLAND_DISPLAY", "vello-missing-wayland", 1);
+    testing::internal::CaptureStderr();
+    GWindow window(40, 30);
+    std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("VelloLib: no display could be opened (DISPLAY=:9876, "
+                           "WAYLAND_DISPLAY=vello-missing-wayland); the graphics window is not shown.\n"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find("InitGraphics(): Unable to create the graphics window"), std::string::npos) << warning;
+    window.close();
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 
 namespace {
 
-const bool started = (applicationStarted = true);
-
 TEST(GRectangleTest, ContainsLeftAndTopEdgesButNotRightAndBottom) {
     struct Case {
         double x, y;

@@ -74,9 +74,6 @@ private:
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int token;
-        applicationStarted = true;
-        programInstance = &token;
         pcgraphics::useHeadlessBackend(false);
     }
 
@@ -269,6 +266,60 @@ TEST_F(RealWindow, MessageBoxWithoutAWindowStartsAndEndsItsOwnThread) {
     EXPECT_NE(readFile(seen), "");
     EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
     std::remove(seen.c_str());
+}
+
+// What a window manager and a task bar show: the caption as UTF-8 (titles
+// are Latin-1 bytes, like every text), and the window's class.
+TEST_F(RealWindow, TitleReachesTheScreenAsUtf8AndTheClassIsVelloGraphicsWindow) {
+    open(200, 100);
+    window->setWindowTitle("B\xE4ume \xFC\xBD");
+    std::string name;
+    for (int waited = 0; waited < 5000; waited += 50) {
+        name = commandOutput("xprop -id " + id + " _NET_WM_NAME");
+        if (name.find("B") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(name, "_NET_WM_NAME(UTF8_STRING) = \"B\xC3\xA4ume \xC3\xBC\xC2\xBD\"\n");
+    EXPECT_EQ(window->getWindowTitle(), "B\xE4ume \xFC\xBD");
+    std::string wmClass = commandOutput("xprop -id " + id + " WM_CLASS");
+    EXPECT_NE(wmClass.find(", \"VelloGraphicsWindow\"\n"), std::string::npos) << wmClass;
+}
+
+// saveImage writes what the window shows: a BMP and a PNG, read back by
+// ImageMagick, equal to a screenshot of the drawing area.
+TEST_F(RealWindow, SaveImageWritesBmpAndPngEqualToTheScreen) {
+    open(250, 170);
+    window->setColor("#8b7765");
+    window->fillRect(10, 10, 100, 60);
+    window->setColor("#00A0FF");
+    window->fillOval(120, 40, 110, 100);
+    window->setColor("#2e8b57");
+    window->drawLine(0, 169, 249, 0);
+    window->setFont("Times-Bold-18");
+    window->drawString("Saved", 20, 150);
+    window->repaint();
+    std::string folder = makeTempFolder();
+    ASSERT_NE(folder, "");
+    window->saveImage(folder + "/code.bmp");
+    window->saveImage(folder + "/code.png");
+    window->saveImage(folder + "/upper.PNG");
+    Picture shown = drawingArea(id, 250, 170);
+    ASSERT_EQ(shown.width, 250);
+    for (const char* name : {"code.bmp", "code.png", "upper.PNG"}) {
+        SCOPED_TRACE(name);
+        std::string path = folder + "/" + name;
+        Picture saved = pictureFromPpm(commandOutput("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"));
+        ASSERT_EQ(saved.width, 250);
+        ASSERT_EQ(saved.height, 170);
+        EXPECT_TRUE(saved == shown);
+    }
+    std::ifstream bmp(folder + "/code.bmp", std::ios::binary), png(folder + "/upper.PNG", std::ios::binary);
+    char head[4] = {};
+    bmp.read(head, 2);
+    EXPECT_EQ(std::string(head, 2), "BM");
+    png.read(head, 4);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 }  // namespace

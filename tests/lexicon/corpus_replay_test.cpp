@@ -91,9 +91,3 @@ TEST(CorpusReplay, QuotedStrings) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    applicationStarted = true;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -557,9 +557,3 @@ TEST(EnglishWords, HoldsExactlyTheLowerCaseWordsOfTheList) {
 #endif
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    applicationStarted = true;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

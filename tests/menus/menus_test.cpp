@@ -3,12 +3,15 @@
 // save dialog; the results read back with ImageMagick and xclip.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "support/guiprocess.h"
 
@@ -98,6 +101,28 @@ protected:
             if (waitUntilGone("Save image as bitmap file", 1500)) return;
         }
         ADD_FAILURE() << "the save dialog stayed open";
+    }
+    // As saveAs, for a name that exists already: the dialog asks before
+    // replacing it, and Return gives that question its default answer, yes.
+    void saveOver(const std::string& path) {
+        ASSERT_TRUE(chooseMenuItem("alt+f", "s"));
+        std::string dialog = probe->findWindow("Save image as bitmap file");
+        ASSERT_FALSE(dialog.empty());
+        run("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 20 '" + path + "'");
+        sleepMs(300);
+        run("xdotool key Return");
+        for (int tries = 0; tries < 10; tries++) {
+            if (waitUntilGone("Save image as bitmap file", 1000)) return;
+            run("xdotool key Return");
+        }
+        ADD_FAILURE() << "the save dialog stayed open";
+    }
+    // Dismisses the error box, which must come (a save that blocks never shows it).
+    void expectErrorBox() {
+        std::string box = probe->findWindow("VelloLib application");
+        ASSERT_FALSE(box.empty()) << "no error box";
+        run("xdotool windowfocus --sync " + box + " key Return");
+        EXPECT_TRUE(waitUntilGone("VelloLib application", 5000));
     }
     // Waits (bounded) until the file has its final size.
     bool waitForFile(const std::string& path, long size, int timeoutMs = 10000) {
@@ -193,9 +218,62 @@ TEST_F(WindowTest, CopyImagePutsThePictureOnTheClipboard) {
     EXPECT_TRUE(copied == drawingArea(window, W, H));
 }
 
-TEST_F(WindowTest, ExitEndsTheProgramAtOnceWithStatusZero) {
-    ASSERT_TRUE(chooseMenuItem("alt+f", "x"));
-    EXPECT_EQ(probe->waitForExit(3000), 0);
+// Opening a pipe for writing waits for a reader: the graphics thread would
+// hang in the save, and the window with it. The pipe is refused instead.
+TEST_F(WindowTest, SavingOntoAPipeShowsTheErrorBoxAndTheWindowGoesOn) {
+    std::string pipe = dir + "/pipe.bmp";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    saveOver(pipe);
+    expectErrorBox();
+    newEvents(200);
+    run("xdotool " + pointTo(100, 60) + " sleep 0.2 click 1");
+    EXPECT_NE(newEvents().find("GMouseEvent:MOUSE_CLICKED(100, 60)\n"), std::string::npos);
+    struct stat info;
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A small file system of its own, mounted for the test (root only).
+struct SmallDisk {
+    std::string path;
+    bool mounted = false;
+    SmallDisk(const std::string& folder, const char* size) : path(folder + "/disk") {
+        if (geteuid() != 0 || mkdir(path.c_str(), 0755) != 0) return;
+        mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, size) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) umount2(path.c_str(), MNT_DETACH);
+    }
+};
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// Saving over a picture on a disk too full for the new one: the old one
+// must still be there, whole, and nothing else beside it.
+TEST_F(WindowTest, ASaveThatRunsOutOfSpaceKeepsTheOldFile) {
+    SmallDisk disk(dir, "size=512k");  // the picture needs 683258 bytes
+    if (!disk.mounted) GTEST_SKIP() << "mounting a small tmpfs needs root; the full-disk save is not run";
+    std::string old = disk.path + "/picture.bmp";
+    std::string oldBytes(200000, 'o');
+    {
+        std::ofstream out(old, std::ios::binary);
+        out << oldBytes;
+    }
+    saveOver(old);
+    expectErrorBox();
+    std::ifstream in(old, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(bytes == oldBytes) << "the old picture has " << bytes.size() << " bytes";
+    EXPECT_EQ(namesIn(disk.path), std::set<std::string>{"picture.bmp"});
 }
 
 } // namespace

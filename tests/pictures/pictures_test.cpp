@@ -197,9 +197,6 @@ protected:
     static GWindow* window;
     static std::string folder;
     static void SetUpTestSuite() {
-        static int instance;
-        programInstance = &instance;
-        applicationStarted = true;
         pcgraphics::useHeadlessBackend(true);
         window = new GWindow(200, 150);
         char tmpl[] = "/tmp/pictures-test-XXXXXX";
@@ -506,6 +503,105 @@ TEST_F(PictureTest, DecodingBytesNamesThePictureInItsMessage) {
               "The picture cut.gif could not be loaded.");
     EXPECT_EQ(errorOf([&] { pcgraphics::decodePicture(nullptr, 0, "nothing"); }),
               "The picture nothing could not be loaded.");
+}
+
+// The decoders for the other formats gdk-pixbuf knows (SVG through libxml2
+// above all) are not for files of unknown origin: a nest of <use> takes
+// seconds and hundreds of megabytes, entities leak. Only raster formats
+// are decoded, told by the content, whatever the name says.
+TEST_F(PictureTest, OnlyRasterFormatsAreDecodedWhateverTheName) {
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+        "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>\n";
+    std::string nested =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"9\" "
+        "height=\"9\"><defs><rect id=\"l0\" width=\"1\" height=\"1\"/>";
+    for (int level = 1; level <= 8; level++) {
+        nested += "<g id=\"l" + std::to_string(level) + "\">";
+        for (int i = 0; i < 10; i++) nested += "<use xlink:href=\"#l" + std::to_string(level - 1) + "\"/>";
+        nested += "</g>";
+    }
+    nested += "</defs><use xlink:href=\"#l8\"/></svg>\n";
+    const std::string entities =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY a \"<rect width='1' height='1'/>\">\n"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">&c;</svg>\n";
+    std::string tga = std::string("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\1\0\x18\0", 18) + std::string("\0\0\xFF\0\0\xFF", 6);
+    savePicture("real.png", "png", 3, 2, [](int, int) { return 0xFF00FF00u; });
+    savePicture("real.tiff", "tiff", 3, 2, [](int, int) { return 0xFF0000FFu; });
+    const struct {
+        std::string name;
+        std::string bytes;  // empty: written above
+        int rgb;            // pixel (0, 0) when it loads; -1: refused
+    } cases[] = {
+        {"tiny.svg", svg, -1},
+        {"svg-named.png", svg, -1},
+        {"nested.svg", nested, -1},
+        {"entities.svg", entities, -1},
+        {"x.xpm", "/* XPM */\nstatic char * x[] = {\"2 2 1 1\", \"a c #FF0000\", \"aa\", \"aa\"};\n", -1},
+        {"x.xbm", "#define x_width 2\n#define x_height 2\nstatic char x_bits[] = {0x03, 0x03};\n", -1},
+        {"x.tga", tga, -1},
+        {"real.png", "", 0x00FF00},
+        {"real.tiff", "", 0x0000FF},
+        {"png-named.svg", readFile("real.png"), 0x00FF00},
+        {"binary.ppm", std::string("P6\n2 1\n255\n\xFF\0\0\0\0\xFF", 17), 0xFF0000},
+        {"text.pgm", "P2\n2 1\n255\n0 255\n", 0x000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) writeFile(c.name, c.bytes);
+        SetUp();
+        std::string got = errorOf([&] { gw().drawImage(c.name, 0, 0); });
+        if (c.rgb < 0) {
+            EXPECT_EQ(got, "The picture " + c.name + " could not be loaded.");
+        } else {
+            EXPECT_EQ(got, "(no error)");
+            EXPECT_EQ(pixel(0, 0), c.rgb);
+        }
+    }
+}
+
+// Counts what gdk-pixbuf writes to GLib's log while it lives.
+class PixbufLogCount {
+public:
+    PixbufLogCount() {
+        id = g_log_set_handler("GdkPixbuf", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK),
+                               [](const gchar*, GLogLevelFlags, const gchar*, gpointer n) { ++*static_cast<int*>(n); },
+                               &count);
+    }
+    ~PixbufLogCount() { g_log_remove_handler("GdkPixbuf", id); }
+    int count = 0;
+
+private:
+    guint id;
+};
+
+// GIFs of a screen or a frame of width or height 0 made gdk-pixbuf's GIF
+// decoder fail an assertion (a CRITICAL line) before it gave up; they are
+// refused before it sees them. The last two came from the fuzzer.
+TEST_F(PictureTest, AGifWithAnEmptyAreaIsRefusedBeforeTheDecoder) {
+    auto index = [](int x, int) { return x % 4; };
+    const std::string files[] = {
+        gifBytes(4, 3, 0, 2, index),
+        gifBytes(4, 3, 2, 0, index),
+        gifBytes(0, 3, 2, 2, index),
+        gifBytes(4, 0, 2, 2, index),
+        std::string("GIF89a\xFF\xFF\x01\x00\x81\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF,\x00\x00"
+                    "\x00\x00\x02\x00\x00\x00\x03\x02\x04" "D(q(\x00;", 43),
+        std::string("GIF89a\x03\x00\x0A\x00\x81\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF\x03\x00"
+                    "\x02\x00\x00\x00\xFB\xFF\xFF\xFF,\xFF,\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x04" "DaGFI;", 54),
+    };
+    for (size_t i = 0; i < sizeof files / sizeof files[0]; i++) {
+        SCOPED_TRACE(i);
+        std::string name = "empty" + std::to_string(i) + ".gif";
+        writeFile(name, files[i]);
+        PixbufLogCount log;
+        EXPECT_EQ(errorOf([&] { gw().drawImage(name, 0, 0); }), "The picture " + name + " could not be loaded.");
+        EXPECT_EQ(log.count, 0);
+    }
+    // The same construction with an area is a picture.
+    writeFile("whole.gif", gifBytes(4, 3, 2, 2, index));
+    EXPECT_EQ(errorOf([&] { gw().drawImage("whole.gif", 0, 0); }), "(no error)");
 }
 
 // A file too big for the memory the process may have gives its own message.

@@ -53,7 +53,6 @@ private:
 class RealDictionary : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        applicationStarted = true;
         dictionary = new Lexicon(QUARBLE_DICTIONARY);
         for (Lexicon::iterator it = dictionary->begin(); it != dictionary->end(); ++it) {
             if ((*it).size() >= 4) longWords->push_back(*it);

@@ -115,7 +115,17 @@ int px(double v) {
     return int(std::floor(v + 0.5));
 }
 
-TEST(QuarbleDisplay, LayoutOfThe650By350Window) {
+// One window for all the cases, as in quarble-demo.
+class QuarbleDisplay : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        window = new GWindow(650, 350);
+        setBoardWindow(*window);
+    }
+    static void TearDownTestSuite() { window->close(); }
+};
+
+TEST_F(QuarbleDisplay, LayoutOfThe650By350Window) {
     drawBoard(4, 4);
     const BoardLayout& layout = currentBoardLayout();
     EXPECT_EQ(window->getWindowTitle(), "Welcome to Quarble!");
@@ -141,7 +151,7 @@ TEST(QuarbleDisplay, LayoutOfThe650By350Window) {
 }
 
 // The cube letter is the first size whose M is wider than 0.6 of a cube.
-TEST(QuarbleDisplay, CubeFontIsTheFirstSizeWideEnough) {
+TEST_F(QuarbleDisplay, CubeFontIsTheFirstSizeWideEnough) {
     for (int n : {4, 5}) {
         SCOPED_TRACE(n);
         drawBoard(n, n);
@@ -157,7 +167,7 @@ TEST(QuarbleDisplay, CubeFontIsTheFirstSizeWideEnough) {
 }
 
 // Run first (the suite's order): no cube has been labelled in this process.
-TEST(QuarbleDisplay, HighlightOfANeverLabelledCubeShowsNoLetter) {
+TEST_F(QuarbleDisplay, HighlightOfANeverLabelledCubeShowsNoLetter) {
     drawBoard(4, 4);
     setCubeHighlight(1, 2, true);
     Screenshot shot;
@@ -168,7 +178,7 @@ TEST(QuarbleDisplay, HighlightOfANeverLabelledCubeShowsNoLetter) {
     EXPECT_EQ(shot.at(px(x + s / 2), px(y + s / 2)), hex(CUBE_INK));
 }
 
-TEST(QuarbleDisplay, ErrorsNameTheCall) {
+TEST_F(QuarbleDisplay, ErrorsNameTheCall) {
     drawBoard(4, 4);
     EXPECT_EQ(errorOf([] { drawBoard(6, 4); }), "drawBoard called with invalid dimensions.");
     EXPECT_EQ(errorOf([] { drawBoard(4, -1); }), "drawBoard called with invalid dimensions.");
@@ -183,7 +193,7 @@ TEST(QuarbleDisplay, ErrorsNameTheCall) {
     EXPECT_EQ(errorOf([] { drawBoard(5, 5); }), "(no error)");
 }
 
-TEST(QuarbleDisplay, ForcedBoardOnScreenPlainAndHighlighted) {
+TEST_F(QuarbleDisplay, ForcedBoardOnScreenPlainAndHighlighted) {
     drawBoard(4, 4);
     const char* faces = "RATEAQDQTE  QQQQ";
     for (int k = 0; k < 16; k++) labelCube(k / 4, k % 4, faces[k]);
@@ -220,7 +230,7 @@ TEST(QuarbleDisplay, ForcedBoardOnScreenPlainAndHighlighted) {
     }
 }
 
-TEST(QuarbleDisplay, WordListsAndScoresRightAligned) {
+TEST_F(QuarbleDisplay, WordListsAndScoresRightAligned) {
     drawBoard(4, 4);
     for (const char* word : {"RATE", "rated", "Abundant"}) recordWordForPlayer(word, HUMAN);
     const BoardLayout& layout = currentBoardLayout();
@@ -267,7 +277,7 @@ TEST(QuarbleDisplay, WordListsAndScoresRightAligned) {
 
 // A score reached in steps (1, 3, 8, 13) looks exactly like the same score
 // drawn once: each old number was painted over first.
-TEST(QuarbleDisplay, OldScoresAreErased) {
+TEST_F(QuarbleDisplay, OldScoresAreErased) {
     const PlayerArea& a = currentBoardLayout().playerArea[HUMAN];
     auto band = [&a](const Screenshot& shot) {
         std::vector<int> ink;
@@ -292,15 +302,3 @@ TEST(QuarbleDisplay, OldScoresAreErased) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    static int token;
-    programInstance = &token;  // what the program entry records first
-    applicationStarted = true;
-    window = new GWindow(650, 350);
-    setBoardWindow(*window);
-    int status = RUN_ALL_TESTS();
-    window->close();
-    return status;
-}

@@ -45,7 +45,6 @@ std::set<Cell> marked(Grid<Cube>& board) {
 class QuarbleLogic : public ::testing::Test {
 protected:
     void SetUp() override {
-        applicationStarted = true;
         setBoardView(&view);
         saved = std::cout.rdbuf(output.rdbuf());
         savedInput = std::cin.rdbuf(input.rdbuf());

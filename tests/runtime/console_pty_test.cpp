@@ -1,19 +1,26 @@
 // The console on a real terminal: title stack, colours, the exit prompt that
-// waits for Enter, the terminal restored once, and signals ending the program.
+// waits for Enter, the terminal restored once, signals and crashes ending the
+// program, Ctrl+Z, and the TERM and NO_COLOR conventions.
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <string>
 #include <sys/wait.h>
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
 const std::string START = "\033[22;0t\033[30;107m\033[2J\033[H\033]0;Korrin Vello Program\007";
 const std::string EXIT_TITLE = "\033]0;Press [Enter] to exit\007";
+// Many terminals show no title: the prompt is written as a line too.
+const std::string EXIT_LINE = "Press [Enter] to exit\r\n";
 // Colours reset, previous title popped, final line break (the terminal adds the \r).
 const std::string CLOSE = "\033[0m\033[23;0t\r\n";
+// A terminal that shows escapes, whatever the test runs under.
+const std::vector<std::string> STYLED = {"RUNTIME_PROBE=wait", "TERM=xterm-256color", "NO_COLOR="};
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -21,9 +28,13 @@ size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 class ConsoleOnTerminal : public testing::Test {
 protected:
-    PtySession probe{{RUNTIME_PROBE_PATH}, {"RUNTIME_PROBE=wait"}};
+    PtySession probe{{RUNTIME_PROBE_PATH}, STYLED};
 };
 
 TEST_F(ConsoleOnTerminal, StylesRunsWaitsForEnterAndRestoresOnce) {
@@ -31,7 +42,7 @@ TEST_F(ConsoleOnTerminal, StylesRunsWaitsForEnterAndRestoresOnce) {
     ASSERT_TRUE(probe.waitFor("ready> ")) << probe.output();
     EXPECT_EQ(probe.output().rfind(START, 0), 0u) << probe.output();
     probe.send("hello\r");
-    ASSERT_TRUE(probe.waitFor(EXIT_TITLE)) << probe.output();
+    ASSERT_TRUE(probe.waitFor(EXIT_TITLE + EXIT_LINE)) << probe.output();
     EXPECT_LT(probe.output().find("got [hello]"), probe.output().find(EXIT_TITLE));
 
     probe.readFor(300);
@@ -43,8 +54,8 @@ TEST_F(ConsoleOnTerminal, StylesRunsWaitsForEnterAndRestoresOnce) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(occurrences(probe.output(), CLOSE), 1u) << probe.output();
-    EXPECT_GT(probe.output().size(), CLOSE.size());
-    EXPECT_EQ(probe.output().substr(probe.output().size() - CLOSE.size()), CLOSE) << "nothing after the close";
+    EXPECT_EQ(occurrences(probe.output(), EXIT_LINE), 1u) << probe.output();
+    EXPECT_TRUE(endsWith(probe.output(), CLOSE)) << "nothing after the close";
 }
 
 TEST_F(ConsoleOnTerminal, EndOfInputAtAQuestionEndsWithoutTheExitPrompt) {
@@ -55,43 +66,155 @@ TEST_F(ConsoleOnTerminal, EndOfInputAtAQuestionEndsWithoutTheExitPrompt) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(occurrences(probe.output(), CLOSE), 1u) << probe.output();
     EXPECT_EQ(occurrences(probe.output(), EXIT_TITLE), 0u);
+    EXPECT_EQ(occurrences(probe.output(), EXIT_LINE), 0u);
+}
+
+// Ctrl+Z under a job-control shell: the terminal gets its colours and title
+// back while the program is stopped; `fg` sets them up again, and the program
+// goes on with the question it was asking.
+TEST(ConsoleStop, RestoresTheTerminalWhileStoppedAndSetsItUpAgain) {
+    std::vector<std::string> env = STYLED;
+    PtySession shell({FOREGROUND_JOB_PATH, RUNTIME_PROBE_PATH}, env);
+    ASSERT_TRUE(shell.waitFor("ready> ")) << shell.output();
+    size_t beforeStop = shell.output().size();
+    shell.send("\x1a");  // Ctrl+Z
+    ASSERT_TRUE(shell.waitFor("[stopped]", 5000, beforeStop)) << shell.output();
+    std::string whileStopped = shell.output().substr(beforeStop);
+    // The terminal echoes the key as ^Z first.
+    EXPECT_LT(whileStopped.find("\033[0m\033[23;0t"), whileStopped.find("[stopped]")) << whileStopped;
+    EXPECT_EQ(occurrences(whileStopped, "\033[30;107m"), 0u);
+
+    size_t beforeResume = shell.output().size();
+    shell.send("\r");  // fg
+    const std::string setUpAgain = "\033[22;0t\033[30;107m\033]0;Korrin Vello Program\007";
+    ASSERT_TRUE(shell.waitFor(setUpAgain, 5000, beforeResume)) << shell.output();
+    shell.send("still here\r");
+    ASSERT_TRUE(shell.waitFor("got [still here]", 5000, beforeResume)) << shell.output();
+    ASSERT_TRUE(shell.waitFor(EXIT_LINE, 5000, beforeResume));
+    shell.send("\r");
+    int status = shell.waitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(occurrences(shell.output(), CLOSE), 1u) << shell.output();
 }
 
 struct SignalCase {
     const char* name;
     int signal;
     bool atExitPrompt;
-    bool typed;  // Ctrl+C on the keyboard rather than kill(2)
+    bool typed;        // Ctrl+C on the keyboard rather than kill(2)
+    const char* mode;  // what the probe does; a crash mode faults after a line
 };
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConsoleSignals : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(ConsoleSignals, CloseTheConsoleOnceAndEndByTheSignal) {
     const SignalCase& c = GetParam();
-    PtySession probe({RUNTIME_PROBE_PATH}, {"RUNTIME_PROBE=wait"});
+    std::vector<std::string> env = STYLED;
+    env[0] = std::string("RUNTIME_PROBE=") + c.mode;
+    PtySession probe({RUNTIME_PROBE_PATH}, env);
     ASSERT_TRUE(probe.waitFor("ready> "));
-    if (c.atExitPrompt) {
-        probe.send("line\r");
-        ASSERT_TRUE(probe.waitFor(EXIT_TITLE));
-    }
-    if (c.typed) {
-        probe.send("\x03");
+    if (std::string(c.mode) != "wait") {
+        probe.send("\r");
     } else {
-        kill(probe.pid(), c.signal);
+        if (c.atExitPrompt) {
+            probe.send("line\r");
+            // Keys typed before the prompt's line shows are discarded as typed ahead.
+            ASSERT_TRUE(probe.waitFor(EXIT_LINE));
+        }
+        if (c.typed) {
+            probe.send("\x03");
+        } else {
+            kill(probe.pid(), c.signal);
+        }
     }
     int status = probe.waitExit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << probe.output();
-    EXPECT_EQ(WTERMSIG(status), c.signal);
+    ASSERT_NE(status, -1) << probe.output();
+    bool fault = c.signal == SIGSEGV || c.signal == SIGBUS || c.signal == SIGFPE || c.signal == SIGILL;
+#ifdef VELLO_UNDER_SANITIZER
+    // The sanitizer's own handler takes over after ours, reports and ends
+    // the program its own way.
+    bool ownEnd = !fault;
+#else
+    bool ownEnd = true;
+    (void)fault;
+#endif
+    if (ownEnd) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << probe.output();
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_TRUE(endsWith(probe.output(), CLOSE)) << probe.output();
+    }
     EXPECT_EQ(occurrences(probe.output(), CLOSE), 1u) << probe.output();
     EXPECT_EQ(occurrences(probe.output(), EXIT_TITLE), c.atExitPrompt ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleSignals,
-                         testing::Values(SignalCase{"CtrlC", SIGINT, false, true},
-                                         SignalCase{"CtrlCAtExitPrompt", SIGINT, true, true},
-                                         SignalCase{"Hangup", SIGHUP, false, false},
-                                         SignalCase{"Terminate", SIGTERM, false, false},
-                                         SignalCase{"Quit", SIGQUIT, false, false}),
+                         testing::Values(SignalCase{"CtrlC", SIGINT, false, true, "wait"},
+                                         SignalCase{"CtrlCAtExitPrompt", SIGINT, true, true, "wait"},
+                                         SignalCase{"Hangup", SIGHUP, false, false, "wait"},
+                                         SignalCase{"Terminate", SIGTERM, false, false, "wait"},
+                                         SignalCase{"Quit", SIGQUIT, false, false, "wait"},
+                                         SignalCase{"Segv", SIGSEGV, false, false, "wait"},
+                                         SignalCase{"Bus", SIGBUS, false, false, "wait"},
+                                         SignalCase{"Fpe", SIGFPE, false, false, "wait"},
+                                         SignalCase{"Ill", SIGILL, false, false, "wait"},
+                                         SignalCase{"Abort", SIGABRT, false, false, "wait"},
+                                         SignalCase{"AbortAtExitPrompt", SIGABRT, true, false, "wait"},
+                                         SignalCase{"ForbiddenPage", SIGSEGV, false, false, "segv"},
+                                         SignalCase{"StackOverflow", SIGSEGV, false, false, "overflow"},
+                                         SignalCase{"AbortCalled", SIGABRT, false, false, "abort"}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// TERM and NO_COLOR: what the terminal receives at start and at the close.
+struct ConventionCase {
+    const char* name;
+    std::vector<std::string> env;
+    bool unsetTerm;
+    std::string start;  // before "ready> "
+    std::string close;
+};
+
+void PrintTo(const ConventionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TerminalConventions : public testing::TestWithParam<ConventionCase> {};
+
+TEST_P(TerminalConventions, DecideWhichSequencesAreWritten) {
+    const ConventionCase& c = GetParam();
+    std::vector<std::string> argv = {RUNTIME_PROBE_PATH};
+    if (c.unsetTerm) argv = {"/usr/bin/env", "-u", "TERM", RUNTIME_PROBE_PATH};
+    std::vector<std::string> env = c.env;
+    env.push_back("RUNTIME_PROBE=wait");
+    PtySession probe(argv, env);
+    ASSERT_TRUE(probe.waitFor("ready> ")) << probe.output();
+    EXPECT_EQ(probe.output(), c.start + "ready> ");
+    probe.send("x\r");
+    ASSERT_TRUE(probe.waitFor(EXIT_LINE)) << probe.output();
+    probe.send("\r");
+    int status = probe.waitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_TRUE(endsWith(probe.output(), EXIT_LINE + "\r\n" + c.close)) << probe.output();
+    bool escapes = !c.start.empty();
+    bool colours = c.start.find("\033[30;107m") != std::string::npos;
+    EXPECT_EQ(probe.output().find('\033') != std::string::npos, escapes) << probe.output();
+    EXPECT_EQ(probe.output().find("\033[30;107m") != std::string::npos, colours) << probe.output();
+}
+
+const std::string TITLE_ONLY_START = "\033[22;0t\033]0;Korrin Vello Program\007";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TerminalConventions,
+    testing::Values(ConventionCase{"Xterm", {"TERM=xterm", "NO_COLOR="}, false, START, CLOSE},
+                    ConventionCase{"Dumb", {"TERM=dumb", "NO_COLOR="}, false, "", "\r\n"},
+                    ConventionCase{"EmptyTerm", {"TERM=", "NO_COLOR="}, false, "", "\r\n"},
+                    ConventionCase{"NoTerm", {"NO_COLOR="}, true, "", "\r\n"},
+                    ConventionCase{"NoColor", {"TERM=xterm", "NO_COLOR=1"}, false, TITLE_ONLY_START, "\033[23;0t\r\n"},
+                    ConventionCase{"NoColorOnDumb", {"TERM=dumb", "NO_COLOR=1"}, false, "", "\r\n"}),
+    [](const testing::TestParamInfo<ConventionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

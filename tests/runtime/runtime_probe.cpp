@@ -6,12 +6,13 @@
 #include "text/consoleio.h"
 #include "text/strutil.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -27,8 +28,22 @@ struct EarlyError {
     }
 } earlyError;
 
-void firstHook() { std::cout << "first registered hook" << std::endl; }
-void secondHook() { std::cout << "second registered hook" << std::endl; }
+// Deep enough to overflow any stack; the volatiles keep each frame and the
+// compiler from seeing that it never ends.
+volatile int recursionLimit = 1 << 30;
+int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == recursionLimit) return 0;
+    return recurse(depth + 1) + frame[0];
+}
+
+void firstHook() {
+    std::cout << "first registered hook" << std::endl;
+}
+void secondHook() {
+    std::cout << "second registered hook" << std::endl;
+}
 
 }  // namespace
 
@@ -74,6 +89,25 @@ int applicationMain() {
         std::cout << "got [" << line << "]" << std::endl;
     } else if (m == "uncaught") {
         throw std::runtime_error("not an ErrorException");
+    } else if (m == "at") {
+        std::cout << "before" << std::endl;
+        std::string("abc").at(5);
+        std::cout << "not reached" << std::endl;
+    } else if (m == "badalloc") {
+        throw std::bad_alloc();
+    } else if (m == "foreign") {
+        throw 42;
+    } else if (m == "segv" || m == "abort" || m == "overflow") {
+        std::printf("ready> ");
+        getLine("");
+        if (m == "segv") {
+            // A page the program may not touch: a fault no sanitizer check
+            // catches before the hardware does.
+            void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile int*>(page) = 1;
+        }
+        if (m == "abort") std::abort();
+        return recurse(0);
     } else if (m == "title") {
         setConsoleTitle("Another title");
         std::cout << (isWindowsNT(false) ? "NT" : "not NT") << std::endl;

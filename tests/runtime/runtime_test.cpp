@@ -18,10 +18,13 @@ TEST(ErrorException, CarriesItsMessageThroughCopies) {
     EXPECT_EQ(std::string(base.what()), std::string(std::exception().what()));  // `what` is not overridden
 }
 
-// Each test leaves applicationStarted as it found it.
+// Each test starts before the application does; the test main starts it
+// again for the next test.
 class ErrorReporting : public testing::Test {
 protected:
-    void TearDown() override { applicationStarted = false; }
+    void SetUp() override {
+        applicationStarted = false;
+    }
 };
 
 TEST_F(ErrorReporting, ThrowsOnceTheApplicationRuns) {
@@ -37,6 +40,16 @@ TEST_F(ErrorReporting, ThrowsOnceTheApplicationRuns) {
 TEST_F(ErrorReporting, EndsTheProcessWithStatusOneBeforeTheStart) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(error("too early"), testing::ExitedWithCode(1), "^Error: too early\n$");
+}
+
+// This test binary has its own main, as a learner's program may: the entry
+// never ran, and the message says what to do instead.
+TEST_F(ErrorReporting, TellsAProgramWithItsOwnMainToDefineApplicationMain) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    programInstance = nullptr;  // the test main records it as the entry would
+    EXPECT_EXIT(error("KelverinVelloLib not initialized properly."), testing::ExitedWithCode(1),
+                "^Error: KelverinVelloLib not initialized properly.\nThis program defines main: define "
+                "applicationMain instead; VelloLib's own main sets the library up and calls it.\n$");
 }
 
 struct ShownBox {
@@ -58,7 +71,9 @@ protected:
         shownBoxes.clear();
         hookAnswer = true;
     }
-    void TearDown() override { setMessageBoxHook(nullptr); }
+    void TearDown() override {
+        setMessageBoxHook(nullptr);
+    }
 };
 
 TEST_F(MessageBoxes, GoToStandardErrorWithoutAHook) {

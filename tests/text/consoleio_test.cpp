@@ -21,7 +21,9 @@ protected:
         if (oldIn) std::cin.rdbuf(oldIn);
         if (oldOut) std::cout.rdbuf(oldOut);
     }
-    std::string written() const { return output.str(); }
+    std::string written() const {
+        return output.str();
+    }
 
     std::istringstream input;
     std::ostringstream output;
@@ -43,7 +45,8 @@ TEST_F(ConsoleDialogue, GetIntegerRetriesUntilAWholeInteger) {
         {"n? ", "1 2\n2147483648\n-3\n", -3,
          "n? Illegal integer format. Try again.\nn? Illegal integer format. Try again.\nn? "},
         {"", "\n\n5", 5,
-         "Illegal integer format. Try again.\nEnter an integer: Illegal integer format. Try again.\nEnter an integer: "},
+         "Illegal integer format. Try again.\nEnter an integer: Illegal integer format. Try again.\nEnter an "
+         "integer: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("input '" + c.input + "'");
@@ -68,6 +71,22 @@ TEST_F(ConsoleDialogue, GetLineKeepsTheLineUntrimmed) {
     EXPECT_EQ(getLine(""), "");
     EXPECT_EQ(getLine(""), "last");
     EXPECT_EQ(written(), "> ");
+}
+
+TEST_F(ConsoleDialogue, GetLineDropsTheCarriageReturnOfACrLfLineBreak) {
+    give("a\r\nb\r\r\n\r\nc\rd\n\r");
+    EXPECT_EQ(getLine(""), "a");
+    EXPECT_EQ(getLine(""), "b\r");  // only the one before the line feed
+    EXPECT_EQ(getLine(""), "");
+    EXPECT_EQ(getLine(""), "c\rd");
+    EXPECT_EQ(getLine(""), "\r");  // no line feed after it: not a line break
+}
+
+TEST_F(ConsoleDialogue, NumbersReadFromCrLfLines) {
+    give("x\r\n7\r\n2.5\r\n");
+    EXPECT_EQ(getInteger(""), 7);
+    EXPECT_DOUBLE_EQ(getReal("r? "), 2.5);
+    EXPECT_EQ(written(), "Illegal integer format. Try again.\nEnter an integer: r? ");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // bmp.cpp: encoding the window image as a 24-bit BMP and writing it.
 #include "graphics/pcgraphics/bmp.h"
 
-#include <cstdio>
-
 namespace pcgraphics {
 
 namespace {
@@ -56,18 +54,10 @@ BmpFile encodeBmp(const std::uint32_t* pixels, int stride, int width, int height
     return bmp;
 }
 
-BmpWriteResult writeBmpFile(const std::string& path, const BmpFile& bmp) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return BmpWriteResult::CannotOpen;
-    bool ok = std::fwrite(bmp.fileHeader, 1, sizeof bmp.fileHeader, out) == sizeof bmp.fileHeader &&
-              std::fwrite(bmp.infoHeader, 1, sizeof bmp.infoHeader, out) == sizeof bmp.infoHeader &&
-              std::fwrite(bmp.pixelData.data(), 1, bmp.pixelData.size(), out) == bmp.pixelData.size();
-    ok = (std::fclose(out) == 0) && ok;
-    if (!ok) {
-        std::remove(path.c_str());
-        return BmpWriteResult::WriteFailed;
-    }
-    return BmpWriteResult::Written;
+FileWriteResult writeBmpFile(const std::string& path, const BmpFile& bmp) {
+    return replaceFile(path, {FilePart{bmp.fileHeader, sizeof bmp.fileHeader},
+                              FilePart{bmp.infoHeader, sizeof bmp.infoHeader},
+                              FilePart{bmp.pixelData.data(), bmp.pixelData.size()}});
 }
 
 } // namespace pcgraphics

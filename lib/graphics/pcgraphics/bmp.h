@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/pcgraphics/safefile.h"
+
 namespace pcgraphics {
 
 // Offset of the pixel data, which is also the size of everything before it.
@@ -28,11 +30,9 @@ int bmpRowSize(int width);
 // `stride` bytes from one row to the next, top row first.
 BmpFile encodeBmp(const std::uint32_t* pixels, int stride, int width, int height);
 
-enum class BmpWriteResult { Written, CannotOpen, WriteFailed };
-
-// Writes the three parts to `path`, replacing the file. On CannotOpen nothing
-// is written; on WriteFailed the partial file is removed.
-BmpWriteResult writeBmpFile(const std::string& path, const BmpFile& bmp);
+// Writes the three parts as the file `path` through replaceFile: a failed
+// write leaves whatever was there before.
+FileWriteResult writeBmpFile(const std::string& path, const BmpFile& bmp);
 
 } // namespace pcgraphics
 

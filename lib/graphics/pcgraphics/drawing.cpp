@@ -216,6 +216,123 @@ void drawPolygonShape(const Vector<GPoint>& polygon, bool fill) {
     image.markChanged(r);
 }
 
+// Beyond +-PIXEL_LIMIT roundPixel clamps each coordinate on its own, which
+// bends a line: (0, 0)-(2e9, 1e9) would come out at 45 degrees. Such a line
+// is first cut, along itself, to the part inside the square of +-FAR_LIMIT;
+// every line within the clamp range is left exactly as it is.
+const long long FAR_LIMIT = PIXEL_LIMIT - 1;
+
+bool beyondClampRange(double v) {
+    double s = v + 0.5;
+    return !(s > -PIXEL_LIMIT && s < PIXEL_LIMIT);
+}
+
+long long floorDiv(long long a, long long b) {
+    long long q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+long long ceilDiv(long long a, long long b) { return -floorDiv(-a, b); }
+
+// The cut for whole end points (rounded as usual) that fit 62 bits: the new
+// end points are points of the line's own lattice, start + m (dx, dy) / gcd,
+// so the line has exactly the same pixels as the uncut one. Needs a lattice
+// step well below the square's size, so that a lattice point lies near every
+// edge; false with `fits` false otherwise.
+bool cutOnLattice(long long& x0, long long& y0, long long& x1, long long& y1, bool& fits) {
+    long long dx = x1 - x0, dy = y1 - y0;
+    long long a = dx < 0 ? -dx : dx, b = dy < 0 ? -dy : dy;
+    while (b != 0) {
+        long long r = a % b;
+        a = b;
+        b = r;
+    }
+    long long g = a;
+    if (g == 0) return false;  // one point: no line
+    long long sx = dx / g, sy = dy / g;
+    fits = std::llabs(sx) <= (1 << 20) && std::llabs(sy) <= (1 << 20);
+    if (!fits) return false;
+    long long lo = 0, hi = g;
+    const long long start[2] = {x0, y0}, step[2] = {sx, sy};
+    for (int axis = 0; axis < 2; axis++) {
+        long long p = start[axis], d = step[axis];
+        if (d == 0) {
+            if (p < -FAR_LIMIT || p > FAR_LIMIT) return false;
+            continue;
+        }
+        long long m1 = d > 0 ? ceilDiv(-FAR_LIMIT - p, d) : ceilDiv(FAR_LIMIT - p, d);
+        long long m2 = d > 0 ? floorDiv(FAR_LIMIT - p, d) : floorDiv(-FAR_LIMIT - p, d);
+        lo = std::max(lo, m1);
+        hi = std::min(hi, m2);
+    }
+    if (lo > hi) return false;
+    x1 = x0 + hi * sx;
+    y1 = y0 + hi * sy;
+    x0 += lo * sx;
+    y0 += lo * sy;
+    return true;
+}
+
+// Cohen-Sutherland against the square for the rest (end points beyond 62
+// bits, or a slope of large terms, where the cut point is rounded). An end
+// outside is moved onto the edge it lies beyond: that coordinate becomes
+// the edge exactly, the other follows from the slope, so the cut stays on
+// the line even for coordinates near 1e300. False when no part of the
+// segment lies in the square. Long double, so differences stay finite.
+bool cutGeometrically(long double x0, long double y0, long double x1, long double y1, int out[4]) {
+    const long double L = FAR_LIMIT;
+    auto outside = [&](long double x, long double y) {
+        return (x < -L ? 1 : 0) | (x > L ? 2 : 0) | (y < -L ? 4 : 0) | (y > L ? 8 : 0);
+    };
+    long double dx = x1 - x0, dy = y1 - y0;
+    for (int round = 0; round < 4; round++) {
+        int c0 = outside(x0, y0), c1 = outside(x1, y1);
+        if ((c0 | c1) == 0) break;
+        if ((c0 & c1) != 0) return false;
+        bool first = c0 != 0;
+        int c = first ? c0 : c1;
+        long double& x = first ? x0 : x1;
+        long double& y = first ? y0 : y1;
+        if (c & 3) {
+            long double edge = (c & 1) ? -L : L;
+            y += (edge - x) * (dy / dx);
+            x = edge;
+        } else {
+            long double edge = (c & 4) ? -L : L;
+            x += (edge - y) * (dx / dy);
+            y = edge;
+        }
+    }
+    if ((outside(x0, y0) | outside(x1, y1)) != 0) return false;
+    const long double v[4] = {x0, y0, x1, y1};
+    for (int i = 0; i < 4; i++) out[i] = static_cast<int>(std::floor(v[i] + 0.5L));
+    return true;
+}
+
+// The rounded end points of a line with a coordinate beyond the clamp
+// range, cut to the square; false when nothing of it lies there.
+bool cutFarLine(double x0, double y0, double x1, double y1, int out[4]) {
+    const double limit62 = 4.0e18;
+    const double v[4] = {x0, y0, x1, y1};
+    bool whole = true;
+    long long r[4];
+    for (int i = 0; i < 4; i++) {
+        double f = std::floor(v[i] + 0.5);
+        whole = whole && f > -limit62 && f < limit62;
+        r[i] = whole ? static_cast<long long>(f) : 0;
+    }
+    if (whole) {
+        bool fits = false;
+        if (cutOnLattice(r[0], r[1], r[2], r[3], fits)) {
+            for (int i = 0; i < 4; i++) out[i] = static_cast<int>(r[i]);
+            return true;
+        }
+        if (fits || (r[0] == r[2] && r[1] == r[3])) return false;
+        return cutGeometrically(r[0], r[1], r[2], r[3], out);
+    }
+    return cutGeometrically(x0, y0, x1, y1, out);
+}
+
 }  // namespace
 
 void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
@@ -265,7 +382,23 @@ void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int
 }
 
 void drawLine(int, double x0, double y0, double x1, double y1) {
-    int ix0 = roundPixel(x0), iy0 = roundPixel(y0), ix1 = roundPixel(x1), iy1 = roundPixel(y1);
+    int ix0, iy0, ix1, iy1;
+    bool farOut = beyondClampRange(x0) || beyondClampRange(y0) || beyondClampRange(x1) || beyondClampRange(y1);
+    // NaN and infinities keep the plain clamping: they give no direction to keep.
+    if (farOut && std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
+        int cut[4];
+        // Nothing of it comes near the image: nothing drawn, nothing changed.
+        if (!cutFarLine(x0, y0, x1, y1, cut)) return;
+        ix0 = cut[0];
+        iy0 = cut[1];
+        ix1 = cut[2];
+        iy1 = cut[3];
+    } else {
+        ix0 = roundPixel(x0);
+        iy0 = roundPixel(y0);
+        ix1 = roundPixel(x1);
+        iy1 = roundPixel(y1);
+    }
     PixelRect r{std::min(ix0, ix1), std::min(iy0, iy1), std::max(ix0, ix1) + 1, std::max(iy0, iy1) + 1};
     ImageGuard image;
     if (std::uint32_t* pixels = image.pixelsForWriting()) {

@@ -24,6 +24,7 @@
 #include "graphics/pcgraphics/gtkinput.h"
 #include "graphics/pcgraphics/gtktimers.h"
 #include "graphics/pcgraphics/image.h"
+#include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/menus.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/pctext.h"
@@ -40,7 +41,8 @@ namespace {
 //   thread moves on to Running, or to Stopped when GTK cannot start. A main
 //   thread that stops waiting sets Closing, and the thread ends itself.
 // - Running: the GTK loop runs and takes jobs.
-// - Closing: the loop was told to end; Stopped once it has.
+// - Closing: the loop has ended (or the start was abandoned); Stopped once
+//   the thread is done. A job that ends the loop is still reported done.
 // - DisplayLost: the display went away; the thread never comes back
 //   (x11display.cpp) and nothing calls GTK again in this process.
 // `ready` is signalled when Starting ends, `stopped` when the thread is done
@@ -308,6 +310,7 @@ GtkWidget* createMenuBar() {
 }
 
 void onAreaRealize(GtkWidget* area, gpointer) {
+    publishDrawingArea(area);
     GdkDisplay* display = gtk_widget_get_display(area);
     GdkCursor* cursor = gdk_cursor_new_for_display(display, GDK_CROSSHAIR);
     gdk_window_set_cursor(gtk_widget_get_window(area), cursor);
@@ -326,8 +329,12 @@ void waitForFirstPaint() {
 }
 
 void createGraphicsWindowOnGraphicsThread(int width, int height, const std::string& title) {
+    // The window class the window manager sees (WM_CLASS on X11); read when
+    // the window is realised.
+    gdk_set_program_class("VelloGraphicsWindow");
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+    // Titles are Latin-1 bytes like every text; GTK takes UTF-8.
+    gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
     connectInputSignals(window);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
@@ -371,12 +378,6 @@ void destroyGraphicsWindowOnGraphicsThread() {
     if (window != nullptr) gtk_widget_destroy(window);
     std::lock_guard<std::mutex> lock(gfx().mutex);
     gfx().windowOpen = false;
-}
-
-// Ends the GTK loop (graphics thread).
-void quitLoopOnGraphicsThread() {
-    setState(ThreadState::Closing);
-    gtk_main_quit();
 }
 
 // --- The thread -----------------------------------------------------------------
@@ -521,7 +522,6 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
     gtk_widget_destroy(dialog);
 }
 
-
 // --- The backend operations (main thread unless said otherwise) -------------------
 
 bool showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
@@ -541,7 +541,7 @@ bool showMessageBox(const std::string& caption, const std::string& text, Message
     }
     bool shown = runOnGraphicsThread([&] {
         runDialogOnGraphicsThread(caption, text, icon);
-        if (!gfx().windowOpen) quitLoopOnGraphicsThread();
+        if (!gfx().windowOpen) gtk_main_quit();
     });
     if (startedHere) awaitStop();
     return shown;
@@ -571,12 +571,12 @@ void stop() {
         // The Exit command: the loop cannot end under our feet, and the
         // process ends right after, so there is nothing to wait for.
         destroyGraphicsWindowOnGraphicsThread();
-        quitLoopOnGraphicsThread();
+        gtk_main_quit();
         return;
     }
     runOnGraphicsThread([] {
         destroyGraphicsWindowOnGraphicsThread();
-        quitLoopOnGraphicsThread();
+        gtk_main_quit();
     });
     awaitStop();
 }
@@ -596,7 +596,7 @@ void setVisible(bool flag) {
 void setTitle(const std::string& title) {
     runOnGraphicsThread([title] {
         GtkWidget* window = widgets().window;
-        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
     });
 }
 

@@ -8,15 +8,13 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/backend.h"
-#include "graphics/pcgraphics/bmp.h"
 #include "graphics/pcgraphics/gtkwindow.h"
 #include "graphics/pcgraphics/image.h"
+#include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/messagebox.h"
 #include "runtime/shutdown.h"
@@ -24,9 +22,6 @@
 namespace pcgraphics {
 
 namespace {
-
-// The copy the commands work on (image.h).
-using Snapshot = ImageSnapshot;
 
 bool hasExtension(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -85,18 +80,15 @@ std::string askForBitmapFile() {
 void menuSavePicture() {
     std::string path = activeBackend().askSaveFile();
     if (path.empty()) return;
-    Snapshot shot = snapshotImage();
-    // Without pixels there is nothing to save; a file of headers alone would
-    // pass for a picture of no size.
-    if (shot.isEmpty() ||
-        writeBmpFile(path, encodeBmp(shot.pixels.data(), shot.width * 4, shot.width, shot.height)) !=
-            BmpWriteResult::Written) {
+    // Written beside the target and renamed over it, so a failure keeps the
+    // old file, and a pipe of that name is refused instead of opened.
+    if (!saveImageFile(path, ImageFileFormat::Bmp).written) {
         showMessageBox("VelloLib application", "Error writing to file.", MessageBoxIcon::Error);
     }
 }
 
 void menuCopyToClipboard() {
-    Snapshot shot = snapshotImage();
+    ImageSnapshot shot = snapshotImage();
     if (shot.isEmpty()) return;
     activeBackend().copyToClipboard(shot);
 }

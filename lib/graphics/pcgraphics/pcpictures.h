@@ -1,5 +1,5 @@
-// pcpictures.h: pictures read from image files (any format gdk-pixbuf
-// decodes), kept in a cache for the life of the process and drawn into the
+// pcpictures.h: pictures read from raster image files (PNG, JPEG, GIF, BMP,
+// ICO, TIFF, PNM, told by their content, not their name), kept in a cache for the life of the process and drawn into the
 // offscreen image. A name is tried as given, then under "images/".
 // Runs on the application's main thread.
 #ifndef VELLO_PCGRAPHICS_PCPICTURES_H
@@ -32,7 +32,9 @@ PictureSize getImageSize(const std::string& name);
 
 // Decodes the bytes of a picture file into a new ARGB32 image of its natural
 // size (the caller owns it). Raises "The picture " + name + " could not be
-// loaded." when the bytes are not a picture gdk-pixbuf knows.
+// loaded." when the bytes are not a whole picture of one of those formats
+// (vector and other formats gdk-pixbuf knows, such as SVG, are refused
+// before any decoder sees them).
 cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std::string& name);
 
 // The number of pictures in the cache (each name is loaded once).

@@ -9,7 +9,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <new>
@@ -151,6 +153,72 @@ bool bmpHeadersPastTheEnd(const unsigned char* data, size_t size) {
     return false;
 }
 
+// The gdk-pixbuf loader for the bytes' format, told by their leading bytes,
+// or null. Only the raster formats pictures come in: the other loaders
+// (SVG through libxml2 above all) can take seconds and gigabytes, or leak,
+// on a small hostile file, and no program here draws vector pictures. The
+// content decides, not the name, and the loader is then fixed, so gdk-pixbuf
+// cannot pick another one by its own guess.
+const char* rasterLoaderFor(const unsigned char* data, size_t size) {
+    struct Signature {
+        const char* bytes;
+        size_t length;
+        const char* loader;
+    };
+    static const Signature signatures[] = {
+        {"\x89PNG\r\n\x1A\n", 8, "png"},
+        {"\xFF\xD8\xFF", 3, "jpeg"},
+        {"GIF87a", 6, "gif"},
+        {"GIF89a", 6, "gif"},
+        {"BM", 2, "bmp"},
+        {"\0\0\1\0", 4, "ico"},
+        {"II*\0", 4, "tiff"},
+        {"MM\0*", 4, "tiff"},
+    };
+    for (const Signature& s : signatures) {
+        if (size >= s.length && std::memcmp(data, s.bytes, s.length) == 0) return s.loader;
+    }
+    // PNM: "P1" to "P6", then white space.
+    if (size >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6' && std::isspace(data[2])) return "pnm";
+    return nullptr;
+}
+
+std::uint32_t little16(const unsigned char* at) { return at[0] | (at[1] << 8); }
+
+// gdk-pixbuf's GIF decoder takes a screen or a frame of width or height 0
+// as given and fails an assertion of its own on it (a CRITICAL in the log)
+// before it gives up. Walks the blocks up to the end of the data (a cut-off
+// file is for the decoder to refuse) and finds such sizes.
+bool gifHasEmptyArea(const unsigned char* data, size_t size) {
+    if (size < 13) return false;
+    if (little16(data + 6) == 0 || little16(data + 8) == 0) return true;
+    size_t at = 13;
+    if (data[10] & 0x80) at += 3u << ((data[10] & 7) + 1);
+    // Skips a run of sub-blocks (a length byte, then that many bytes; 0 ends it).
+    auto skipSubBlocks = [&](size_t from) {
+        while (from < size && data[from] != 0) from += 1u + data[from];
+        return from + 1;
+    };
+    while (at < size) {
+        unsigned char kind = data[at];
+        if (kind == 0x21) {  // extension: label, sub-blocks
+            at = skipSubBlocks(at + 2);
+        } else if (kind == 0x2C) {  // frame: position, size, flags, colours, code size, sub-blocks
+            if (at + 10 > size) return false;
+            if (little16(data + at + 5) == 0 || little16(data + at + 7) == 0) return true;
+            unsigned char flags = data[at + 9];
+            at += 10;
+            if (flags & 0x80) at += 3u << ((flags & 7) + 1);
+            at = skipSubBlocks(at + 1);
+        } else if (kind == 0x3B) {  // the trailer
+            return false;
+        } else {
+            at++;  // the decoder skips any other byte, so this walk does too
+        }
+    }
+    return false;
+}
+
 // GIF's decoder reports a cut-off file itself, and fills only the area of
 // each frame, which may be smaller than the picture.
 bool isAnimation(GdkPixbufLoader* loader) {
@@ -231,14 +299,18 @@ void paintPicture(int index, int X, int Y, int w, int h) {
 } // namespace
 
 cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std::string& name) {
-    if (data == nullptr || size == 0 || bmpHeadersPastTheEnd(data, size)) {
+    const char* type = data == nullptr ? nullptr : rasterLoaderFor(data, size);
+    if (type == nullptr || bmpHeadersPastTheEnd(data, size) ||
+        (std::strcmp(type, "gif") == 0 && gifHasEmptyArea(data, size))) {
         error("The picture " + name + " could not be loaded.");
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GError* failure = nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &failure);
+    g_clear_error(&failure);
+    if (loader == nullptr) error("The picture " + name + " could not be loaded.");
     DecodeWatch watch;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseHugePicture), &watch);
     g_signal_connect(loader, "area-updated", G_CALLBACK(noteRowsFilled), &watch);
-    GError* failure = nullptr;
     bool written = gdk_pixbuf_loader_write(loader, data, size, &failure);
     g_clear_error(&failure);
     bool closed = gdk_pixbuf_loader_close(loader, &failure);

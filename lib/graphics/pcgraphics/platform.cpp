@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "graphics/eventqueue.h"
@@ -58,6 +60,22 @@ bool showBoxThroughBackend(const std::string& caption, const std::string& text, 
     return true;
 }();
 
+// The warning box's text speaks of the message thread; say plainly what went
+// wrong, and where the program looked for a display.
+void reportNoDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string where;
+    if (x11 != nullptr && *x11 != '\0') where = std::string("DISPLAY=") + x11;
+    if (wayland != nullptr && *wayland != '\0') {
+        where += (where.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    }
+    if (where.empty()) where = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::fprintf(stderr, "VelloLib: no display could be opened (%s); the graphics window is not shown.\n",
+                 where.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 const Backend& activeBackend() {
@@ -95,6 +113,7 @@ int InitGraphics(double width, double height) {
         if (&chosen != &headlessBackend()) setConsoleRows(10);
         return 1;
     }
+    if (result == StartResult::NoDisplay) reportNoDisplay();
     if (result == StartResult::TimedOut) {
         showLibraryWarning(
             "InitGraphics(): Unable to create the graphics window, because window creation time exceeded "

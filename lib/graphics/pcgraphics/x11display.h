@@ -2,6 +2,8 @@
 #ifndef VELLO_GRAPHICS_PCGRAPHICS_X11DISPLAY_H
 #define VELLO_GRAPHICS_PCGRAPHICS_X11DISPLAY_H
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace pcgraphics {
 
 // After GTK has opened its display: when the connection breaks, Xlib calls
@@ -10,6 +12,13 @@ namespace pcgraphics {
 // until the process ends, so onLost must leave nothing behind that another
 // thread waits for.
 void installDisplayLossHandler(void (*onLost)());
+
+// Once the drawing area is realized: writes where it lies in its toplevel X
+// window (x, y, width, height as CARDINALs) into the toplevel's property
+// _VELLO_DRAWING_AREA, so a checker that clicks and takes pictures (such as
+// vello-check) need not guess the menu bar's height. Nothing on other
+// display kinds.
+void publishDrawingArea(GtkWidget* area);
 
 }  // namespace pcgraphics
 

@@ -1,5 +1,7 @@
-// zellika-demo end to end under Xvfb: typed column counts, the console
-// transcript, clicks with xdotool and screenshots of the board.
+// The reference pictures of the seeded zellika checks (checks/*.png, which
+// vello-check compares with the screen) against the solver: the board's
+// outline, every cell, the centred numbers and, for a solved board, each
+// domino of the solution in green. The pictures are read with ImageMagick.
 #include "support/guiprocess.h"
 #include "zellika.h"
 
@@ -13,36 +15,21 @@
 
 namespace {
 
-const std::string INTRODUCTION =
-    "Here we'll illustrate the use of recursive backtracking to\n"
-    "discover a solution to various 2 x n Zellika boards.  In some\n"
-    "cases there won't be any solutions, and in the cases where there are\n"
-    "multiple solutions, we'll just find one of them.\n"
-    "\n";
-const std::string PROMPT = "How many columns? [0 to exit]: ";
-const std::string SORRY = "Sorry, but I can't use that number.\n";
-const std::string SOLVED = "The board can be solved, and one such solution is drawn above.\n";
-const std::string UNSOLVABLE = "This board you see can't be solved.\n";
-const std::string FAREWELL =
-    "Okay, thanks for watching, and come back soon.\n"
-    "Click the mouse anywhere in the window to exit.\n";
-
 const int WIDTH = 960;
 const int HEIGHT = 360;
 const int GREEN = 0x32cd32, WHITE = 0xffffff, GRAY = 0x999999;
 
 int round(double v) { return int(std::floor(v + 0.5)); }
 
-// Counts the solver's steps and keeps the dominoes on the board at the end.
+// Keeps the dominoes the solver leaves on the board.
 class Tally : public PairingDisplay {
 public:
-    void markTentative(const CellRef& a, const CellRef& b) override { paused++; set(a, b, true); }
-    void markConfirmed(const CellRef&, const CellRef&) override { paused++; }
-    void markRejected(const CellRef&, const CellRef&) override { paused++; }
+    void markTentative(const CellRef& a, const CellRef& b) override { set(a, b, true); }
+    void markConfirmed(const CellRef&, const CellRef&) override {}
+    void markRejected(const CellRef&, const CellRef&) override {}
     void clearPairing(const CellRef& a, const CellRef& b) override { set(a, b, false); }
 
     struct Domino { CellRef a, b; };
-    int paused = 0;
     std::vector<Domino> shown;
 
 private:
@@ -71,28 +58,6 @@ Outcome firstBoard(int seed, int n) {
     fillBoard(o.board, 1, boardNumberLimit(n));
     o.solvable = canSolve(o.tally, o.board);
     return o;
-}
-
-// A seed whose first n-column board has the wanted verdict and a short search.
-int quickSeed(int n, bool solvable, int maxPauses) {
-    for (int seed = 1; seed < 200000; seed++) {
-        Outcome o = firstBoard(seed, n);
-        if (o.solvable == solvable && o.tally.paused <= maxPauses) return seed;
-    }
-    return -1;
-}
-
-// Ends a run that waits for its final click: the click, the exit prompt's Enter, status 0.
-void clickToExit(GuiProcess& program, const std::string& window) {
-    ASSERT_TRUE(program.waitForOutput(FAREWELL));
-    sleepMs(200);
-    clickInImage(window, WIDTH / 2, HEIGHT / 2, HEIGHT);
-    // The window goes away before the exit prompt waits for Enter.
-    for (int i = 0; i < 50 && !program.findWindow("Zellika", 100).empty(); i++) sleepMs(100);
-    EXPECT_TRUE(program.findWindow("Zellika", 100).empty()) << "the window stays after the final click";
-    EXPECT_TRUE(program.running()) << "the exit prompt should wait for Enter";
-    program.type("\n");
-    EXPECT_EQ(0, program.waitForExit());
 }
 
 struct Geometry {
@@ -165,76 +130,28 @@ void expectCentredNumber(const Picture& p, const Geometry& g, int row, int col) 
     EXPECT_NEAR(g.cellX(col) + (g.cell - 4) / 2, (minX + maxX + 1) / 2.0, 3.0);
 }
 
-TEST(ZellikaDialogue, RefusesBadCountsAndEndsOnZeroAfterAClick) {
-    GuiProcess program(ZELLIKA_DEMO);
-    std::string window = program.findWindow("Zellika");
-    ASSERT_FALSE(window.empty()) << "no window titled Zellika";
-    ASSERT_TRUE(program.waitForOutput(PROMPT));
-    program.type("8\n26\n-1\nnine\n 0 \n");
-    clickToExit(program, window);
-    EXPECT_EQ(INTRODUCTION + PROMPT + SORRY + PROMPT + SORRY + PROMPT + SORRY + PROMPT +
-                  "Illegal integer format. Try again.\n" + PROMPT + FAREWELL + "\n",
-              program.output());
-}
-
-TEST(ZellikaDialogue, ZeroAtOnceDrawsNoBoard) {
-    GuiProcess program(ZELLIKA_DEMO);
-    std::string window = program.findWindow("Zellika");
-    ASSERT_FALSE(window.empty());
-    program.type("0\n");
-    ASSERT_TRUE(program.waitForOutput(FAREWELL));
-    sleepMs(200);
-    Picture p = drawingArea(window, WIDTH, HEIGHT);
-    ASSERT_EQ(WIDTH, p.width);
-    for (int y = 0; y < HEIGHT; y += 7) {
-        for (int x = 0; x < WIDTH; x += 7) ASSERT_EQ(WHITE, p.at(x, y)) << x << "," << y;
-    }
-    clickToExit(program, window);
-    EXPECT_EQ(INTRODUCTION + PROMPT + FAREWELL + "\n", program.output());
-}
-
-TEST(ZellikaDialogue, EndOfInputEndsTheProgram) {
-    GuiProcess program(ZELLIKA_DEMO);
-    ASSERT_FALSE(program.findWindow("Zellika").empty());
-    program.type("8\n");
-    ASSERT_TRUE(program.waitForOutput(SORRY));
-    program.closeInput();
-    EXPECT_EQ(0, program.waitForExit());
-    EXPECT_EQ(0u, program.output().find(INTRODUCTION + PROMPT + SORRY + PROMPT));
-}
-
 struct BoardCase {
-    const char* name;
+    const char* name;  // the check file and its picture
+    int seed;          // ZELLIKA_TEST_SEED of the check
     int columns;
     bool solvable;
-    int maxPauses;
 };
 
 void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
 
 class ZellikaBoard : public testing::TestWithParam<BoardCase> {};
 
-// The seeded program draws a known board; the verdict, and the picture left
-// on the screen, must be those of the search on that board.
-TEST_P(ZellikaBoard, ShowsTheVerdictAndTheFinalPicture) {
+// The seeded program draws a known board; the picture it leaves must be
+// that of the search on that board.
+TEST_P(ZellikaBoard, PictureShowsTheSearchResult) {
     const BoardCase& c = GetParam();
-    int seed = quickSeed(c.columns, c.solvable, c.maxPauses);
-    ASSERT_GT(seed, 0) << "no seed with a short search";
-    Outcome expected = firstBoard(seed, c.columns);
+    Outcome expected = firstBoard(c.seed, c.columns);
+    ASSERT_EQ(c.solvable, expected.solvable) << "the check file expects the other verdict";
 
-    GuiProcess program(ZELLIKA_SEEDED_DEMO, {"ZELLIKA_TEST_SEED=" + std::to_string(seed)});
-    std::string window = program.findWindow("Zellika");
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(program.waitForOutput(PROMPT));
-    program.type(std::to_string(c.columns) + "\n");
-    const std::string verdict = c.solvable ? SOLVED : UNSOLVABLE;
-    ASSERT_TRUE(program.waitForOutput(verdict + PROMPT, 20000 + 100 * expected.tally.paused)) << program.output();
-    EXPECT_EQ(INTRODUCTION + PROMPT + verdict + PROMPT, program.output());
-
-    // The last clear has no pause of its own; the window's tick shows it.
-    sleepMs(300);
-    Picture p = drawingArea(window, WIDTH, HEIGHT);
+    Picture p = pictureFromPpm(commandOutput(std::string("convert '" ZELLIKA_PICTURES "/") + c.name +
+                                             ".png' -depth 8 ppm:- 2>/dev/null"));
     ASSERT_EQ(WIDTH, p.width);
+    ASSERT_EQ(HEIGHT, p.height);
     Geometry g(c.columns);
     // The board's outline, two cells high.
     EXPECT_EQ(0x000000, p.at(round(g.left), round(g.top + g.cell)));
@@ -252,15 +169,16 @@ TEST_P(ZellikaBoard, ShowsTheVerdictAndTheFinalPicture) {
             expectCentredNumber(p, g, row, col);
         }
     }
-
-    program.type("0\n");
-    clickToExit(program, window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ZellikaBoard, testing::Values(
-    BoardCase{"NineColumnsSolved", 9, true, 40},
-    BoardCase{"NineColumnsUnsolvable", 9, false, 40},
-    BoardCase{"TwentyFiveColumnsSolved", 25, true, 80}),
-    [](const testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
+    BoardCase{"nine-solved", 1, 9, true},
+    BoardCase{"nine-unsolvable", 11, 9, false},
+    BoardCase{"twenty-five-solved", 7, 25, true}),
+    [](const testing::TestParamInfo<BoardCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) ch = ch == '-' ? '_' : ch;
+        return name;
+    });
 
 }  // namespace

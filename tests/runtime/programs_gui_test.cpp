@@ -1,0 +1,163 @@
+// The programs under Xvfb as a user meets them: File > Exit while the main
+// thread waits at a console question on a real terminal, and the programs
+// started with standard output or standard error closed, where the display
+// connection must not take over descriptor 1 or 2.
+#include "pty_session.h"
+#include "support/guiprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace {
+
+const std::string CLOSE = "\033[0m\033[23;0t\r\n";
+
+struct Program {
+    const char* name;
+    std::string path;
+    std::string folder;  // where its files lie
+    std::string question;
+    std::string windowTitle;
+    std::string firstAnswer;  // the program ends when its input ends after this
+};
+
+void PrintTo(const Program& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The window's title while the first question waits.
+const Program ZELLIKA{
+    "zellika-demo", ZELLIKA_DEMO_PATH, ZELLIKA_DEMO_FOLDER, "How many columns? [0 to exit]: ", "Zellika", ""};
+const Program QUARBLE{
+    "quarble-demo", QUARBLE_DEMO_PATH, QUARBLE_DEMO_FOLDER, "Do you need instructions? ", "Graphics Window", "no\n"};
+
+std::string programName(const testing::TestParamInfo<Program>& info) {
+    std::string name = info.param.name;
+    return name.substr(0, name.find('-'));
+}
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
+}
+
+class ExitAtAQuestion : public testing::TestWithParam<Program> {};
+
+TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
+    const Program& p = GetParam();
+    PtySession program({"/bin/sh", "-c", "cd '" + p.folder + "' && exec '" + p.path + "'"},
+                       {"TERM=xterm-256color", "NO_COLOR="});
+    ASSERT_TRUE(program.waitFor(p.question, 20000)) << program.output();
+    std::string window;
+    for (int tries = 0; tries < 100 && window.empty(); tries++) {
+        window = commandOutput("xdotool search --onlyvisible --name '^" + p.windowTitle + "$' 2>/dev/null");
+        window = window.substr(0, window.find('\n'));
+        if (window.empty()) program.readFor(100);
+    }
+    ASSERT_FALSE(window.empty());
+    // Focus follows the pointer without a window manager; the drop-down is a
+    // window named after the program, and a key sent before it shows goes
+    // to the main window instead.
+    run("xdotool mousemove 0 0 mousemove --sync --window " + window + " 100 100 windowfocus --sync " + window +
+        " key alt+f");
+    std::string menu;
+    for (int tries = 0; tries < 100 && menu.empty(); tries++) {
+        menu = commandOutput(std::string("xdotool search --onlyvisible --name '^") + p.name + "$' 2>/dev/null");
+        if (menu.empty()) program.readFor(100);
+    }
+    ASSERT_FALSE(menu.empty()) << "the File menu did not open";
+    run("xdotool key x");
+
+    // Nothing is typed: the question's read must not hold the exit up.
+    int status = program.waitExit(5000);
+    ASSERT_NE(status, -1) << "still running after File > Exit";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string& out = program.output();
+    ASSERT_GE(out.size(), CLOSE.size());
+    EXPECT_EQ(out.substr(out.size() - CLOSE.size()), CLOSE) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExitAtAQuestion, testing::Values(ZELLIKA, QUARBLE), programName);
+
+// Started as `quarble-demo >&-` (or 2>&-): the descriptor stays on /dev/null
+// once the window is open, so console text never reaches the display
+// connection, and the program ends as usual when its input ends.
+struct ClosedCase {
+    Program program;
+    int closed;  // 1 or 2
+};
+
+void PrintTo(const ClosedCase& c, std::ostream* out) {
+    *out << c.program.name << " with descriptor " << c.closed << " closed";
+}
+
+class ClosedStream : public testing::TestWithParam<ClosedCase> {};
+
+std::string linkOf(pid_t pid, int fd) {
+    char target[256];
+    std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    return n < 0 ? "" : std::string(target, size_t(n));
+}
+
+TEST_P(ClosedStream, StaysOnDevNullAndTheProgramEndsNormally) {
+    const ClosedCase& c = GetParam();
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(c.program.folder.c_str()) != 0) _exit(126);
+        dup2(input[0], 0);
+        close(input[0]);
+        close(input[1]);
+        int sink = open("/dev/null", O_WRONLY);
+        dup2(sink, 3 - c.closed);
+        close(sink);
+        close(c.closed);
+        execl(c.program.path.c_str(), c.program.path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    std::string window;
+    for (int tries = 0; tries < 100 && window.empty(); tries++) {
+        window = commandOutput("xdotool search --onlyvisible --name '^" + c.program.windowTitle + "$' 2>/dev/null");
+        if (window.empty()) sleepMs(100);
+    }
+    EXPECT_FALSE(window.empty());
+    EXPECT_EQ(linkOf(child, c.closed), "/dev/null");
+
+    std::string answer = c.program.firstAnswer;
+    EXPECT_EQ(write(input[1], answer.data(), answer.size()), ssize_t(answer.size()));
+    close(input[1]);
+    int status = -1;
+    for (int waited = 0; waited < 20000; waited += 20) {
+        if (waitpid(child, &status, WNOHANG) == child) break;
+        status = -1;
+        sleepMs(20);
+    }
+    if (status == -1) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "still running 20 s after its input ended";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ClosedStream,
+                         testing::Values(ClosedCase{ZELLIKA, 1}, ClosedCase{ZELLIKA, 2}, ClosedCase{QUARBLE, 1},
+                                         ClosedCase{QUARBLE, 2}),
+                         [](const testing::TestParamInfo<ClosedCase>& info) {
+                             std::string name = info.param.program.name;
+                             return name.substr(0, name.find('-')) +
+                                    (info.param.closed == 1 ? "OutputClosed" : "ErrorClosed");
+                         });
+
+}  // namespace

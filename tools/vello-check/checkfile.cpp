@@ -1,0 +1,186 @@
+// checkfile.cpp: the check-file syntax. Whole-line comments only, so that a
+// typed or expected text may contain '#'.
+#include "checkfile.h"
+
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+bool parseInt(const std::string& text, long low, long high, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    out = int(v);
+    return true;
+}
+
+bool parseShare(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(v >= 0 && v <= 1)) return false;
+    out = v;
+    return true;
+}
+
+std::string absoluteFolder(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    std::string full = real ? real : path;
+    std::free(real);
+    size_t slash = full.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : full.substr(0, slash);
+}
+
+// Fills in the step's arguments from `rest`; "" when they are fine, else why not.
+std::string parseArguments(Step& step, const std::string& rest) {
+    const std::string& k = step.keyword;
+    if (k == "window" || k == "type" || k == "expect") {
+        if (!unescape(rest, step.text)) return "unknown backslash sequence (use \\n, \\t, \\s or \\\\)";
+        if (k != "type" && step.text.empty()) return k + " needs a text";
+        return "";
+    }
+    if (!splitWords(rest, step.words)) return "unclosed double quote";
+    size_t n = step.words.size();
+    if (k == "run") return n >= 1 ? "" : "run needs a program";
+    if (k == "click") {
+        if (n != 2 || !parseInt(step.words[0], 0, INT_MAX, step.x) || !parseInt(step.words[1], 0, INT_MAX, step.y))
+            return "click needs two numbers, X and Y, of 0 or more";
+        return "";
+    }
+    if (k == "key") {
+        if (n == 0) return "key needs at least one key";
+        for (const std::string& chord : step.words) {
+            std::string bad;
+            if (chordKeysyms(chord, bad).empty()) return "unknown key name \"" + bad + "\"";
+        }
+        return "";
+    }
+    if (k == "picture") {
+        if (n < 1 || n > 2) return "picture needs a file and at most a tolerance";
+        if (n == 2 && !parseShare(step.words[1], step.tolerance)) return "the tolerance is a share from 0 to 1";
+        return "";
+    }
+    if (k == "exit") {
+        if (n != 1 || !parseInt(step.words[0], 0, 255, step.status)) return "exit needs a status from 0 to 255";
+        return "";
+    }
+    if (k == "transcript") return n == 1 ? "" : "transcript needs one file";
+    return "unknown step \"" + k + "\"";
+}
+
+}  // namespace
+
+bool unescape(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 's': out += ' '; break;
+            case '\\': out += '\\'; break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+bool splitWords(const std::string& text, std::vector<std::string>& words) {
+    words.clear();
+    size_t i = 0;
+    while (true) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
+        if (i == text.size()) return true;
+        std::string word;
+        bool quoted = false;
+        for (; i < text.size(); i++) {
+            char c = text[i];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (!quoted && (c == ' ' || c == '\t')) {
+                break;
+            } else {
+                word += c;
+            }
+        }
+        if (quoted) return false;
+        words.push_back(word);
+    }
+}
+
+std::vector<unsigned long> chordKeysyms(const std::string& chord, std::string& bad) {
+    static const struct { const char* alias; const char* name; } aliases[] = {
+        {"ctrl", "Control_L"}, {"control", "Control_L"}, {"shift", "Shift_L"},
+        {"alt", "Alt_L"},      {"meta", "Meta_L"},       {"super", "Super_L"},
+    };
+    std::vector<unsigned long> keysyms;
+    size_t from = 0;
+    while (true) {
+        size_t plus = chord.find('+', from);
+        std::string name = chord.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        for (const auto& a : aliases) {
+            if (name == a.alias) name = a.name;
+        }
+        KeySym sym = name.empty() ? NoSymbol : XStringToKeysym(name.c_str());
+        if (sym == NoSymbol) {
+            bad = name;
+            return {};
+        }
+        keysyms.push_back(sym);
+        if (plus == std::string::npos) return keysyms;
+        from = plus + 1;
+    }
+}
+
+bool readCheckFile(const std::string& path, CheckFile& out, std::string& error) {
+    struct stat info;
+    std::ifstream in;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        error = path + ": cannot read the check file";
+        return false;
+    }
+    out.path = path;
+    out.folder = absoluteFolder(path);
+    out.steps.clear();
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        size_t end = line.find_first_of(" \t", start);
+        Step step;
+        step.line = number;
+        step.source = line.substr(start);
+        step.keyword = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        // One blank separates the keyword from its text; further blanks are text.
+        std::string rest = end == std::string::npos ? "" : line.substr(end + 1);
+        std::string why = parseArguments(step, rest);
+        if (!why.empty()) {
+            error = path + ":" + std::to_string(number) + ": " + why;
+            return false;
+        }
+        out.steps.push_back(step);
+    }
+    if (in.bad()) {
+        error = path + ": cannot read the check file";
+        return false;
+    }
+    return true;
+}

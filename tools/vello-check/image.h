@@ -1,0 +1,34 @@
+// image.h: an 8-bit RGB picture, PNG files through gdk-pixbuf, comparison.
+#ifndef VELLO_CHECK_IMAGE_H
+#define VELLO_CHECK_IMAGE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
+
+    bool operator==(const Image& other) const {
+        return width == other.width && height == other.height && rgb == other.rgb;
+    }
+    bool operator!=(const Image& other) const { return !(*this == other); }
+};
+
+// Reads a PNG (or any picture gdk-pixbuf reads); alpha is dropped.
+bool loadPicture(const std::string& path, Image& out, std::string& error);
+
+// Writes a PNG through a temporary file in the same folder, so a failed
+// write leaves an existing file as it was.
+bool savePicture(const std::string& path, const Image& image, std::string& error);
+
+// Pixels that differ between two pictures of the same size.
+long countDifferences(const Image& a, const Image& b);
+
+// A picture of the differences: `got` faded, with each differing pixel (and
+// everything outside the smaller of the two) in red.
+Image differencePicture(const Image& got, const Image& want);
+
+#endif

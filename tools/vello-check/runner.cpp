@@ -1,0 +1,475 @@
+// runner.cpp: the steps. Every wait goes through tick(), which keeps the
+// program's output flowing and ends at the time limit or on a signal, so a
+// program that hangs or crashes fails the step it is at.
+#include "runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+volatile sig_atomic_t interrupted = 0;
+
+namespace {
+
+long long nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+StepResult pass(const std::string& note = "") { return {true, note, 0}; }
+StepResult fail(const std::string& why) { return {false, why, 0}; }
+
+bool isFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string seconds(int ms) {
+    std::ostringstream s;
+    s << ms / 1000.0 << " s";
+    return s.str();
+}
+
+bool validName(const std::string& name) {
+    if (name.empty() || !(isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+    for (char c : name) {
+        if (!(isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    }
+    return true;
+}
+
+// $NAME and ${NAME} from our environment; false with the name when one is not set.
+bool expand(const std::string& word, std::string& out, std::string& missing) {
+    out.clear();
+    for (size_t i = 0; i < word.size(); i++) {
+        if (word[i] != '$' || i + 1 == word.size()) {
+            out += word[i];
+            continue;
+        }
+        size_t start = i + 1, end;
+        if (word[start] == '{') {
+            end = word.find('}', start);
+            if (end == std::string::npos) {
+                out += word[i];
+                continue;
+            }
+            missing = word.substr(start + 1, end - start - 1);
+            i = end;
+        } else {
+            end = start;
+            while (end < word.size() && (isalnum(static_cast<unsigned char>(word[end])) || word[end] == '_')) end++;
+            if (end == start) {
+                out += word[i];
+                continue;
+            }
+            missing = word.substr(start, end - start);
+            i = end - 1;
+        }
+        const char* value = std::getenv(missing.c_str());
+        if (value == nullptr) return false;
+        out += value;
+    }
+    return true;
+}
+
+std::string searchPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (isFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !isFile(path)) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+bool writeWhole(const std::string& path, const std::string& text) {
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(&temporary[0]);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    bool ok = done == text.size() && close(fd) == 0;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
+size_t utf8Length(const std::string& text, size_t i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c >= 0xc2 && c < 0xe0 ? 2 : c >= 0xe0 && c < 0xf0 ? 3 : c >= 0xf0 && c < 0xf5 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t j = 1; j < n; j++) {
+        if ((static_cast<unsigned char>(text[i + j]) & 0xc0) != 0x80) return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // Text that is not UTF-8 (VelloLib writes Latin-1) shows as bytes.
+            size_t n = utf8Length(text, i);
+            if (n > 0) {
+                out.append(text, i, n);
+                i += n - 1;
+                continue;
+            }
+        }
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\\' || c == '"') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+StepResult Runner::run(const Step& step) {
+    long long start = nowMs();
+    StepResult result;
+    const std::string& k = step.keyword;
+    if (k == "run") result = runProgram(step);
+    else if (k == "window") result = waitForWindow(step);
+    else if (k == "type") result = typeLine(step);
+    else if (k == "expect") result = expectText(step);
+    else if (k == "click") result = clickAt(step);
+    else if (k == "key") result = typeKeys(step);
+    else if (k == "picture") result = comparePicture(step);
+    else if (k == "exit") result = waitForExit(step);
+    else result = compareTranscript(step);
+    if (interrupted && result.ok == false) result.message = "interrupted";
+    result.seconds = (nowMs() - start) / 1000.0;
+    return result;
+}
+
+bool Runner::tick(long long deadline) {
+    if (interrupted) return false;
+    long long left = deadline - nowMs();
+    if (left <= 0) return false;
+    program.pump(int(std::min(left, 25LL)));
+    return !interrupted;
+}
+
+std::string Runner::pathOf(const std::string& name) const {
+    if (!name.empty() && name[0] == '/') return name;
+    return file.folder + "/" + name;
+}
+
+std::string Runner::consoleSeen() const {
+    std::string seen = program.output().substr(std::min(mark, program.output().size()));
+    const size_t limit = 600;
+    if (seen.size() > limit) return "..." + quoted(seen.substr(seen.size() - limit));
+    return quoted(seen);
+}
+
+std::string Runner::windowsOpen() {
+    std::vector<WindowInfo> windows = x.visibleWindows();
+    if (windows.empty()) return "no windows open";
+    std::string text = "windows open: ";
+    for (size_t i = 0; i < windows.size(); i++) text += (i ? ", " : "") + quoted(windows[i].title);
+    return text;
+}
+
+std::string Runner::programState() {
+    if (!program.started()) return "no program runs";
+    if (program.finished()) return "the program " + program.howItEnded();
+    return "the program still runs";
+}
+
+StepResult Runner::runProgram(const Step& step) {
+    program.stop();
+    window = 0;
+    mark = 0;
+    std::vector<std::string> environment = settings.environment;
+    std::vector<std::string> argv;
+    for (const std::string& word : step.words) {
+        std::string value, missing;
+        if (!expand(word, value, missing)) return fail("the variable " + missing + " is not set");
+        size_t eq = value.find('=');
+        if (argv.empty() && eq != std::string::npos && validName(value.substr(0, eq)) &&
+            word.find('$') > eq) {
+            environment.push_back(value);
+        } else {
+            argv.push_back(value);
+        }
+    }
+    if (argv.empty()) return fail("no program named");
+    std::string path = argv[0];
+    if (path.find('/') == std::string::npos && !isFile(pathOf(path))) {
+        path = searchPath(path);
+        if (path.empty()) return fail("cannot find the program " + quoted(argv[0]));
+    } else {
+        path = pathOf(path);
+    }
+    argv[0] = path;
+    std::string folder = path.substr(0, path.rfind('/'));
+    if (folder.empty()) folder = "/";
+    std::string error;
+    if (!program.start(argv, folder, environment, error)) return fail(error);
+    return pass();
+}
+
+StepResult Runner::waitForWindow(const Step& step) {
+    long long deadline = nowMs() + settings.timeoutMs;
+    while (true) {
+        std::vector<WindowInfo> windows = x.visibleWindows();
+        const WindowInfo* found = nullptr;
+        for (const WindowInfo& w : windows) {
+            if (w.title != step.text) continue;
+            if (!found || (program.started() && w.pid == program.id())) found = &w;
+        }
+        if (found) {
+            window = found->id;
+            windowName = found->title;
+            return pass();
+        }
+        if (program.started() && program.finished()) {
+            return fail("the program " + program.howItEnded() + " before a window titled " + quoted(step.text) +
+                        " showed; " + windowsOpen() + "; console text seen: " + consoleSeen());
+        }
+        if (!tick(deadline)) {
+            return fail("no window titled " + quoted(step.text) + " showed within " + seconds(settings.timeoutMs) +
+                        "; " + windowsOpen() + "; console text seen: " + consoleSeen());
+        }
+    }
+}
+
+StepResult Runner::typeLine(const Step& step) {
+    if (!program.started()) return fail("no program runs (start one with run)");
+    if (program.finished()) return fail("the program " + program.howItEnded() + " before this step");
+    if (!program.write(step.text + "\n", settings.timeoutMs)) {
+        return fail("the program took no input for " + seconds(settings.timeoutMs) + "; " + programState());
+    }
+    return pass();
+}
+
+StepResult Runner::expectText(const Step& step) {
+    if (!program.started()) return fail("no program runs (start one with run)");
+    long long deadline = nowMs() + settings.timeoutMs;
+    while (true) {
+        size_t at = program.output().find(step.text, std::min(mark, program.output().size()));
+        if (at != std::string::npos) {
+            mark = at + step.text.size();
+            return pass();
+        }
+        if (program.finished()) {
+            at = program.output().find(step.text, mark);
+            if (at != std::string::npos) {
+                mark = at + step.text.size();
+                return pass();
+            }
+            return fail("the program " + program.howItEnded() + " without writing " + quoted(step.text) +
+                        "; console text seen after the last match: " + consoleSeen());
+        }
+        if (!tick(deadline)) {
+            return fail("waited " + seconds(settings.timeoutMs) + " for " + quoted(step.text) +
+                        "; console text seen after the last match: " + consoleSeen());
+        }
+    }
+}
+
+bool Runner::currentWindow(std::string& why) {
+    if (window != 0) {
+        if (x.isVisible(window)) return true;
+        why = "the window " + quoted(windowName) + " is no longer open; " + programState();
+        return false;
+    }
+    // No window step yet: the program's own window with a drawing area.
+    if (program.started()) {
+        for (const WindowInfo& w : x.visibleWindows()) {
+            Area area;
+            if (w.pid == program.id() && x.drawingArea(w.id, area) && area.published) {
+                window = w.id;
+                windowName = w.title;
+            }
+        }
+        if (window != 0) return true;
+    }
+    why = "no window to use (name one with a window step); " + windowsOpen();
+    return false;
+}
+
+StepResult Runner::clickAt(const Step& step) {
+    std::string why;
+    if (!currentWindow(why)) return fail(why);
+    Area area;
+    if (!x.drawingArea(window, area)) return fail("the window " + quoted(windowName) + " is gone");
+    if (step.x >= area.width || step.y >= area.height) {
+        return fail("(" + std::to_string(step.x) + ", " + std::to_string(step.y) + ") lies outside the drawing area of " +
+                    std::to_string(area.width) + " x " + std::to_string(area.height));
+    }
+    if (!x.click(window, area.x + step.x, area.y + step.y, why)) return fail(why);
+    program.pump(0);
+    return pass();
+}
+
+StepResult Runner::typeKeys(const Step& step) {
+    std::string why;
+    if (!currentWindow(why)) return fail(why);
+    for (const std::string& chord : step.words) {
+        std::string bad;
+        std::vector<unsigned long> keysyms = chordKeysyms(chord, bad);
+        std::vector<WindowInfo> before = x.visibleWindows();
+        if (!x.typeChord(window, keysyms, why)) return fail(why);
+        // A key that opens a menu or a dialog must see it open before the
+        // next key goes: wait (up to a second) for the windows to change.
+        long long deadline = nowMs() + std::min(1000, settings.timeoutMs);
+        while (tick(deadline)) {
+            std::vector<WindowInfo> now = x.visibleWindows();
+            bool changed = now.size() != before.size();
+            for (size_t i = 0; !changed && i < now.size(); i++) changed = now[i].id != before[i].id;
+            if (changed) {
+                long long settle = nowMs() + 100;
+                while (tick(settle)) {
+                }
+                break;
+            }
+        }
+        if (interrupted) return fail("interrupted");
+    }
+    return pass();
+}
+
+StepResult Runner::comparePicture(const Step& step) {
+    std::string why;
+    if (!currentWindow(why)) return fail(why);
+    Area area;
+    if (!x.drawingArea(window, area)) return fail("the window " + quoted(windowName) + " is gone");
+    // Settled: no change for 0.3 s.
+    long long deadline = nowMs() + settings.timeoutMs;
+    Image last, now;
+    long long changed = nowMs();
+    if (!x.capture(window, area, last)) return fail("cannot read the window " + quoted(windowName) + "; " + programState());
+    while (nowMs() - changed < 300) {
+        if (!tick(deadline)) {
+            return fail("the drawing area was still changing after " + seconds(settings.timeoutMs));
+        }
+        if (!x.capture(window, area, now)) {
+            return fail("cannot read the window " + quoted(windowName) + "; " + programState());
+        }
+        if (now != last) {
+            last.rgb.swap(now.rgb);
+            changed = nowMs();
+        }
+    }
+    const std::string& name = step.words[0];
+    std::string path = pathOf(name), got = path + ".got.png", diff = path + ".diff.png";
+    if (settings.record) {
+        if (!savePicture(path, last, why)) return fail(why);
+        unlink(got.c_str());
+        unlink(diff.c_str());
+        return pass("recorded " + name);
+    }
+    Image want;
+    if (!loadPicture(path, want, why)) {
+        savePicture(got, last, why);
+        return fail("cannot read the picture " + name + " (record it with --record); wrote " + name + ".got.png");
+    }
+    std::string wrote = "wrote " + name + ".got.png and " + name + ".diff.png";
+    auto keepEvidence = [&]() {
+        std::string error;
+        if (!savePicture(got, last, error) || !savePicture(diff, differencePicture(last, want), error)) wrote = error;
+    };
+    if (want.width != last.width || want.height != last.height) {
+        keepEvidence();
+        return fail("the drawing area is " + std::to_string(last.width) + " x " + std::to_string(last.height) +
+                    ", the picture " + name + " " + std::to_string(want.width) + " x " + std::to_string(want.height) +
+                    "; " + wrote);
+    }
+    long differing = countDifferences(last, want), total = long(last.width) * last.height;
+    if (double(differing) > step.tolerance * double(total)) {
+        keepEvidence();
+        std::ostringstream s;
+        s << differing << " of " << total << " pixels differ from " << name << " (share " << double(differing) / total
+          << ", allowed " << step.tolerance << "); " << wrote;
+        return fail(s.str());
+    }
+    unlink(got.c_str());
+    unlink(diff.c_str());
+    return pass(differing ? std::to_string(differing) + " pixels differ, within the tolerance" : "");
+}
+
+StepResult Runner::waitForExit(const Step& step) {
+    if (!program.started()) return fail("no program runs (start one with run)");
+    program.closeInput();
+    long long deadline = nowMs() + settings.timeoutMs;
+    while (!program.finished()) {
+        if (!tick(deadline)) {
+            return fail("the program still runs " + seconds(settings.timeoutMs) +
+                        " after its input ended; console text seen after the last match: " + consoleSeen() + "; " +
+                        windowsOpen());
+        }
+    }
+    if (!program.exitedWith(step.status)) {
+        return fail("the program " + program.howItEnded() + ", expected status " + std::to_string(step.status) +
+                    "; console text seen after the last match: " + consoleSeen());
+    }
+    return pass();
+}
+
+StepResult Runner::compareTranscript(const Step& step) {
+    if (!program.started()) return fail("no program ran (start one with run)");
+    program.pump(0);
+    const std::string& name = step.words[0];
+    std::string path = pathOf(name), got = path + ".got";
+    const std::string& output = program.output();
+    if (settings.record) {
+        if (!writeWhole(path, output)) return fail("cannot write " + name);
+        unlink(got.c_str());
+        return pass("recorded " + name);
+    }
+    std::string want;
+    if (!readWhole(path, want)) return fail("cannot read the transcript " + name + " (record it with --record)");
+    if (want == output) {
+        unlink(got.c_str());
+        return pass();
+    }
+    size_t at = 0;
+    while (at < want.size() && at < output.size() && want[at] == output[at]) at++;
+    size_t lineStart = output.rfind('\n', at == 0 ? 0 : at - 1);
+    lineStart = (lineStart == std::string::npos || at == 0) ? 0 : lineStart + 1;
+    int line = 1;
+    for (size_t i = 0; i < at; i++) line += want[i] == '\n';
+    auto piece = [&](const std::string& text) { return quoted(text.substr(lineStart, at - lineStart + 60)); };
+    std::string wrote = writeWhole(got, output) ? "wrote " + name + ".got" : "cannot write " + name + ".got";
+    return fail("the console output differs from " + name + " in line " + std::to_string(line) + ": expected " +
+                piece(want) + ", got " + piece(output) + "; " + wrote);
+}

@@ -1,0 +1,323 @@
+// xsession.cpp: Xvfb, Xlib and XTest. X errors about windows that went
+// away while we looked at them are expected (the program may end at any
+// moment); they are caught and turn into failed calls, never an exit.
+#include "xsession.h"
+
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int lastError = 0;
+
+int onXError(Display*, XErrorEvent* e) {
+    lastError = e->error_code;
+    return 0;
+}
+
+Display* D(void* p) { return static_cast<Display*>(p); }
+
+std::string windowTitle(Display* dpy, Window w) {
+    Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(dpy, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && type == utf8 && format == 8) {
+        title.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    if (!title.empty()) return title;
+    char* name = nullptr;
+    if (XFetchName(dpy, w, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+pid_t windowPid(Display* dpy, Window w) {
+    Atom netPid = XInternAtom(dpy, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(dpy, w, netPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && format == 32 && count == 1) {
+        pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data) XFree(data);
+    return pid;
+}
+
+void collect(Display* dpy, Window w, std::vector<WindowInfo>& out) {
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return;
+    for (unsigned int i = 0; i < n; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable) continue;
+        std::string title = windowTitle(dpy, children[i]);
+        if (!title.empty()) out.push_back({children[i], title, windowPid(dpy, children[i])});
+        // A window manager's frame holds the program's window one level down.
+        collect(dpy, children[i], out);
+    }
+    if (children) XFree(children);
+}
+
+}  // namespace
+
+XSession::~XSession() {
+    shutdown();
+}
+
+bool XSession::startServer(std::string& error) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    pid_t parent = getpid();
+    server = fork();
+    if (server < 0) {
+        error = std::string("cannot start Xvfb: ") + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (server == 0) {
+        setpgid(0, 0);  // a Ctrl+C at the terminal is ours to pass on
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        int fd = dup(fds[1]);  // without close-on-exec
+        std::string number = std::to_string(fd);
+        execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the number and its line break in two writes and dies if
+    // the pipe is gone before the second: read up to the line break.
+    std::string number;
+    pollfd p = {fds[0], POLLIN, 0};
+    while (poll(&p, 1, 15000) > 0) {
+        char c;
+        ssize_t n = read(fds[0], &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        error = "Xvfb did not start (is the package xvfb installed?)";
+        shutdown();
+        return false;
+    }
+    return connect(":" + number, error);
+}
+
+bool XSession::connect(const std::string& display, std::string& error) {
+    XSetErrorHandler(onXError);
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) {
+        error = "cannot open the X display " + display;
+        shutdown();
+        return false;
+    }
+    int event, errorBase, major, minor;
+    if (!XTestQueryExtension(d, &event, &errorBase, &major, &minor)) {
+        error = "the X display " + display + " has no XTest extension";
+        XCloseDisplay(d);
+        shutdown();
+        return false;
+    }
+    dpy = d;
+    name = display;
+    return true;
+}
+
+std::vector<WindowInfo> XSession::visibleWindows() {
+    std::vector<WindowInfo> out;
+    if (!dpy) return out;
+    XGrabServer(D(dpy));  // a consistent tree while we walk it
+    collect(D(dpy), DefaultRootWindow(D(dpy)), out);
+    XUngrabServer(D(dpy));
+    XSync(D(dpy), False);
+    lastError = 0;
+    return out;
+}
+
+bool XSession::isVisible(unsigned long window) {
+    if (!dpy) return false;
+    lastError = 0;
+    XWindowAttributes a;
+    bool ok = XGetWindowAttributes(D(dpy), window, &a) && a.map_state == IsViewable;
+    XSync(D(dpy), False);
+    return ok && lastError == 0;
+}
+
+bool XSession::drawingArea(unsigned long window, Area& area) {
+    if (!dpy) return false;
+    lastError = 0;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(D(dpy), window, &a)) return false;
+    area = Area{0, 0, a.width, a.height, false};
+    Atom property = XInternAtom(D(dpy), "_VELLO_DRAWING_AREA", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(D(dpy), window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32 && count == 4) {
+        const unsigned long* v = reinterpret_cast<unsigned long*>(data);
+        Area published{int(v[0]), int(v[1]), int(v[2]), int(v[3]), true};
+        // Trust it only where it fits inside the window.
+        if (published.width > 0 && published.height > 0 && published.x + published.width <= a.width &&
+            published.y + published.height <= a.height)
+            area = published;
+    }
+    if (data) XFree(data);
+    XSync(D(dpy), False);
+    return lastError == 0;
+}
+
+bool XSession::capture(unsigned long window, const Area& area, Image& out) {
+    if (!dpy) return false;
+    lastError = 0;
+    XImage* image = XGetImage(D(dpy), window, area.x, area.y, unsigned(area.width), unsigned(area.height), AllPlanes,
+                              ZPixmap);
+    XSync(D(dpy), False);
+    if (image == nullptr || lastError != 0) {
+        if (image) XDestroyImage(image);
+        return false;
+    }
+    out.width = area.width;
+    out.height = area.height;
+    out.rgb.resize(size_t(area.width) * area.height * 3);
+    // The masks say where each colour lies in a pixel (Xvfb: 0xff0000 and so on).
+    auto shiftOf = [](unsigned long mask) {
+        int s = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            s++;
+        }
+        return s;
+    };
+    int rs = shiftOf(image->red_mask), gs = shiftOf(image->green_mask), bs = shiftOf(image->blue_mask);
+    unsigned long rm = image->red_mask >> rs, gm = image->green_mask >> gs, bm = image->blue_mask >> bs;
+    bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && rm == 255 && gm == 255 && bm == 255;
+    for (int y = 0; y < area.height; y++) {
+        uint8_t* q = &out.rgb[3 * size_t(y) * area.width];
+        const uint8_t* row = reinterpret_cast<const uint8_t*>(image->data) + size_t(y) * image->bytes_per_line;
+        for (int x = 0; x < area.width; x++, q += 3) {
+            unsigned long pixel;
+            if (direct) {
+                const uint8_t* p = row + 4 * x;
+                pixel = p[0] | (p[1] << 8) | (p[2] << 16) | (unsigned long)(p[3]) << 24;
+            } else {
+                pixel = XGetPixel(image, x, y);
+            }
+            q[0] = uint8_t(((pixel >> rs) & rm) * 255 / (rm ? rm : 1));
+            q[1] = uint8_t(((pixel >> gs) & gm) * 255 / (gm ? gm : 1));
+            q[2] = uint8_t(((pixel >> bs) & bm) * 255 / (bm ? bm : 1));
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+bool XSession::click(unsigned long window, int x, int y, std::string& error) {
+    Display* d = D(dpy);
+    lastError = 0;
+    int rx, ry;
+    Window child;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rx, &ry, &child) || lastError) {
+        error = "the window is gone";
+        return false;
+    }
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XSync(d, False);
+    // The program sees the pointer arrive before the press.
+    usleep(30000);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+bool XSession::typeChord(unsigned long window, const std::vector<unsigned long>& keysyms, std::string& error) {
+    Display* d = D(dpy);
+    lastError = 0;
+    // Without a window manager nothing gives the window the focus. While an
+    // open menu holds the keyboard, a focus change is only noted by the
+    // program (NotifyWhileGrabbed), and the focus is ours already anyway.
+    Window focus;
+    int revert;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus != window) XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+    if (lastError) {
+        error = "the window is gone";
+        return false;
+    }
+    std::vector<KeyCode> pressed;
+    for (unsigned long sym : keysyms) {
+        KeyCode code = XKeysymToKeycode(d, sym);
+        if (code == 0) {
+            error = std::string("no key gives ") + XKeysymToString(sym) + " on this keyboard";
+            return false;
+        }
+        // An upper-case letter or a symbol above a digit needs Shift.
+        if (XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym) {
+            KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+            XTestFakeKeyEvent(d, shift, True, CurrentTime);
+            pressed.push_back(shift);
+        }
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        pressed.push_back(code);
+    }
+    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+void XSession::shutdown() {
+    if (dpy) XCloseDisplay(D(dpy));
+    dpy = nullptr;
+    if (server > 0) {
+        kill(server, SIGTERM);
+        for (int i = 0; i < 100; i++) {
+            if (waitpid(server, nullptr, WNOHANG) == server) {
+                server = -1;
+                return;
+            }
+            usleep(20000);
+        }
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+        server = -1;
+    }
+}

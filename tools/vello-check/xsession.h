@@ -1,0 +1,64 @@
+// xsession.h: the X side of a check: a private Xvfb (or a given display),
+// the windows on it, input through XTest and pictures through XGetImage.
+// Xlib stays inside xsession.cpp; windows are plain numbers here.
+#ifndef VELLO_CHECK_XSESSION_H
+#define VELLO_CHECK_XSESSION_H
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "image.h"
+
+struct WindowInfo {
+    unsigned long id = 0;
+    std::string title;
+    pid_t pid = 0;  // _NET_WM_PID, 0 when not set
+};
+
+// Where a window's drawing area lies in it, in pixels.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool published = false;  // false: no _VELLO_DRAWING_AREA, the whole window is taken
+};
+
+class XSession {
+public:
+    XSession() = default;
+    ~XSession();  // closes the connection and stops our own server
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Starts a private Xvfb and connects to it; false with the reason.
+    bool startServer(std::string& error);
+    // Connects to an existing display such as ":3".
+    bool connect(const std::string& display, std::string& error);
+    const std::string& display() const { return name; }
+    // The Xvfb process we started, or -1.
+    pid_t serverPid() const { return server; }
+
+    // The visible windows that have a title, topmost last.
+    std::vector<WindowInfo> visibleWindows();
+    // True while the window exists and is visible.
+    bool isVisible(unsigned long window);
+    // The window's drawing area (see Area).
+    bool drawingArea(unsigned long window, Area& area);
+    // The pixels of `area` of the window as it shows them now.
+    bool capture(unsigned long window, const Area& area, Image& out);
+    // A left click at (x, y) of the window's own coordinates.
+    bool click(unsigned long window, int x, int y, std::string& error);
+    // Gives the window the keyboard focus (unless the keyboard is grabbed,
+    // as by an open menu) and types one chord of keysyms.
+    bool typeChord(unsigned long window, const std::vector<unsigned long>& keysyms, std::string& error);
+
+    // Stops our own server (idempotent).
+    void shutdown();
+
+private:
+    void* dpy = nullptr;  // Display*
+    std::string name;
+    pid_t server = -1;
+};
+
+#endif
