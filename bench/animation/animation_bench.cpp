@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,7 +60,7 @@ std::vector<std::string> makePalette() {
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    size_t i = static_cast<size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
     return values[i];
 }
 
@@ -108,7 +109,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     int dropped = 0, doubled = 0;
     for (size_t i = 1; i < tickTimes.size(); i++) {
         double gap = tickTimes[i] - tickTimes[i - 1];
-        if (gap >= 1.5 * PERIOD_MS) dropped += static_cast<int>(gap / PERIOD_MS + 0.5) - 1;
+        if (gap >= 1.5 * PERIOD_MS) dropped += static_cast<int>(std::lround(gap / PERIOD_MS)) - 1;
         if (gap <= 0.5 * PERIOD_MS) doubled++;
     }
     state.counters["median_ms"] = percentile(frameMs, 0.5);

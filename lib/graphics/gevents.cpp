@@ -37,7 +37,7 @@ std::string typeName(const char* const* names, int count, int type) {
     return (type >= 0 && type < count) ? names[type] : "";
 }
 
-const char* const WINDOW_TYPE_NAMES[] = {"WINDOW_ACTIVATED",   "WINDOW_CLOSED",    "WINDOW_CLOSING",
+const char* const WINDOW_TYPE_NAMES[] = {"WINDOW_ACTIVATED",   "WINDOW_CLOSED",      "WINDOW_CLOSING",
                                          "WINDOW_DEACTIVATED", "WINDOW_DEICONIFIED", "WINDOW_ICONIFIED",
                                          "WINDOW_OPENED"};
 const char* const MOUSE_TYPE_NAMES[] = {"MOUSE_PRESSED", "MOUSE_RELEASED", "MOUSE_CLICKED", "MOUSE_MOVED",
@@ -61,8 +61,8 @@ struct EventQueue {
     int mousePressesLeftOut = 0;
     bool lastReleaseLeftOut = false;
     bool lastKeyPressLeftOut = false;
-    std::set<int> keysLeftOut;   // key codes pressed while full
-    std::set<int> keysDown;      // key codes whose press is queued or taken, not yet released
+    std::set<int> keysLeftOut;  // key codes pressed while full
+    std::set<int> keysDown;     // key codes whose press is queued or taken, not yet released
 };
 
 EventQueue& queue() {
@@ -106,9 +106,8 @@ bool makeRoomLocked(EventQueue& q) {
         victim = std::find_if(q.events.begin(), q.events.end(), isMotion);
         q.motionCount--;
     } else if (q.wantedClasses != ALL_CLASSES) {
-        victim = std::find_if(q.events.begin(), q.events.end(), [&q](const GEvent& e) {
-            return (q.wantedClasses & (1u << e.getEventClass())) == 0;
-        });
+        victim = std::find_if(q.events.begin(), q.events.end(),
+                              [&q](const GEvent& e) { return (q.wantedClasses & (1u << e.getEventClass())) == 0; });
     }
     if (victim == q.events.end()) return false;
     q.events.erase(victim);
@@ -202,13 +201,21 @@ void waitForEventOfClass(GEvent& e, int wanted) {
     e = next;
 }
 
-} // namespace
+}  // namespace
 
 // --- GEvent ---
 
 GEvent::GEvent()
-    : eventClass(NULL_EVENT), eventType(0), time(nowMilliseconds()), valid(false), window(nullptr), x(0), y(0),
-      keyCode(0), modifiers(0), timerId(0) {}
+    : eventClass(NULL_EVENT),
+      eventType(0),
+      time(nowMilliseconds()),
+      valid(false),
+      window(nullptr),
+      x(0),
+      y(0),
+      keyCode(0),
+      modifiers(0),
+      timerId(0) {}
 
 GEvent::GEvent(int eventClass, int eventType) : GEvent() {
     this->eventClass = eventClass;
@@ -227,9 +234,15 @@ bool GEvent::adopt(const GEvent& e, int wanted) {
     return true;
 }
 
-int GEvent::getEventClass() const { return eventClass; }
-double GEvent::getEventTime() const { return time; }
-bool GEvent::isValid() const { return valid; }
+int GEvent::getEventClass() const {
+    return eventClass;
+}
+double GEvent::getEventTime() const {
+    return time;
+}
+bool GEvent::isValid() const {
+    return valid;
+}
 
 std::string GEvent::toString() const {
     switch (eventClass) {
@@ -247,16 +260,22 @@ std::string GEvent::toString() const {
 
 GWindowEvent::GWindowEvent() = default;
 
-GWindowEvent::GWindowEvent(int type, GWindow* window) : GEvent(WINDOW_EVENT, type) { this->window = window; }
+GWindowEvent::GWindowEvent(int type, GWindow* window) : GEvent(WINDOW_EVENT, type) {
+    this->window = window;
+}
 
-GWindowEvent::GWindowEvent(const GEvent& e) { adopt(e, WINDOW_EVENT); }
+GWindowEvent::GWindowEvent(const GEvent& e) {
+    adopt(e, WINDOW_EVENT);
+}
 
 int GWindowEvent::getEventType() const {
     if (!valid) error("getEventType: Event is not valid");
     return eventType;
 }
 
-GWindow* GWindowEvent::getGWindow() const { return window; }
+GWindow* GWindowEvent::getGWindow() const {
+    return window;
+}
 
 std::string GWindowEvent::toString() const {
     if (!valid) return "GWindowEvent(?)";
@@ -282,7 +301,9 @@ int GActionEvent::getEventType() const {
     return eventType;
 }
 
-void* GActionEvent::getSource() const { return window; }
+void* GActionEvent::getSource() const {
+    return window;
+}
 
 std::string GActionEvent::getActionCommand() const {
     if (!valid) error("getEventType: Event is not valid");
@@ -300,7 +321,9 @@ GTimerEvent::GTimerEvent() = default;
 
 GTimerEvent::GTimerEvent(int type) : GEvent(TIMER_EVENT, type) {}
 
-GTimerEvent::GTimerEvent(int type, int timerId) : GEvent(TIMER_EVENT, type) { this->timerId = timerId; }
+GTimerEvent::GTimerEvent(int type, int timerId) : GEvent(TIMER_EVENT, type) {
+    this->timerId = timerId;
+}
 
 GTimerEvent::GTimerEvent(const GEvent& e) {
     if (adopt(e, TIMER_EVENT)) timerId = e.timerId;
@@ -343,7 +366,9 @@ int GMouseEvent::getEventType() const {
     return eventType;
 }
 
-GWindow* GMouseEvent::getGWindow() const { return window; }
+GWindow* GMouseEvent::getGWindow() const {
+    return window;
+}
 
 double GMouseEvent::getX() const {
     if (!valid) error("getX: Event is not valid");
@@ -357,8 +382,7 @@ double GMouseEvent::getY() const {
 
 std::string GMouseEvent::toString() const {
     if (!valid) return "GMouseEvent(?)";
-    return "GMouseEvent:" + typeName(MOUSE_TYPE_NAMES, 5, eventType) + "(" + numberText(x) + ", " + numberText(y) +
-           ")";
+    return "GMouseEvent:" + typeName(MOUSE_TYPE_NAMES, 5, eventType) + "(" + numberText(x) + ", " + numberText(y) + ")";
 }
 
 // --- GKeyEvent ---
@@ -385,16 +409,24 @@ int GKeyEvent::getModifiers() const {
     return modifiers;
 }
 
-bool GKeyEvent::isShiftKeyDown() const { return (getModifiers() & SHIFT_DOWN) != 0; }
-bool GKeyEvent::isControlKeyDown() const { return (getModifiers() & CONTROL_DOWN) != 0; }
-bool GKeyEvent::isAltKeyDown() const { return (getModifiers() & ALT_DOWN) != 0; }
+bool GKeyEvent::isShiftKeyDown() const {
+    return (getModifiers() & SHIFT_DOWN) != 0;
+}
+bool GKeyEvent::isControlKeyDown() const {
+    return (getModifiers() & CONTROL_DOWN) != 0;
+}
+bool GKeyEvent::isAltKeyDown() const {
+    return (getModifiers() & ALT_DOWN) != 0;
+}
 
 int GKeyEvent::getEventType() const {
     if (!valid) error("getEventType: Event is not valid");
     return eventType;
 }
 
-GWindow* GKeyEvent::getGWindow() const { return window; }
+GWindow* GKeyEvent::getGWindow() const {
+    return window;
+}
 
 int GKeyEvent::getKey() const {
     if (!valid) error("getKey: Event is not valid");

@@ -102,8 +102,8 @@ enum EventType {
 // gives NUL, and no KEY_TYPED comes). The keypad's keys give the same codes.
 enum NamedKeyCode {
     BACKSPACE_KEY = 8,
-    TAB_KEY = 9,          // Shift+Tab too, with isShiftKeyDown
-    ENTER_KEY = 10,       // Return and the keypad's Enter: '\n'
+    TAB_KEY = 9,     // Shift+Tab too, with isShiftKeyDown
+    ENTER_KEY = 10,  // Return and the keypad's Enter: '\n'
     ESCAPE_KEY = 27,
     DELETE_KEY = 127,
 
@@ -115,7 +115,7 @@ enum NamedKeyCode {
     END_KEY = 261,
     PAGE_UP_KEY = 262,
     PAGE_DOWN_KEY = 263,
-    F1_KEY = 265,         // F1_KEY + n - 1 is Fn, up to F12_KEY
+    F1_KEY = 265,  // F1_KEY + n - 1 is Fn, up to F12_KEY
     F2_KEY = 266,
     F3_KEY = 267,
     F4_KEY = 268,
@@ -130,11 +130,7 @@ enum NamedKeyCode {
 };
 
 // Bits of GKeyEvent::getModifiers.
-enum ModifierKey {
-    SHIFT_DOWN = 1,
-    CONTROL_DOWN = 2,
-    ALT_DOWN = 4
-};
+enum ModifierKey { SHIFT_DOWN = 1, CONTROL_DOWN = 2, ALT_DOWN = 4 };
 
 // The most events the queue holds (see the top of this file).
 const int MAX_QUEUED_EVENTS = 10000;
@@ -176,8 +172,8 @@ protected:
     double x;
     double y;
     int keyCode;
-    int modifiers;   // SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN of a key event
-    int timerId;     // the timer of a timer event; 0 when made by hand
+    int modifiers;  // SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN of a key event
+    int timerId;    // the timer of a timer event; 0 when made by hand
 
     friend class GWindowEvent;
     friend class GActionEvent;
@@ -189,13 +185,13 @@ protected:
 // An event about the window itself (activated, closed, ...).
 class GWindowEvent : public GEvent {
 public:
-    GWindowEvent();                                  // invalid, no class
-    GWindowEvent(int type, GWindow* window);         // valid WINDOW_EVENT
-    explicit GWindowEvent(const GEvent& e);          // valid only if e is a valid window event
+    GWindowEvent();                           // invalid, no class
+    GWindowEvent(int type, GWindow* window);  // valid WINDOW_EVENT
+    explicit GWindowEvent(const GEvent& e);   // valid only if e is a valid window event
 
-    int getEventType() const;                        // error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;                     // no check
-    std::string toString() const override;           // "GWindowEvent:WINDOW_OPENED(0, 0)" or "GWindowEvent(?)"
+    int getEventType() const;               // error "getEventType: Event is not valid" if invalid
+    GWindow* getGWindow() const;            // no check
+    std::string toString() const override;  // "GWindowEvent:WINDOW_OPENED(0, 0)" or "GWindowEvent(?)"
 };
 
 // An action of some source object, with a command text.
@@ -205,23 +201,23 @@ public:
     GActionEvent(int type, void* source, std::string actionCommand);
     explicit GActionEvent(const GEvent& e);
 
-    int getEventType() const;                        // error "getEventType: Event is not valid" if invalid
-    void* getSource() const;                         // no check
-    std::string getActionCommand() const;            // error "getEventType: Event is not valid" if invalid
-    std::string toString() const override;           // "GActionEvent:ACTION_PERFORMED(cmd)" or "GActionEvent(?)"
+    int getEventType() const;               // error "getEventType: Event is not valid" if invalid
+    void* getSource() const;                // no check
+    std::string getActionCommand() const;   // error "getEventType: Event is not valid" if invalid
+    std::string toString() const override;  // "GActionEvent:ACTION_PERFORMED(cmd)" or "GActionEvent(?)"
 };
 
 // A timer tick (type TIMER_TICKED when made by a timer of GWindow::startTimer).
 class GTimerEvent : public GEvent {
 public:
     GTimerEvent();
-    explicit GTimerEvent(int type);                  // timer id 0
+    explicit GTimerEvent(int type);  // timer id 0
     GTimerEvent(int type, int timerId);
     explicit GTimerEvent(const GEvent& e);
 
-    int getEventType() const;                        // error "getEventType: Event is not valid" if invalid
-    int getTimerId() const;                          // what startTimer returned; error "getTimerId: Event is not valid"
-    std::string toString() const override;           // "GTimerEvent:TIMER_TICKED()" or "GTimerEvent(?)"
+    int getEventType() const;               // error "getEventType: Event is not valid" if invalid
+    int getTimerId() const;                 // what startTimer returned; error "getTimerId: Event is not valid"
+    std::string toString() const override;  // "GTimerEvent:TIMER_TICKED()" or "GTimerEvent(?)"
 };
 
 // A mouse press, release, click, move or drag at a point of the window.
@@ -231,30 +227,31 @@ public:
     GMouseEvent(int type, GWindow* window, double x, double y);
     explicit GMouseEvent(const GEvent& e);
 
-    int getEventType() const;                        // error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;                     // no check
-    double getX() const;                             // error "getX: Event is not valid" if invalid
-    double getY() const;                             // error "getY: Event is not valid" if invalid
-    std::string toString() const override;           // "GMouseEvent:MOUSE_CLICKED(120, 45)" or "GMouseEvent(?)"
+    int getEventType() const;               // error "getEventType: Event is not valid" if invalid
+    GWindow* getGWindow() const;            // no check
+    double getX() const;                    // error "getX: Event is not valid" if invalid
+    double getY() const;                    // error "getY: Event is not valid" if invalid
+    std::string toString() const override;  // "GMouseEvent:MOUSE_CLICKED(120, 45)" or "GMouseEvent(?)"
 };
 
 // A key press, release or typed character (see the cheat sheet above).
 class GKeyEvent : public GEvent {
 public:
     GKeyEvent();
-    GKeyEvent(int type, GWindow* window, int keyCode);   // no modifiers
+    GKeyEvent(int type, GWindow* window, int keyCode);  // no modifiers
     GKeyEvent(int type, GWindow* window, int keyCode, int modifiers);
     explicit GKeyEvent(const GEvent& e);
 
-    int getEventType() const;                        // error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;                     // no check
-    int getKey() const;                              // error "getKey: Event is not valid" if invalid
-    char getChar() const;                            // key code 0..255 as a char, else NUL; error "getChar: Event is not valid"
-    int getModifiers() const;                        // SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN; error "getModifiers: Event is not valid"
-    bool isShiftKeyDown() const;                     // the bits of getModifiers, with its check
+    int getEventType() const;     // error "getEventType: Event is not valid" if invalid
+    GWindow* getGWindow() const;  // no check
+    int getKey() const;           // error "getKey: Event is not valid" if invalid
+    char getChar() const;         // key code 0..255 as a char, else NUL; error "getChar: Event is not valid"
+    int getModifiers() const;     // SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN; error "getModifiers: Event is not valid"
+    bool isShiftKeyDown() const;  // the bits of getModifiers, with its check
     bool isControlKeyDown() const;
     bool isAltKeyDown() const;
-    std::string toString() const override;           // "GKeyEvent:KEY_TYPED('A')", "GKeyEvent:KEY_TYPED('\11')" or "GKeyEvent(?)"
+    std::string toString()
+        const override;  // "GKeyEvent:KEY_TYPED('A')", "GKeyEvent:KEY_TYPED('\11')" or "GKeyEvent(?)"
 };
 
 // --- Taking events (application thread; oldest first) ---

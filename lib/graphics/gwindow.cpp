@@ -142,7 +142,9 @@ int GWindow::startTimer(double milliseconds) {
     return pcgraphics::startTimer(static_cast<int>(period));
 }
 
-void GWindow::stopTimer(int timerId) { pcgraphics::stopTimer(timerId); }
+void GWindow::stopTimer(int timerId) {
+    pcgraphics::stopTimer(timerId);
+}
 
 void GWindow::setRepaintFunction(RepaintFunction fn) {
     GPainter* painter = (fn != nullptr) ? new GPainter(fn) : nullptr;

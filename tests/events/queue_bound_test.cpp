@@ -67,8 +67,12 @@ void expectWholeClicks(const std::vector<GEvent>& events) {
 
 class QueueBoundTest : public ::testing::Test {
 protected:
-    void SetUp() override { eventqueue::resetForTesting(); }
-    void TearDown() override { eventqueue::resetForTesting(); }
+    void SetUp() override {
+        eventqueue::resetForTesting();
+    }
+    void TearDown() override {
+        eventqueue::resetForTesting();
+    }
 };
 
 TEST_F(QueueBoundTest, MotionGoesFirst) {

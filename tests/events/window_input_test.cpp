@@ -95,12 +95,12 @@ protected:
 TEST_F(WindowInput, TypedKeysArriveAsPressTypedRelease) {
     run("xdotool key --delay 30 a shift+b Left Return");
     std::vector<GEvent> keys = takeEvents(KEY_EVENT, 11);
-    EXPECT_EQ(texts(keys), (std::vector<std::string>{
-                               "GKeyEvent:KEY_PRESSED('a')", "GKeyEvent:KEY_TYPED('a')", "GKeyEvent:KEY_RELEASED('a')",
-                               "GKeyEvent:KEY_PRESSED('B')", "GKeyEvent:KEY_TYPED('B')", "GKeyEvent:KEY_RELEASED('B')",
-                               "GKeyEvent:KEY_PRESSED('\\0')", "GKeyEvent:KEY_RELEASED('\\0')",
-                               "GKeyEvent:KEY_PRESSED('\\12')", "GKeyEvent:KEY_TYPED('\\12')",
-                               "GKeyEvent:KEY_RELEASED('\\12')"}));
+    EXPECT_EQ(texts(keys),
+              (std::vector<std::string>{
+                  "GKeyEvent:KEY_PRESSED('a')", "GKeyEvent:KEY_TYPED('a')", "GKeyEvent:KEY_RELEASED('a')",
+                  "GKeyEvent:KEY_PRESSED('B')", "GKeyEvent:KEY_TYPED('B')", "GKeyEvent:KEY_RELEASED('B')",
+                  "GKeyEvent:KEY_PRESSED('\\0')", "GKeyEvent:KEY_RELEASED('\\0')", "GKeyEvent:KEY_PRESSED('\\12')",
+                  "GKeyEvent:KEY_TYPED('\\12')", "GKeyEvent:KEY_RELEASED('\\12')"}));
     ASSERT_EQ(keys.size(), 11u);
     const int codes[] = {'a', 'a', 'a', 'B', 'B', 'B', LEFT_ARROW_KEY, LEFT_ARROW_KEY, ENTER_KEY, ENTER_KEY, ENTER_KEY};
     for (size_t i = 0; i < keys.size(); i++) {

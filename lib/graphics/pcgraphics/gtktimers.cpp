@@ -21,7 +21,7 @@ struct TimerSource {
     GSource source;  // first: GLib allocates the whole struct
     int id;
     gint64 periodUs;
-    gint64 nextUs;   // monotonic time of the next tick
+    gint64 nextUs;  // monotonic time of the next tick
 };
 
 // Running timers by id. `lock` also orders a tick against a stop: a tick
