@@ -1,7 +1,8 @@
-// dawg.h: the edge word of a directed acyclic word graph and the reader of
-// DAWG files, which checks a file's header and graph before it trusts them.
-// Depends on nothing but the standard library; the Lexicon turns the
-// reader's verdicts into error messages.
+/// \file
+/// dawg.h: the edge word of a directed acyclic word graph and the reader of
+/// DAWG files, which checks a file's header and graph before it trusts them.
+/// Depends on nothing but the standard library; the Lexicon turns the
+/// reader's verdicts into error messages.
 #ifndef VELLO_COLLECTIONS_DAWG_H
 #define VELLO_COLLECTIONS_DAWG_H
 
@@ -9,58 +10,67 @@
 #include <iosfwd>
 #include <memory>
 
-// One edge of the graph. Bits 0-4: letter code (1 = a ... 26 = z); bit 5:
-// last edge of its sibling list; bit 6: the path to this edge spells a word;
-// bits 8-31: index of the first edge of the child list, 0 for none.
+/// One edge of the graph. Bits 0-4: letter code (1 = a ... 26 = z); bit 5:
+/// last edge of its sibling list; bit 6: the path to this edge spells a word;
+/// bits 8-31: index of the first edge of the child list, 0 for none.
 typedef std::uint32_t DawgEdge;
 
 namespace dawg {
 
+///@{
+/// The masks and the shift of an edge's fields, as laid out at DawgEdge.
 const DawgEdge LETTER_MASK = 0x1f;
 const DawgEdge LAST_SIBLING_BIT = 0x20;
 const DawgEdge ENDS_WORD_BIT = 0x40;
 const int FIRST_CHILD_SHIFT = 8;
+///@}
 
-// The largest index a firstChild field can hold.
+/// The largest index a firstChild field can hold.
 const std::uint32_t MAX_FIRST_CHILD = 0xffffff;
 
+///@{
+/// The fields of an edge: letter code, last-sibling bit, word-end bit, first child.
 inline int letterOf(DawgEdge edge) { return static_cast<int>(edge & LETTER_MASK); }
 inline bool isLastSibling(DawgEdge edge) { return (edge & LAST_SIBLING_BIT) != 0; }
 inline bool endsWord(DawgEdge edge) { return (edge & ENDS_WORD_BIT) != 0; }
 inline std::uint32_t firstChildOf(DawgEdge edge) { return edge >> FIRST_CHILD_SHIFT; }
+///@}
 
-// Builds an edge word; `letter` is a code 0-31, `firstChild` at most MAX_FIRST_CHILD.
+/// Builds an edge word; `letter` is a code 0-31, `firstChild` at most MAX_FIRST_CHILD.
 inline DawgEdge makeEdge(int letter, bool lastSibling, bool wordEnd, std::uint32_t firstChild) {
     return (firstChild << FIRST_CHILD_SHIFT) | (wordEnd ? ENDS_WORD_BIT : 0) |
            (lastSibling ? LAST_SIBLING_BIT : 0) | (static_cast<DawgEdge>(letter) & LETTER_MASK);
 }
 
-// The letter code a character is compared with: its lower-cased byte value
-// minus 96. Characters outside a to z give codes no well-formed edge carries.
+/// The letter code a character is compared with: its lower-cased byte value
+/// minus 96. Characters outside a to z give codes no well-formed edge carries.
 int letterCode(char ch);
 
-// A graph that passed every check: an owned edge array in host order.
+/// A graph that passed every check: an owned edge array in host order.
 struct Graph {
+    ///@{
+    /// The edges, their number, the index of the root's list and the number of words.
     std::unique_ptr<DawgEdge[]> edges;
     int edgeCount = 0;
     int startIndex = 0;
     int wordCount = 0;
+    ///@}
 };
 
-// Reads a DAWG file (signature, header, big-endian edge data) from the
-// stream's current position. True when the file is well formed: `graph` then
-// holds the edges and their word count. False for an unreadable header, a
-// wrong signature, a negative start index or byte count, a byte count that is
-// not a multiple of four, no edges, a start index outside the edges, a data
-// block cut short, or a graph that fails checkGraph; `graph` is then left
-// untouched. Never allocates for data the stream cannot supply.
+/// Reads a DAWG file (signature, header, big-endian edge data) from the
+/// stream's current position. True when the file is well formed: `graph` then
+/// holds the edges and their word count. False for an unreadable header, a
+/// wrong signature, a negative start index or byte count, a byte count that is
+/// not a multiple of four, no edges, a start index outside the edges, a data
+/// block cut short, or a graph that fails checkGraph; `graph` is then left
+/// untouched. Never allocates for data the stream cannot supply.
 bool readGraph(std::istream& in, Graph& graph);
 
-// Checks that edges[0..edgeCount) starting at `startIndex` form a graph every
-// lookup and walk can use without leaving the array: at least one edge, every
-// reachable sibling list ends inside the array, every firstChild points
-// inside it, no path leads back into a list it came from, and the number of
-// words fits an int. Stores that number in `wordCount` when it returns true.
+/// Checks that edges[0..edgeCount) starting at `startIndex` form a graph every
+/// lookup and walk can use without leaving the array: at least one edge, every
+/// reachable sibling list ends inside the array, every firstChild points
+/// inside it, no path leads back into a list it came from, and the number of
+/// words fits an int. Stores that number in `wordCount` when it returns true.
 bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordCount);
 
 }  // namespace dawg

@@ -1,12 +1,13 @@
-// foreach.h: the loop `foreach (T x in c) body`, which runs body once for
-// every element of a snapshot copy of c, in c's iteration order.
-// Works for every collection with an `iterator` type and begin()/end()
-// (Set, Map over its keys, Lexicon). Depends on nothing but the standard library.
-//
-// This header makes `in` a macro. Include it in source files, after every
-// other header, and never from a header: an identifier `in` written after it
-// (std::ios::in, a parameter named in) no longer compiles. The stream
-// headers are included here first so that their own uses of `in` are safe.
+/// \file
+/// foreach.h: the loop `foreach (T x in c) body`, which runs body once for
+/// every element of a snapshot copy of c, in c's iteration order.
+/// Works for every collection with an `iterator` type and begin()/end()
+/// (Set, Map over its keys, Lexicon). Depends on nothing but the standard library.
+///
+/// This header makes `in` a macro. Include it in source files, after every
+/// other header, and never from a header: an identifier `in` written after it
+/// (std::ios::in, a parameter named in) no longer compiles. The stream
+/// headers are included here first so that their own uses of `in` are safe.
 #ifndef VELLO_COLLECTIONS_FOREACH_H
 #define VELLO_COLLECTIONS_FOREACH_H
 
@@ -22,13 +23,13 @@
 
 namespace _fe {
 
-// A walk over a snapshot of some collection; destroyed through this base.
+/// A walk over a snapshot of some collection; destroyed through this base.
 class Range {
 public:
     virtual ~Range();
 };
 
-// The snapshot of a collection of type C and the walk's position in it.
+/// The snapshot of a collection of type C and the walk's position in it.
 template <typename C>
 class CRange : public Range {
 public:
@@ -42,9 +43,9 @@ public:
 
 }  // namespace _fe
 
-// The state of one running foreach: `state` is 0 before a fetch, 1 after a
-// fetch that found an element, 2 after one that found none and while the body
-// runs; `range` is made on the first pass and owned.
+/// The state of one running foreach: `state` is 0 before a fetch, 1 after a
+/// fetch that found an element, 2 after one that found none and while the body
+/// runs; `range` is made on the first pass and owned.
 struct ForeachState {
     ForeachState() : state(0), range(nullptr) {}
     ~ForeachState() {
@@ -53,15 +54,18 @@ struct ForeachState {
     ForeachState(const ForeachState&) = delete;
     ForeachState& operator=(const ForeachState&) = delete;
 
+    ///@{
+    /// The step and the snapshot, as described above.
     int state;
     _fe::Range* range;
+    ///@}
 };
 
 namespace _fe {
 
-// Takes the next element of the snapshot, making the snapshot on the first
-// pass. The collection expression is only evaluated then, through source.
-// At the end it sets state 2 and gives a default element.
+/// Takes the next element of the snapshot, making the snapshot on the first
+/// pass. The collection expression is only evaluated then, through source.
+/// At the end it sets state 2 and gives a default element.
 template <typename Source>
 auto fetch(ForeachState& s, Source source)
     -> std::decay_t<decltype(*std::declval<typename std::decay_t<decltype(source())>::iterator&>())> {
@@ -81,15 +85,17 @@ auto fetch(ForeachState& s, Source source)
 
 }  // namespace _fe
 
-// The outer loop runs once per element; the inner loop runs the body at most
-// once and is left through its test, so `break` (state stays 2) ends the whole
-// loop while `continue` (state back to 0, then 1) goes on to the next element.
+/// The outer loop runs once per element; the inner loop runs the body at most
+/// once and is left through its test, so `break` (state stays 2) ends the whole
+/// loop while `continue` (state back to 0, then 1) goes on to the next element.
 #define _fe_foreach_(declaration, collection)                                                       \
     for (ForeachState _fe_state; _fe_state.state < 2;)                                              \
         for (declaration = _fe::fetch(_fe_state, [&]() -> decltype(auto) { return (collection); }); \
              _fe_state.state++ == 1; _fe_state.state = 0)
 
+/// `foreach (T x in c) body`: body once for every element of a snapshot copy of c.
 #define foreach(arg) _fe_foreach_(arg)
+/// The `in` of foreach; defined as a comma (see the top of this header).
 #define in ,
 
 #endif

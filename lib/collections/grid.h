@@ -1,5 +1,6 @@
-// grid.h: Grid<T>, the library's fixed-shape two-dimensional array, a value type.
-// Depends on the runtime's `error`.
+/// \file
+/// grid.h: Grid<T>, the library's fixed-shape two-dimensional array, a value type.
+/// Depends on the runtime's `error`.
 #ifndef VELLO_COLLECTIONS_GRID_H
 #define VELLO_COLLECTIONS_GRID_H
 
@@ -12,27 +13,27 @@
 namespace detail {
 struct CollectionInspector;
 
-// "Attempt to resize grid to invalid size (rows, cols)".
+/// "Attempt to resize grid to invalid size (rows, cols)".
 std::string invalidGridSizeMessage(int rows, int cols);
 }  // namespace detail
 
-// A rows x cols array of T, stored row by row: cell (row, col) is slot
-// row * cols + col.
-//
-// Invariants: `elements` is null only while the grid has never been sized;
-// otherwise it holds exactly rows * cols constructed cells. T must be
-// default-constructible and copy-assignable.
-//
-// References to cells stay valid until the next resize, assignment or
-// destruction.
+/// A rows x cols array of T, stored row by row: cell (row, col) is slot
+/// row * cols + col.
+///
+/// Invariants: `elements` is null only while the grid has never been sized;
+/// otherwise it holds exactly rows * cols constructed cells. T must be
+/// default-constructible and copy-assignable.
+///
+/// References to cells stay valid until the next resize, assignment or
+/// destruction.
 template <typename T>
 class Grid {
 public:
-    // One row of a grid, alive only for one grid[row][col] access; the row
-    // is checked together with the column.
+    /// One row of a grid, alive only for one grid[row][col] access; the row
+    /// is checked together with the column.
     class GridRow {
     public:
-        // The cell (row, col); "Grid index values out of range" outside the grid.
+        /// The cell (row, col); "Grid index values out of range" outside the grid.
         T& operator[](int col) {
             if (!grid->isInside(row, col)) error("Grid index values out of range");
             return grid->elements[grid->slot(row, col)];
@@ -46,9 +47,10 @@ public:
         int row;
     };
 
-    // The read-only row of a const grid.
+    /// The read-only row of a const grid.
     class ConstGridRow {
     public:
+        /// The cell (row, col); "Grid index values out of range" outside the grid.
         const T& operator[](int col) const {
             if (!grid->isInside(row, col)) error("Grid index values out of range");
             return grid->elements[grid->slot(row, col)];
@@ -62,20 +64,20 @@ public:
         int row;
     };
 
-    // A 0 x 0 grid that owns nothing.
+    /// A 0 x 0 grid that owns nothing.
     Grid() : elements(nullptr), rows(0), cols(0) {}
 
-    // A rows x cols grid of T(); negative sizes are an error as for resize.
+    /// A rows x cols grid of T(); negative sizes are an error as for resize.
     Grid(int rows, int cols) : elements(nullptr), rows(0), cols(0) {
         resize(rows, cols);
     }
 
-    // An independent copy of every cell.
+    /// An independent copy of every cell.
     Grid(const Grid& src) : elements(nullptr), rows(0), cols(0) {
         copyFrom(src);
     }
 
-    // Replaces the contents by a copy of src; assigning a grid to itself does nothing.
+    /// Replaces the contents by a copy of src; assigning a grid to itself does nothing.
     Grid& operator=(const Grid& src) {
         if (this != &src) copyFrom(src);
         return *this;
@@ -85,17 +87,19 @@ public:
         delete[] elements;
     }
 
+    /// The number of rows.
     int rowCount() const {
         return rows;
     }
 
+    /// The number of columns.
     int colCount() const {
         return cols;
     }
 
-    // Gives the grid the new shape with every cell T(), discarding all old
-    // contents. A negative size reports "Attempt to resize grid to invalid
-    // size (rows, cols)" and leaves the grid as it was.
+    /// Gives the grid the new shape with every cell T(), discarding all old
+    /// contents. A negative size reports "Attempt to resize grid to invalid
+    /// size (rows, cols)" and leaves the grid as it was.
     void resize(int rows, int cols) {
         if (rows < 0 || cols < 0) error(detail::invalidGridSizeMessage(rows, cols));
         std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
@@ -108,22 +112,23 @@ public:
         this->cols = cols;
     }
 
-    // True when (row, col) is a cell of the grid.
+    /// True when (row, col) is a cell of the grid.
     bool isInside(int row, int col) const {
         return row >= 0 && row < rows && col >= 0 && col < cols;
     }
 
-    // A copy of the cell (row, col); "get: Grid indices out of bounds" outside the grid.
+    /// A copy of the cell (row, col); "get: Grid indices out of bounds" outside the grid.
     T get(int row, int col) const {
         if (!isInside(row, col)) error("get: Grid indices out of bounds");
         return elements[slot(row, col)];
     }
 
-    // The row for grid[row][col]; nothing is checked until the column is given.
+    /// The row for grid[row][col]; nothing is checked until the column is given.
     GridRow operator[](int row) {
         return GridRow(this, row);
     }
 
+    /// The read-only row for grid[row][col] of a const grid.
     ConstGridRow operator[](int row) const {
         return ConstGridRow(this, row);
     }
@@ -131,7 +136,7 @@ public:
 private:
     friend struct detail::CollectionInspector;
 
-    // Computed in size_t so that large grids never overflow int.
+    /// Computed in size_t so that large grids never overflow int.
     std::size_t slot(int row, int col) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
     }

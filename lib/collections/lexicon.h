@@ -1,8 +1,9 @@
-// lexicon.h: Lexicon, a set of lower-case words that answers "is this a
-// word?" and "does any word begin with this?" fast. Words come from a DAWG
-// file loaded read-only and from words added at run time (one by one or from
-// a text file of one word a line).
-// Depends on Set, Stack, the DAWG reader and the runtime's `error`.
+/// \file
+/// lexicon.h: Lexicon, a set of lower-case words that answers "is this a
+/// word?" and "does any word begin with this?" fast. Words come from a DAWG
+/// file loaded read-only and from words added at run time (one by one or from
+/// a text file of one word a line).
+/// Depends on Set, Stack, the DAWG reader and the runtime's `error`.
 #ifndef VELLO_COLLECTIONS_LEXICON_H
 #define VELLO_COLLECTIONS_LEXICON_H
 
@@ -13,35 +14,37 @@
 #include "collections/set.h"
 #include "collections/stack.h"
 
-// A lexicon of words, compared without regard to case (every word and prefix
-// given to it is lower-cased first).
-//
-// Invariants: `edges` is null exactly when no DAWG is loaded, and then
-// `start` is null and both counts are 0; otherwise `edges` holds `edgeCount`
-// edges that passed dawg::checkGraph from `start`, and `dawgWordCount` is the
-// number of words they spell. No word of `addedWords` is a word of the DAWG,
-// so size() counts every word once. The DAWG never changes after loading.
-//
-// Iterators refer to the lexicon they came from: add, addFromFile, clear,
-// assignment and destruction invalidate them.
+/// A lexicon of words, compared without regard to case (every word and prefix
+/// given to it is lower-cased first).
+///
+/// Invariants: `edges` is null exactly when no DAWG is loaded, and then
+/// `start` is null and both counts are 0; otherwise `edges` holds `edgeCount`
+/// edges that passed dawg::checkGraph from `start`, and `dawgWordCount` is the
+/// number of words they spell. No word of `addedWords` is a word of the DAWG,
+/// so size() counts every word once. The DAWG never changes after loading.
+///
+/// Iterators refer to the lexicon they came from: add, addFromFile, clear,
+/// assignment and destruction invalidate them.
 class Lexicon {
 public:
-    // Walks every word once: the DAWG's depth-first (a word before the words
-    // that extend it, siblings in file order), merged with the added words in
-    // ascending order.
+    /// Walks every word once: the DAWG's depth-first (a word before the words
+    /// that extend it, siblings in file order), merged with the added words in
+    /// ascending order.
     class iterator {
     public:
         iterator();
 
-        // The current word.
+        /// The current word.
         std::string operator*() const;
 
-        // Moves to the next word.
+        /// Moves to the next word.
         iterator& operator++();
 
-        // Equal when both walk the same lexicon and have delivered as many words.
+        ///@{
+        /// Equal when both walk the same lexicon and have delivered as many words.
         bool operator==(const iterator& other) const;
         bool operator!=(const iterator& other) const;
+        ///@}
 
     private:
         friend class Lexicon;
@@ -56,7 +59,7 @@ public:
         int index;
         std::string dawgPrefix;
         std::string pendingAdded;
-        // An added word may be the empty word, so "none left" needs its own flag.
+        /// An added word may be the empty word, so "none left" needs its own flag.
         bool hasPendingAdded;
         const DawgEdge* edge;
         Stack<const DawgEdge*> edgeStack;
@@ -64,56 +67,63 @@ public:
         Set<std::string>::iterator addedEnd;
     };
 
-    // An empty lexicon: no DAWG, no added words.
+    /// An empty lexicon: no DAWG, no added words.
     Lexicon();
 
-    // An empty lexicon, then addFromFile(filename).
+    /// An empty lexicon, then addFromFile(filename).
     Lexicon(std::string filename);
 
-    // Deep copies: their own edge array and added words.
+    ///@{
+    /// Deep copies: their own edge array and added words.
     Lexicon(const Lexicon& src);
     Lexicon& operator=(const Lexicon& src);
+    ///@}
 
     ~Lexicon();
 
-    // Adds the words of a file. A file whose first four bytes are "DAWG" is
-    // loaded as a DAWG, which needs an empty lexicon ("Binary files require
-    // an empty lexicon"); any other file is read as text, one word a line
-    // (a carriage return before the line feed is dropped, nothing is
-    // trimmed, an empty line adds the empty word). Errors: "Couldn't open
-    // lexicon file " + filename; "Improperly formed lexicon file " + filename
-    // for a DAWG file with an unreadable or negative header, a byte count
-    // that is not a multiple of four, no edges, a start index or child index
-    // outside the edges, a sibling list running off the end, a cycle, too
-    // many words for an int, or less edge data than the header announces.
-    // Every error leaves the lexicon as it was.
+    /// Adds the words of a file. A file whose first four bytes are "DAWG" is
+    /// loaded as a DAWG, which needs an empty lexicon ("Binary files require
+    /// an empty lexicon"); any other file is read as text, one word a line
+    /// (a carriage return before the line feed is dropped, nothing is
+    /// trimmed, an empty line adds the empty word). Errors: "Couldn't open
+    /// lexicon file " + filename; "Improperly formed lexicon file " + filename
+    /// for a DAWG file with an unreadable or negative header, a byte count
+    /// that is not a multiple of four, no edges, a start index or child index
+    /// outside the edges, a sibling list running off the end, a cycle, too
+    /// many words for an int, or less edge data than the header announces.
+    /// Every error leaves the lexicon as it was.
     void addFromFile(std::string filename);
 
-    // Adds the lower-cased word unless it is already a word of the lexicon.
+    /// Adds the lower-cased word unless it is already a word of the lexicon.
     void add(std::string word);
 
-    // True when the lower-cased word is a word of the lexicon.
+    /// True when the lower-cased word is a word of the lexicon.
     bool contains(std::string word) const;
 
-    // True when some word begins with the lower-cased prefix; always true
-    // for the empty prefix.
+    /// True when some word begins with the lower-cased prefix; always true
+    /// for the empty prefix.
     bool containsPrefix(std::string prefix) const;
 
-    // The number of words.
+    /// The number of words.
     int size() const;
 
+    /// True when there are no words.
     bool isEmpty() const;
 
-    // Removes every word and the DAWG; a DAWG can be loaded again afterwards.
+    /// Removes every word and the DAWG; a DAWG can be loaded again afterwards.
     void clear();
 
+    /// The first word's position.
     iterator begin() const;
+    /// The position after the last word.
     iterator end() const;
 
-    // Calls fn once for every word, in iteration order, over a snapshot copy
-    // of the lexicon (fn may change this lexicon without changing the walk).
+    ///@{
+    /// Calls fn once for every word, in iteration order, over a snapshot copy
+    /// of the lexicon (fn may change this lexicon without changing the walk).
     void forEachWord(void fn(std::string)) const;
     void forEachWord(void fn(const std::string&)) const;
+    ///@}
 
 private:
     const DawgEdge* findEdge(const DawgEdge* list, char ch) const;

@@ -1,6 +1,7 @@
-// map.h: Map<K, V>, the library's ordered associative array, a value type.
-// An AVL tree ordered by a comparator object the map owns.
-// Depends on Stack (for the iterator's path) and the runtime's `error`.
+/// \file
+/// map.h: Map<K, V>, the library's ordered associative array, a value type.
+/// An AVL tree ordered by a comparator object the map owns.
+/// Depends on Stack (for the iterator's path) and the runtime's `error`.
 #ifndef VELLO_COLLECTIONS_MAP_H
 #define VELLO_COLLECTIONS_MAP_H
 
@@ -11,44 +12,45 @@
 #include "collections/stack.h"
 
 namespace detail {
-// Lets the collection tests walk the tree and check its invariants.
+/// Lets the collection tests walk the tree and check its invariants.
 template <typename K, typename V>
 struct MapInspector;
 }  // namespace detail
 
-// An ordered map from K to V.
-//
-// Invariants: the tree is a binary search tree under the comparator (left
-// keys order before the node's key, right keys after, no two keys equal);
-// every node's `balance` is the height of its right subtree minus that of its
-// left subtree and lies in -1 .. +1 between operations; `count` is the number
-// of nodes; `comparator` is owned and lives as long as the map.
-//
-// References from operator[] stay valid until the next removal (which may
-// move an entry into another node), clear, assignment or destruction.
-// Iterators hold node pointers and a position: any insertion, removal, clear,
-// assignment or destruction invalidates them. Dereferencing or advancing an
-// end iterator reports the empty-stack errors of Stack.
+/// An ordered map from K to V.
+///
+/// Invariants: the tree is a binary search tree under the comparator (left
+/// keys order before the node's key, right keys after, no two keys equal);
+/// every node's `balance` is the height of its right subtree minus that of its
+/// left subtree and lies in -1 .. +1 between operations; `count` is the number
+/// of nodes; `comparator` is owned and lives as long as the map.
+///
+/// References from operator[] stay valid until the next removal (which may
+/// move an entry into another node), clear, assignment or destruction.
+/// Iterators hold node pointers and a position: any insertion, removal, clear,
+/// assignment or destruction invalidates them. Dereferencing or advancing an
+/// end iterator reports the empty-stack errors of Stack.
 template <typename K, typename V>
 class Map {
 private:
     struct MapNode;
 
 public:
-    // The order of keys.
+    /// The order of keys.
     class Comparator {
     public:
-        // True when a orders strictly before b.
+        /// True when a orders strictly before b.
         virtual bool lessThan(const K& a, const K& b) const = 0;
-        // A new comparator equal to this one, owned by the caller.
+        /// A new comparator equal to this one, owned by the caller.
         virtual Comparator* clone() const = 0;
         virtual ~Comparator() {}
     };
 
-    // A comparator that asks a function object of type F.
+    /// A comparator that asks a function object of type F.
     template <typename F>
     class TemplateComparator : public Comparator {
     public:
+        /// Orders by fn(a, b).
         explicit TemplateComparator(F fn = F()) : fn(fn) {}
 
         bool lessThan(const K& a, const K& b) const override {
@@ -63,19 +65,19 @@ public:
         mutable F fn;
     };
 
-    // Walks the keys in ascending order, keeping the path from the root to
-    // the current node on a stack. Equal iterators belong to the same map and
-    // stand at the same position.
+    /// Walks the keys in ascending order, keeping the path from the root to
+    /// the current node on a stack. Equal iterators belong to the same map and
+    /// stand at the same position.
     class iterator {
     public:
         iterator() : mp(nullptr), index(0) {}
 
-        // A copy of the key at this position.
+        /// A copy of the key at this position.
         K operator*() const {
             return stack.peek().node->key;
         }
 
-        // Moves to the next greater key.
+        /// Moves to the next greater key.
         iterator& operator++() {
             PathEntry entry = stack.pop();
             if (entry.node->right == nullptr) {
@@ -90,10 +92,12 @@ public:
             return *this;
         }
 
+        /// Equal when both belong to the same map and stand at the same position.
         bool operator==(const iterator& other) const {
             return mp == other.mp && index == other.index;
         }
 
+        /// The opposite of ==.
         bool operator!=(const iterator& other) const {
             return !(*this == other);
         }
@@ -109,7 +113,7 @@ public:
             bool visited;
         };
 
-        // The first position, or the end when atEnd or the map is empty.
+        /// The first position, or the end when atEnd or the map is empty.
         iterator(const Map* mp, bool atEnd) : mp(mp), index(0) {
             if (atEnd || mp->root == nullptr) {
                 index = mp->count;
@@ -132,16 +136,16 @@ public:
         Stack<PathEntry> stack;
     };
 
-    // An empty map ordered by std::less<K>.
+    /// An empty map ordered by std::less<K>.
     Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<K>>()) {}
 
-    // A copy of every entry in the same tree shape, with a clone of the comparator.
+    /// A copy of every entry in the same tree shape, with a clone of the comparator.
     Map(const Map& src) : root(nullptr), count(0), comparator(nullptr) {
         copyFrom(src);
     }
 
-    // Replaces the contents and comparator by copies of src's; assigning a map
-    // to itself does nothing.
+    /// Replaces the contents and comparator by copies of src's; assigning a map
+    /// to itself does nothing.
     Map& operator=(const Map& src) {
         if (this != &src) {
             Map copy(src);
@@ -155,18 +159,18 @@ public:
         delete comparator;
     }
 
-    // The number of entries.
+    /// The number of entries.
     int size() const {
         return count;
     }
 
-    // True when some key compares equal to key.
+    /// True when some key compares equal to key.
     bool containsKey(const K& key) const {
         return findNode(root, key) != nullptr;
     }
 
-    // The smallest key that does not order before key, or null when every
-    // key does. The pointer stays valid until the map changes.
+    /// The smallest key that does not order before key, or null when every
+    /// key does. The pointer stays valid until the map changes.
     const K* lowerBound(const K& key) const {
         const MapNode* best = nullptr;
         for (const MapNode* node = root; node != nullptr;) {
@@ -180,37 +184,37 @@ public:
         return best == nullptr ? nullptr : &best->key;
     }
 
-    // Adds key if absent, then gives it value.
+    /// Adds key if absent, then gives it value.
     void put(const K& key, const V& value) {
         bool grew;
         V& slot = insertNode(root, key, grew);
         slot = value;
     }
 
-    // The value of key; an absent key is first added with value V().
+    /// The value of key; an absent key is first added with value V().
     V& operator[](const K& key) {
         bool grew;
         return insertNode(root, key, grew);
     }
 
-    // Removes the entry of key; an absent key changes nothing.
+    /// Removes the entry of key; an absent key changes nothing.
     void remove(const K& key) {
         removeFrom(root, key);
     }
 
-    // Removes every entry; the comparator stays.
+    /// Removes every entry; the comparator stays.
     void clear() {
         releaseTree(root);
         root = nullptr;
         count = 0;
     }
 
-    // The smallest key's position (equal to end() when the map is empty).
+    /// The smallest key's position (equal to end() when the map is empty).
     iterator begin() const {
         return iterator(this, false);
     }
 
-    // The position after the greatest key.
+    /// The position after the greatest key.
     iterator end() const {
         return iterator(this, true);
     }
@@ -229,7 +233,7 @@ private:
         int balance;
     };
 
-    // -1, 0 or +1 as a orders before, equal to or after b; lessThan(a, b) is asked first.
+    /// -1, 0 or +1 as a orders before, equal to or after b; lessThan(a, b) is asked first.
     int compareKeys(const K& a, const K& b) const {
         if (comparator->lessThan(a, b)) return -1;
         if (comparator->lessThan(b, a)) return +1;
@@ -243,8 +247,8 @@ private:
         return findNode(cmp < 0 ? node->left : node->right, key);
     }
 
-    // Inserts key into the subtree in slot unless present; grew tells whether
-    // the subtree became taller. Returns the value of key's entry.
+    /// Inserts key into the subtree in slot unless present; grew tells whether
+    /// the subtree became taller. Returns the value of key's entry.
     V& insertNode(MapNode*& slot, const K& key, bool& grew) {
         grew = false;
         if (slot == nullptr) {
@@ -269,7 +273,7 @@ private:
         return *result;
     }
 
-    // Removes key from the subtree in slot; true when the subtree became shorter.
+    /// Removes key from the subtree in slot; true when the subtree became shorter.
     bool removeFrom(MapNode*& slot, const K& key) {
         if (slot == nullptr) return false;
         int cmp = compareKeys(key, slot->key);
@@ -284,8 +288,8 @@ private:
         return change != 0 && slot->balance == 0;
     }
 
-    // Removes the node in slot. A node with two children takes over the
-    // greatest entry of its left subtree, which is removed in its place.
+    /// Removes the node in slot. A node with two children takes over the
+    /// greatest entry of its left subtree, which is removed in its place.
     bool removeNodeIn(MapNode*& slot) {
         MapNode* node = slot;
         if (node->left == nullptr || node->right == nullptr) {
@@ -313,7 +317,7 @@ private:
         }
     }
 
-    // The right child rises into slot.
+    /// The right child rises into slot.
     static void rotateLeft(MapNode*& slot) {
         MapNode* child = slot->right;
         slot->right = child->left;
@@ -321,7 +325,7 @@ private:
         slot = child;
     }
 
-    // The left child rises into slot.
+    /// The left child rises into slot.
     static void rotateRight(MapNode*& slot) {
         MapNode* child = slot->left;
         slot->left = child->right;
@@ -359,7 +363,7 @@ private:
         }
     }
 
-    // After a double rotation: root is the former grandchild, whose balance was g.
+    /// After a double rotation: root is the former grandchild, whose balance was g.
     static void setChildBalances(MapNode* root, int g) {
         root->balance = 0;
         root->left->balance = g == +1 ? -1 : 0;
@@ -388,7 +392,7 @@ private:
         delete node;
     }
 
-    // Used by construction only: this map is empty and owns nothing yet.
+    /// Used by construction only: this map is empty and owns nothing yet.
     void copyFrom(const Map& src) {
         std::unique_ptr<Comparator> cmp(src.comparator == nullptr ? nullptr : src.comparator->clone());
         root = copyTree(src.root);

@@ -1,34 +1,39 @@
-// set.h: Set<T>, the library's ordered set, a value type: the keys of a
-// Map<T, bool> whose values are all true.
-// Depends on Map.
+/// \file
+/// set.h: Set<T>, the library's ordered set, a value type: the keys of a
+/// Map<T, bool> whose values are all true.
+/// Depends on Map.
 #ifndef VELLO_COLLECTIONS_SET_H
 #define VELLO_COLLECTIONS_SET_H
 
 #include "collections/map.h"
 
-// An ordered set of T under std::less<T>. Its invariants and the rules for
-// invalidating iterators are those of Map.
+/// An ordered set of T under std::less<T>. Its invariants and the rules for
+/// invalidating iterators are those of Map.
 template <typename T>
 class Set {
 public:
-    // Walks the elements in ascending order.
+    /// Walks the elements in ascending order.
     class iterator {
     public:
         iterator() {}
 
+        /// A copy of the element at this position.
         T operator*() const {
             return *position;
         }
 
+        /// Moves to the next greater element.
         iterator& operator++() {
             ++position;
             return *this;
         }
 
+        /// Equal when both stand at the same position of the same set.
         bool operator==(const iterator& other) const {
             return position == other.position;
         }
 
+        /// The opposite of ==.
         bool operator!=(const iterator& other) const {
             return !(position == other.position);
         }
@@ -42,38 +47,43 @@ public:
 
     Set() {}
 
-    // Adds value; a present element changes nothing.
+    /// Adds value; a present element changes nothing.
     void add(const T& value) {
         map.put(value, true);
     }
 
-    // Removes value; an absent element changes nothing.
+    /// Removes value; an absent element changes nothing.
     void remove(const T& value) {
         map.remove(value);
     }
 
+    /// True when value is an element.
     bool contains(const T& value) const {
         return map.containsKey(value);
     }
 
-    // The smallest element not below value, or null when every element is
-    // below it. The pointer stays valid until the set changes.
+    /// The smallest element not below value, or null when every element is
+    /// below it. The pointer stays valid until the set changes.
     const T* lowerBound(const T& value) const {
         return map.lowerBound(value);
     }
 
+    /// The number of elements.
     int size() const {
         return map.size();
     }
 
+    /// Removes every element.
     void clear() {
         map.clear();
     }
 
+    /// The smallest element's position (equal to end() when the set is empty).
     iterator begin() const {
         return iterator(map.begin());
     }
 
+    /// The position after the greatest element.
     iterator end() const {
         return iterator(map.end());
     }

@@ -1,5 +1,6 @@
-// vector.h: Vector<T>, the library's growable array, a value type.
-// Depends on the runtime's `error`.
+/// \file
+/// vector.h: Vector<T>, the library's growable array, a value type.
+/// Depends on the runtime's `error`.
 #ifndef VELLO_COLLECTIONS_VECTOR_H
 #define VELLO_COLLECTIONS_VECTOR_H
 
@@ -8,29 +9,29 @@
 #include "runtime/error.h"
 
 namespace detail {
-// Lets the collection tests look at capacities and ring positions.
+/// Lets the collection tests look at capacities and ring positions.
 struct CollectionInspector;
 }  // namespace detail
 
-// A growable array of T, indexed from 0 by int.
-//
-// Invariants: 0 <= count <= capacity; `elements` always points to an array of
-// exactly `capacity` constructed T (an empty vector owns its slots too); the
-// elements are slots 0 .. count - 1, slots beyond hold defaults or old values.
-// Capacity: 100 when new, n for n copies of a value, source count + 100 after
-// a copy or assignment, doubled whenever an insertion finds the array full.
-// T must be default-constructible and copy-assignable: elements move between
-// slots only by assignment.
-//
-// References from operator[] stay valid until the next insertion, removal,
-// growth, assignment or destruction.
+/// A growable array of T, indexed from 0 by int.
+///
+/// Invariants: 0 <= count <= capacity; `elements` always points to an array of
+/// exactly `capacity` constructed T (an empty vector owns its slots too); the
+/// elements are slots 0 .. count - 1, slots beyond hold defaults or old values.
+/// Capacity: 100 when new, n for n copies of a value, source count + 100 after
+/// a copy or assignment, doubled whenever an insertion finds the array full.
+/// T must be default-constructible and copy-assignable: elements move between
+/// slots only by assignment.
+///
+/// References from operator[] stay valid until the next insertion, removal,
+/// growth, assignment or destruction.
 template <typename T>
 class Vector {
 public:
-    // An empty vector with 100 slots.
+    /// An empty vector with 100 slots.
     Vector() : elements(new T[INITIAL_CAPACITY]), capacity(INITIAL_CAPACITY), count(0) {}
 
-    // n copies of value, in exactly n slots. A negative n is an error.
+    /// n copies of value, in exactly n slots. A negative n is an error.
     Vector(int n, T value) : elements(nullptr), capacity(0), count(0) {
         if (n < 0) error("Vector: negative number of elements");
         elements = new T[n];
@@ -39,12 +40,12 @@ public:
         for (int i = 0; i < n; i++) elements[i] = value;
     }
 
-    // An independent copy holding the source's elements, with 100 spare slots.
+    /// An independent copy holding the source's elements, with 100 spare slots.
     Vector(const Vector& src) : elements(nullptr), capacity(0), count(0) {
         copyFrom(src);
     }
 
-    // Replaces the contents by a copy of src; assigning a vector to itself does nothing.
+    /// Replaces the contents by a copy of src; assigning a vector to itself does nothing.
     Vector& operator=(const Vector& src) {
         if (this != &src) copyFrom(src);
         return *this;
@@ -54,36 +55,37 @@ public:
         delete[] elements;
     }
 
-    // The number of elements.
+    /// The number of elements.
     int size() const {
         return count;
     }
 
-    // A copy of the element at index; "get: index out of range" outside 0 .. size() - 1.
+    /// A copy of the element at index; "get: index out of range" outside 0 .. size() - 1.
     T get(int index) const {
         if (index < 0 || index >= count) error("get: index out of range");
         return elements[index];
     }
 
-    // The element at index; "Selection index out of range" outside 0 .. size() - 1.
+    /// The element at index; "Selection index out of range" outside 0 .. size() - 1.
     T& operator[](int index) {
         if (index < 0 || index >= count) error("Selection index out of range");
         return elements[index];
     }
 
+    /// The element at index of a const vector; the same check.
     const T& operator[](int index) const {
         if (index < 0 || index >= count) error("Selection index out of range");
         return elements[index];
     }
 
-    // Appends value at the end.
+    /// Appends value at the end.
     void add(T value) {
         insert(count, value);
     }
 
-    // Inserts value before position index, 0 <= index <= size(); otherwise
-    // "insert: index out of range" (a full vector has grown by then, its
-    // elements unchanged).
+    /// Inserts value before position index, 0 <= index <= size(); otherwise
+    /// "insert: index out of range" (a full vector has grown by then, its
+    /// elements unchanged).
     void insert(int index, T value) {
         if (count == capacity) grow();
         if (index < 0 || index > count) error("insert: index out of range");
@@ -92,7 +94,7 @@ public:
         count++;
     }
 
-    // Removes the element at index; "remove: index out of range" outside 0 .. size() - 1.
+    /// Removes the element at index; "remove: index out of range" outside 0 .. size() - 1.
     void remove(int index) {
         if (index < 0 || index >= count) error("remove: index out of range");
         for (int i = index; i < count - 1; i++) elements[i] = elements[i + 1];
@@ -105,8 +107,8 @@ private:
     static const int INITIAL_CAPACITY = 100;
     static const int COPY_RESERVE = 100;
 
-    // Doubles the array. A vector of 0 copies has no slots to double, so it
-    // starts again from the capacity of a new vector.
+    /// Doubles the array. A vector of 0 copies has no slots to double, so it
+    /// starts again from the capacity of a new vector.
     void grow() {
         int newCapacity = capacity == 0 ? INITIAL_CAPACITY : 2 * capacity;
         std::unique_ptr<T[]> fresh(new T[newCapacity]);
@@ -116,8 +118,8 @@ private:
         capacity = newCapacity;
     }
 
-    // The new array is filled before the old one goes, so a failing
-    // allocation or assignment leaves this vector as it was.
+    /// The new array is filled before the old one goes, so a failing
+    /// allocation or assignment leaves this vector as it was.
     void copyFrom(const Vector& src) {
         int newCapacity = src.count + COPY_RESERVE;
         std::unique_ptr<T[]> fresh(new T[newCapacity]);

@@ -1,44 +1,47 @@
-// error.h: the one way to report a fatal error, and the exception that carries it.
-// Depends on nothing but the standard library.
+/// \file
+/// error.h: the one way to report a fatal error, and the exception that carries it.
+/// Depends on nothing but the standard library.
 #ifndef VELLO_RUNTIME_ERROR_H
 #define VELLO_RUNTIME_ERROR_H
 
 #include <exception>
 #include <string>
 
-// The exception `error` throws once the application runs. It carries only its
-// message; `what` is left as std::exception's own.
+/// The exception `error` throws once the application runs. It carries only its
+/// message; `what` is left as std::exception's own.
 class ErrorException : public std::exception {
 public:
+    /// An exception carrying message.
     explicit ErrorException(std::string message);
+    /// A copy with the same message.
     ErrorException(const ErrorException& other);
     virtual ~ErrorException() throw();
 
-    // A copy of the message given at construction.
+    /// A copy of the message given at construction.
     virtual std::string getMessage() const;
 
 private:
     std::string message;
 };
 
-// Reports a fatal error. While `applicationMain` runs it throws ErrorException;
-// before that it writes "Error: " + message to standard error and ends the
-// process with status 1. Never returns.
-//
-// A program is meant to define `applicationMain` and leave `main` to VelloLib.
-// One that defines `main` itself never starts the library: its first GWindow or
-// console reader raises "KelverinVelloLib not initialized properly.", and for
-// such a program standard error also gets a line saying to define
-// applicationMain instead.
-//
-// The entry reports an ErrorException escaping `applicationMain`, and likewise
-// any other std::exception (std::out_of_range from string::at, std::bad_alloc,
-// std::runtime_error): "Error: " + what() on standard error and in the "Error!"
-// box, then the exit prompt. Only exceptions of other types end the program
-// by the language's rules.
+/// Reports a fatal error. While `applicationMain` runs it throws ErrorException;
+/// before that it writes "Error: " + message to standard error and ends the
+/// process with status 1. Never returns.
+///
+/// A program is meant to define `applicationMain` and leave `main` to VelloLib.
+/// One that defines `main` itself never starts the library: its first GWindow or
+/// console reader raises "KelverinVelloLib not initialized properly.", and for
+/// such a program standard error also gets a line saying to define
+/// applicationMain instead.
+///
+/// The entry reports an ErrorException escaping `applicationMain`, and likewise
+/// any other std::exception (std::out_of_range from string::at, std::bad_alloc,
+/// std::runtime_error): "Error: " + what() on standard error and in the "Error!"
+/// box, then the exit prompt. Only exceptions of other types end the program
+/// by the language's rules.
 [[noreturn]] void error(std::string message);
 
-// True from the moment the main wrapper starts the application; never cleared.
+/// True from the moment the main wrapper starts the application; never cleared.
 extern bool applicationStarted;
 
 #endif

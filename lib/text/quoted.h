@@ -1,12 +1,13 @@
-// quoted.h: the text form of string values on streams, which survives being
-// embedded in lists and maps, and the generic value reader and writer built on it.
-//
-// Written form: always double quotes; bell, backspace, tab, line feed, vertical
-// tab, form feed, carriage return, double quote and backslash as backslash
-// escapes (\a \b \t \n \v \f \r \" \\); other non-printable bytes as a backslash
-// and the byte in octal without leading zeros ("\1", "\310"). Because an octal
-// escape takes every digit that follows, a digit 0-7 directly after an octal
-// escape is written as an octal escape too, so every string reads back unchanged.
+/// \file
+/// quoted.h: the text form of string values on streams, which survives being
+/// embedded in lists and maps, and the generic value reader and writer built on it.
+///
+/// Written form: always double quotes; bell, backspace, tab, line feed, vertical
+/// tab, form feed, carriage return, double quote and backslash as backslash
+/// escapes (\\a \\b \\t \\n \\v \\f \\r \\\" \\\\); other non-printable bytes as a backslash
+/// and the byte in octal without leading zeros ("\1", "\310"). Because an octal
+/// escape takes every digit that follows, a digit 0-7 directly after an octal
+/// escape is written as an octal escape too, so every string reads back unchanged.
 #ifndef VELLO_TEXT_QUOTED_H
 #define VELLO_TEXT_QUOTED_H
 
@@ -14,21 +15,22 @@
 #include <ostream>
 #include <string>
 
-// The delimiters that end a bare token: ",:)}]" and line feed.
+/// The delimiters that end a bare token: ",:)}]" and line feed.
 extern const std::string TOKEN_DELIMITERS;
 
-// Writes s in double quotes with the escapes above; returns os.
+/// Writes s in double quotes with the escapes above; returns os.
 std::ostream& writeQuotedString(std::ostream& os, const std::string& s);
 
-// Reads a string quoted with double or single quotes (escapes decoded, also
-// octal "\101" and hexadecimal "\x41"), or else a bare token up to the next
-// delimiter, which stays in the stream; trailing white space of a bare token is
-// dropped. Leaves s empty and the stream failed when only white space is left.
-// Input ending inside quotes calls error with "Unterminated string".
+/// Reads a string quoted with double or single quotes (escapes decoded, also
+/// octal "\101" and hexadecimal "\x41"), or else a bare token up to the next
+/// delimiter, which stays in the stream; trailing white space of a bare token is
+/// dropped. Leaves s empty and the stream failed when only white space is left.
+/// Input ending inside quotes calls error with "Unterminated string".
 std::istream& readQuotedString(std::istream& is, std::string& s);
 
-// Generic value text I/O: strings in the quoted form, every other type through
-// its own stream operators.
+///@{
+/// Generic value text I/O: strings in the quoted form, every other type through
+/// its own stream operators.
 template <typename T>
 std::ostream& writeGenericValue(std::ostream& os, const T& value) {
     return os << value;
@@ -44,5 +46,6 @@ std::istream& readGenericValue(std::istream& is, T& value) {
 inline std::istream& readGenericValue(std::istream& is, std::string& value) {
     return readQuotedString(is, value);
 }
+///@}
 
 #endif

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "quarble/boarddisplay.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
@@ -42,7 +44,9 @@ Rgb hex(const char* text) {
 class Screenshot {
 public:
     bool take() {
-        std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quarble-shot.ppm";
+        // One file a process: the cases run in parallel, each under its own Xvfb.
+        std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quarble-shot-" +
+                           std::to_string(getpid()) + ".ppm";
         // Once the window is mapped, bring the image onto it, then capture.
         std::string find = "timeout 20 xdotool search --sync --onlyvisible --name '^Welcome to Quarble!$' "
                            ">/dev/null 2>&1";

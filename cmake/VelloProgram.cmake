@@ -1,0 +1,65 @@
+# vello_add_program: one VelloLib program in one call. Part of the VelloLib
+# CMake package, and used by VelloLib's own programs.
+#
+#   vello_add_program(NAME
+#     SOURCES file.cpp...          the program's sources; one defines applicationMain
+#     [CONSOLE]                    console only: links VelloLib::console, no GTK
+#     [DATA file-or-folder...]     copied next to the program on every build
+#                                  (a folder keeps its name, e.g. images/)
+#     [LIBRARIES target...]        further libraries to link
+#     [DATA_TARGETS target...])    targets that make some of the DATA files
+#
+# The program is started in its build folder, where it finds its data files.
+include_guard(GLOBAL)
+
+function(vello_add_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CONSOLE" "" "SOURCES;DATA;LIBRARIES;DATA_TARGETS")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vello_add_program(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_SOURCES)
+    message(FATAL_ERROR "vello_add_program(${name}): no SOURCES given")
+  endif()
+  set(library VelloLib::vello)
+  if(arg_CONSOLE)
+    set(library VelloLib::console)
+  endif()
+  if(NOT TARGET ${library})
+    message(FATAL_ERROR "vello_add_program(${name}): ${library} is not available "
+                        "(the graphics part needs GTK 3: Debian's libgtk-3-dev)")
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} ${library})
+
+  # Named here rather than through $<TARGET_FILE_DIR>, which older policy
+  # settings turn into a dependency of the copy on the program itself.
+  if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+    set(dir "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  else()
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
+
+  if(arg_DATA)
+    set(commands "")
+    foreach(item IN LISTS arg_DATA)
+      if(NOT IS_ABSOLUTE "${item}")
+        set(item "${CMAKE_CURRENT_SOURCE_DIR}/${item}")
+      endif()
+      get_filename_component(item_name "${item}" NAME)
+      if(IS_DIRECTORY "${item}")
+        list(APPEND commands COMMAND "${CMAKE_COMMAND}" -E copy_directory "${item}" "${dir}/${item_name}")
+      else()
+        list(APPEND commands COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${item}" "${dir}/${item_name}")
+      endif()
+    endforeach()
+    add_custom_target(${name}_data ${commands}
+      COMMENT "Copying the data files of ${name}"
+      VERBATIM)
+    add_dependencies(${name} ${name}_data)
+    if(arg_DATA_TARGETS)
+      add_dependencies(${name}_data ${arg_DATA_TARGETS})
+    endif()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VELLO_PROGRAMS ${name})
+endfunction()

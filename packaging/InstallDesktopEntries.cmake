@@ -1,0 +1,16 @@
+# Run at install time: writes one menu entry per program for the prefix being
+# installed to, and installs them (with DESTDIR, as every install rule does).
+set(prefix "${CMAKE_INSTALL_PREFIX}")
+set(VELLO_PROGRAM_DIR "${prefix}/${VELLO_DATA_DIR}")
+file(MAKE_DIRECTORY "${VELLO_DESKTOP_STAGE}")
+set(entries "")
+foreach(entry IN LISTS VELLO_MENU_PROGRAMS)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 VELLO_PROGRAM)
+  list(GET fields 1 VELLO_PROGRAM_NAME)
+  list(GET fields 2 VELLO_PROGRAM_COMMENT)
+  set(VELLO_PROGRAM_EXEC "${prefix}/${VELLO_BINDIR}/${VELLO_PROGRAM}")
+  configure_file("${VELLO_DESKTOP_TEMPLATE}" "${VELLO_DESKTOP_STAGE}/${VELLO_PROGRAM}.desktop" @ONLY)
+  list(APPEND entries "${VELLO_DESKTOP_STAGE}/${VELLO_PROGRAM}.desktop")
+endforeach()
+file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE FILES ${entries})

@@ -1,0 +1,3 @@
+#include "graphics/pcgraphics/platform.h"
+
+int applicationMain() { return 0; }
