@@ -28,8 +28,8 @@ int applicationMain() {
         int fang1 = 0;
         int fang2 = 0;
         if (isVampire(n, fang1, fang2)) {
-            std::cout << "Woo! " << n << " is a Vampire number, and " << fang1 << " and " << fang2
-                      << " are its fangs." << std::endl
+            std::cout << "Woo! " << n << " is a Vampire number, and " << fang1 << " and " << fang2 << " are its fangs."
+                      << std::endl
                       << std::endl;
         } else {
             std::cout << "Nope! The number " << n << " isn't Vampire." << std::endl << std::endl;

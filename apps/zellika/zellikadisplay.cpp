@@ -15,9 +15,9 @@ namespace {
 
 const double WINDOW_WIDTH = 960;
 const double WINDOW_HEIGHT = 360;
-const double BOARD_MARGIN = 18;   // on each side of the board
-const double CELL_INSET = 2;      // cell box inside its grid square
-const double PAIRING_INSET = 8;   // domino inside the grid lines
+const double BOARD_MARGIN = 18;  // on each side of the board
+const double CELL_INSET = 2;     // cell box inside its grid square
+const double PAIRING_INSET = 8;  // domino inside the grid lines
 const int PAUSE_MS = 50;
 
 }  // namespace
@@ -102,8 +102,8 @@ void ZellikaDisplay::frameBox(double x, double y, double w, double h, const std:
     drawRect(x, y, w, h);
 }
 
-void ZellikaDisplay::fillAndFrameBox(double x, double y, double w, double h,
-                                     const std::string& fill, const std::string& outline) {
+void ZellikaDisplay::fillAndFrameBox(double x, double y, double w, double h, const std::string& fill,
+                                     const std::string& outline) {
     setColor(fill);
     fillRect(x, y, w, h);
     setColor(outline);

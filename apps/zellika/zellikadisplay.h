@@ -38,14 +38,19 @@ public:
     void paintPairing(CellRef c1, CellRef c2, const std::string& color);
 
     // Geometry of the board last shown.
-    double getCellSize() const { return cellSize; }
-    double getBoardLeft() const { return boardLeft; }
-    double getBoardTop() const { return boardTop; }
+    double getCellSize() const {
+        return cellSize;
+    }
+    double getBoardLeft() const {
+        return boardLeft;
+    }
+    double getBoardTop() const {
+        return boardTop;
+    }
 
 private:
     void frameBox(double x, double y, double w, double h, const std::string& color);
-    void fillAndFrameBox(double x, double y, double w, double h,
-                         const std::string& fill, const std::string& outline);
+    void fillAndFrameBox(double x, double y, double w, double h, const std::string& fill, const std::string& outline);
     void drawCenteredNumber(int number, double x, double y, const std::string& color);
 
     Grid<int> board;

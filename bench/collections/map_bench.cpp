@@ -1,5 +1,5 @@
-// Insertion, lookup and removal of 100 000 random string keys in
-// Map<std::string, int> and, side by side, in std::map.
+// Insertion, lookup, removal and the classic iterator loop over 100 000
+// random string keys in Map<std::string, int> and, side by side, in std::map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,6 +55,15 @@ struct VelloMap {
     void erase(const std::string& key) {
         map.remove(key);
     }
+    // The classic loop, end() asked at every step; each key taken as a copy.
+    std::size_t keyLetters() const {
+        std::size_t letters = 0;
+        for (Map<std::string, int>::iterator it = map.begin(); it != map.end(); ++it) {
+            std::string key = *it;
+            letters += key.size();
+        }
+        return letters;
+    }
 };
 
 struct StdMap {
@@ -67,6 +76,14 @@ struct StdMap {
     }
     void erase(const std::string& key) {
         map.erase(key);
+    }
+    std::size_t keyLetters() const {
+        std::size_t letters = 0;
+        for (std::map<std::string, int>::const_iterator it = map.begin(); it != map.end(); ++it) {
+            std::string key = it->first;
+            letters += key.size();
+        }
+        return letters;
     }
 };
 
@@ -119,6 +136,17 @@ void BM_Remove(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * KEY_COUNT);
 }
 
+template <typename M>
+void BM_IterateLoop(benchmark::State& state) {
+    M m;
+    fill(m);
+    for (auto _ : state) {
+        std::size_t letters = m.keyLetters();
+        benchmark::DoNotOptimize(letters);
+    }
+    state.SetItemsProcessed(state.iterations() * KEY_COUNT);
+}
+
 }  // namespace
 
 BENCHMARK_TEMPLATE(BM_Insert, VelloMap)->Unit(benchmark::kMillisecond);
@@ -127,6 +155,8 @@ BENCHMARK_TEMPLATE(BM_Lookup, VelloMap)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Lookup, StdMap)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Remove, VelloMap)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Remove, StdMap)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_IterateLoop, VelloMap)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_IterateLoop, StdMap)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     applicationStarted = true;

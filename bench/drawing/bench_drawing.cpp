@@ -151,7 +151,11 @@ void BM_RepaintRoundTrip(benchmark::State& state) {
     }
     pcgraphics::resetGraphicsForTesting();
 }
-BENCHMARK(BM_RepaintRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_RepaintRoundTrip)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 void BM_RepaintNothingChanged(benchmark::State& state) {
     if (!haveDisplay(state)) return;
@@ -163,7 +167,11 @@ void BM_RepaintNothingChanged(benchmark::State& state) {
     }
     pcgraphics::resetGraphicsForTesting();
 }
-BENCHMARK(BM_RepaintNothingChanged)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_RepaintNothingChanged)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 }  // namespace
 

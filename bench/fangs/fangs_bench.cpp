@@ -21,8 +21,12 @@ void runSearch(benchmark::State& state) {
     }
 }
 
-void BM_DirectSearch(benchmark::State& state) { runSearch<baseline::isVampire>(state); }
-void BM_FangSearch(benchmark::State& state) { runSearch<isVampire>(state); }
+void BM_DirectSearch(benchmark::State& state) {
+    runSearch<baseline::isVampire>(state);
+}
+void BM_FangSearch(benchmark::State& state) {
+    runSearch<isVampire>(state);
+}
 
 }  // namespace
 

@@ -20,7 +20,9 @@ public:
     void drawBoard(int, int) override {}
     void labelCube(int, int, char) override {}
     void setCubeHighlight(int, int, bool) override {}
-    void recordWordForPlayer(const std::string&, int) override { words++; }
+    void recordWordForPlayer(const std::string&, int) override {
+        words++;
+    }
     void pause(double) override {}
 };
 

@@ -1,7 +1,11 @@
 // The computer's search and the human's checks on the real dictionary, with
-// the display calls counted but not drawn.
+// the display calls counted but not drawn; and the path search on lines that
+// make a plain search run for exponential time.
 #include <benchmark/benchmark.h>
 
+#include <iostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "quarble/computerturn.h"
@@ -88,6 +92,61 @@ void BM_HumanChecks(benchmark::State& bench) {
     bench.SetLabel(longest);
 }
 BENCHMARK(BM_HumanChecks)->Unit(benchmark::kMicrosecond);
+
+// Lines typed on forced boards of few letters, where a plain path search
+// runs for exponential time: each must be answered within 0.1 s.
+struct HardLine {
+    const char* name;
+    int size;
+    std::string faces;  // row-major
+    std::string line;
+};
+
+std::string repeated(char ch, std::size_t count) {
+    return std::string(count, ch);
+}
+
+// E's with x in a corner walled off by two z's but for one e.
+std::string cornerTrap() {
+    std::string faces = repeated('E', 25);
+    faces[0] = 'X';
+    faces[1] = faces[5] = 'Z';
+    return faces;
+}
+
+const std::vector<HardLine>& hardLines() {
+    static const std::vector<HardLine> lines = {
+        {"allE_14e_x", 5, repeated('E', 25), repeated('e', 14) + "x"},
+        {"allE_25e", 5, repeated('E', 25), repeated('e', 25)},
+        {"allA_26a", 4, repeated('A', 16), repeated('a', 26)},
+        {"allA_16a", 4, repeated('A', 16), repeated('a', 16)},
+        {"allA_1MB", 4, repeated('A', 16), repeated('a', 1 << 20)},
+        {"trap_12e_x_e", 5, cornerTrap(), repeated('e', 12) + "xe"},
+        {"apart_21e_x_y", 5, "X" + repeated('E', 23) + "Y", repeated('e', 21) + "xy"},
+        {"apart_16e_aeaee", 5, repeated('E', 5) + "A" + repeated('E', 17) + "AE", repeated('e', 16) + "aeaee"},
+        {"cluster_a12e_aeaea", 5, "EEAAEEEEEA" + repeated('E', 14) + "A", "a" + repeated('e', 12) + "aeaea"},
+        {"dead_ends_21e_x", 5, "EZEZEZEEEZ" + repeated('E', 12) + "EXE", repeated('e', 21) + "x"},
+        // The slowest line a random search climbing towards slow lines found.
+        {"slowest_found", 5, "AEEEEEAEEEEBBEEEEEEEEEEEE", "eeeeeeeeebeeeeaeebeeaee"},
+    };
+    return lines;
+}
+
+void BM_HardLine(benchmark::State& bench) {
+    const HardLine& hard = hardLines()[std::size_t(bench.range(0))];
+    Grid<Cube> board(hard.size, hard.size);
+    for (int k = 0; k < hard.size * hard.size; k++) board[k / hard.size][k % hard.size].face = hard.faces[k];
+    std::ostringstream answers;
+    std::streambuf* console = std::cout.rdbuf(answers.rdbuf());
+    bool traced = false;
+    for (auto _ : bench) {
+        traced = canTraceOnBoard(hard.line, board);
+        benchmark::DoNotOptimize(traced);
+    }
+    std::cout.rdbuf(console);
+    bench.SetLabel(std::string(hard.name) + (traced ? " traced" : " refused"));
+}
+BENCHMARK(BM_HardLine)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

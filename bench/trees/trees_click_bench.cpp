@@ -58,8 +58,8 @@ void BM_ClickToOrderFiveTreeOnScreen(benchmark::State& state) {
     // Alternate between two points so every move really moves the pointer.
     int n = 0;
     for (auto _ : state) {
-        std::string click = "xdotool mousemove --window " + id + " " + std::to_string(300 + (n++ % 2) * 10) +
-                            " 300 click 1 &";
+        std::string click =
+            "xdotool mousemove --window " + id + " " + std::to_string(300 + (n++ % 2) * 10) + " 300 click 1 &";
         // In the background: the program must already be waiting when the click comes.
         if (std::system(click.c_str()) != 0) {
             state.SkipWithError("xdotool failed");
@@ -70,8 +70,8 @@ void BM_ClickToOrderFiveTreeOnScreen(benchmark::State& state) {
         gw.clear();
         drawTree(gw, 5, GPoint(300, 600), 150, 90);
         gw.repaint();
-        double doneMs = std::chrono::duration<double, std::milli>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+        double doneMs =
+            std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
         state.SetIterationTime((doneMs - e.getEventTime()) / 1000.0);
         // Let xdotool finish its own trailing delay before the next click.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

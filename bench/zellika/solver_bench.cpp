@@ -11,9 +11,15 @@ namespace {
 
 class SilentDisplay : public PairingDisplay {
 public:
-    void markTentative(const CellRef&, const CellRef&) override { steps++; }
-    void markConfirmed(const CellRef&, const CellRef&) override { steps++; }
-    void markRejected(const CellRef&, const CellRef&) override { steps++; }
+    void markTentative(const CellRef&, const CellRef&) override {
+        steps++;
+    }
+    void markConfirmed(const CellRef&, const CellRef&) override {
+        steps++;
+    }
+    void markRejected(const CellRef&, const CellRef&) override {
+        steps++;
+    }
     void clearPairing(const CellRef&, const CellRef&) override {}
     long steps = 0;
 };

@@ -1,8 +1,8 @@
 // collections.cpp: the pieces of the collection templates that need no type.
 // Depends on the foreach ranges and, for number text, on the text helpers.
+#include "collections/foreach.h"
 #include "collections/grid.h"
 #include "text/strutil.h"
-#include "collections/foreach.h"
 
 namespace _fe {
 

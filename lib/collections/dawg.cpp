@@ -90,7 +90,8 @@ std::unique_ptr<DawgEdge[]> readEdgeData(std::istream& in, long long byteCount) 
 // The quick check for graphs whose every child index lies after the edge
 // that holds it (as the builder writes them): such a graph has no cycle, and
 // with the last edge ending a list no list runs off the array. One backward
-// pass then counts the words from every edge to the end of its list.
+// pass then counts the words from every edge to the end of its list and, in
+// the same sums, finds edges that lead to no word.
 // Returns false, deciding nothing, when the graph is not of that kind.
 bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t startIndex, std::uint64_t& total) {
     if (!isLastSibling(edges[n - 1])) return false;
@@ -128,9 +129,13 @@ bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t sta
         std::uint64_t below = counts[child];
         if (below == LARGE) below = largeCount(child);
         std::uint64_t keepRest = static_cast<std::uint64_t>((edge >> 5) & 1) - 1;
+        // An edge that leads to no word counts as too many words, and so does
+        // everything that can reach it: a walk from there would search dead
+        // paths for ever. Edges nothing reaches stay harmless.
         // Within one list the sum cannot overflow 64 bits (each term is at
-        // most TOO_MANY_WORDS), so only the stored count is capped.
+        // most 2 * TOO_MANY_WORDS), so only the stored count is capped.
         std::uint64_t sum = ((edge >> 6) & 1) + below + (rest & keepRest);
+        if (__builtin_expect((edge & ~static_cast<DawgEdge>(0xbf)) == 0, 0)) sum += TOO_MANY_WORDS;
         rest = sum;
         if (sum < LARGE) {
             counts[i] = static_cast<std::uint16_t>(sum);
@@ -183,6 +188,7 @@ bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordC
         Frame& frame = path.back();
         DawgEdge edge = edges[frame.pos];
         std::uint32_t child = firstChildOf(edge);
+        if (child == 0 && !endsWord(edge)) return false;  // leads to no word
         if (child != 0) {
             if (words[child] == IN_PROGRESS) return false;
             if (words[child] == UNVISITED) {

@@ -30,16 +30,24 @@ const std::uint32_t MAX_FIRST_CHILD = 0xffffff;
 
 ///@{
 /// The fields of an edge: letter code, last-sibling bit, word-end bit, first child.
-inline int letterOf(DawgEdge edge) { return static_cast<int>(edge & LETTER_MASK); }
-inline bool isLastSibling(DawgEdge edge) { return (edge & LAST_SIBLING_BIT) != 0; }
-inline bool endsWord(DawgEdge edge) { return (edge & ENDS_WORD_BIT) != 0; }
-inline std::uint32_t firstChildOf(DawgEdge edge) { return edge >> FIRST_CHILD_SHIFT; }
+inline int letterOf(DawgEdge edge) {
+    return static_cast<int>(edge & LETTER_MASK);
+}
+inline bool isLastSibling(DawgEdge edge) {
+    return (edge & LAST_SIBLING_BIT) != 0;
+}
+inline bool endsWord(DawgEdge edge) {
+    return (edge & ENDS_WORD_BIT) != 0;
+}
+inline std::uint32_t firstChildOf(DawgEdge edge) {
+    return edge >> FIRST_CHILD_SHIFT;
+}
 ///@}
 
 /// Builds an edge word; `letter` is a code 0-31, `firstChild` at most MAX_FIRST_CHILD.
 inline DawgEdge makeEdge(int letter, bool lastSibling, bool wordEnd, std::uint32_t firstChild) {
-    return (firstChild << FIRST_CHILD_SHIFT) | (wordEnd ? ENDS_WORD_BIT : 0) |
-           (lastSibling ? LAST_SIBLING_BIT : 0) | (static_cast<DawgEdge>(letter) & LETTER_MASK);
+    return (firstChild << FIRST_CHILD_SHIFT) | (wordEnd ? ENDS_WORD_BIT : 0) | (lastSibling ? LAST_SIBLING_BIT : 0) |
+           (static_cast<DawgEdge>(letter) & LETTER_MASK);
 }
 
 /// The letter code a character is compared with: its lower-cased byte value
@@ -64,12 +72,14 @@ struct Graph {
 /// not a multiple of four, no edges, a start index outside the edges, a data
 /// block cut short, or a graph that fails checkGraph; `graph` is then left
 /// untouched. Never allocates for data the stream cannot supply.
-bool readGraph(std::istream& in, Graph& graph);
+bool readGraph(std::istream& stream, Graph& graph);
 
 /// Checks that edges[0..edgeCount) starting at `startIndex` form a graph every
 /// lookup and walk can use without leaving the array: at least one edge, every
 /// reachable sibling list ends inside the array, every firstChild points
-/// inside it, no path leads back into a list it came from, and the number of
+/// inside it, no path leads back into a list it came from, every reachable
+/// edge ends a word or has children (so a walk meets a word at every dead
+/// end and its cost stays bounded by the words it yields), and the number of
 /// words fits an int. Stores that number in `wordCount` when it returns true.
 bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordCount);
 

@@ -3,9 +3,16 @@
 // Depends on the DAWG reader, Set, Stack, foreach, the text helpers and `error`.
 #include "collections/lexicon.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <istream>
+#include <streambuf>
+#include <vector>
 
 #include "runtime/error.h"
 #include "text/strutil.h"
@@ -23,10 +30,138 @@ char letterChar(DawgEdge edge) {
     return static_cast<char>(dawg::letterOf(edge) + 96);
 }
 
+// A pipe or a device has no size to trust. More than this is no word list
+// (large dictionaries are a few megabytes), so /dev/zero or /dev/urandom end
+// in an error instead of filling memory.
+const long long STREAM_LIMIT = 64LL << 20;
+
+// The bytes of an open lexicon file. A regular file can seek; anything else
+// (a pipe, a terminal, a device) is read once from front to back, at most
+// STREAM_LIMIT bytes, and its first bytes are looked at without consuming
+// them, so a word list through a pipe keeps its first line. Owns the file
+// descriptor.
+class LexiconFileBuffer : public std::streambuf {
+public:
+    LexiconFileBuffer(int fd, bool seekable) : fd(fd), seekable(seekable) {}
+    ~LexiconFileBuffer() override {
+        close(fd);
+    }
+    LexiconFileBuffer(const LexiconFileBuffer&) = delete;
+    LexiconFileBuffer& operator=(const LexiconFileBuffer&) = delete;
+
+    // True when the file begins with the four bytes of `signature`; nothing is consumed.
+    bool beginsWith(const char* signature) {
+        while (egptr() - gptr() < 4 && !ended) {
+            std::size_t held = static_cast<std::size_t>(egptr() - gptr());
+            if (held > 0) std::memmove(buffer, gptr(), held);
+            std::size_t got = readSome(buffer + held, sizeof buffer - held);
+            setg(buffer, buffer, buffer + held + got);
+        }
+        return egptr() - gptr() >= 4 && std::memcmp(gptr(), signature, 4) == 0;
+    }
+
+    // A read failed for another reason than the end of the file.
+    bool readFailed() const {
+        return failed;
+    }
+
+    // A stream ran on past STREAM_LIMIT.
+    bool tooLong() const {
+        return overLimit;
+    }
+
+    // The file delivered no byte at all.
+    bool deliveredNothing() const {
+        return delivered == 0;
+    }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        std::size_t got = readSome(buffer, sizeof buffer);
+        if (got == 0) return traits_type::eof();
+        setg(buffer, buffer, buffer + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+    // Large reads (the edge data) go straight into the caller's memory.
+    std::streamsize xsgetn(char* into, std::streamsize wanted) override {
+        std::streamsize copied = 0;
+        std::streamsize held = egptr() - gptr();
+        if (held > 0) {
+            copied = held < wanted ? held : wanted;
+            std::memcpy(into, gptr(), static_cast<std::size_t>(copied));
+            gbump(static_cast<int>(copied));
+        }
+        while (copied < wanted) {
+            std::size_t got = readSome(into + copied, static_cast<std::size_t>(wanted - copied));
+            if (got == 0) break;
+            copied += static_cast<std::streamsize>(got);
+        }
+        return copied;
+    }
+
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+        if (!seekable) return pos_type(off_type(-1));
+        off_type target = offset;
+        if (dir == std::ios_base::cur) {
+            off_type here = lseek(fd, 0, SEEK_CUR);
+            if (here < 0) return pos_type(off_type(-1));
+            target += here - (egptr() - gptr());
+        } else if (dir == std::ios_base::end) {
+            struct stat info;
+            if (fstat(fd, &info) != 0) return pos_type(off_type(-1));
+            target += info.st_size;
+        }
+        return seekpos(pos_type(target), which);
+    }
+
+    pos_type seekpos(pos_type position, std::ios_base::openmode) override {
+        if (!seekable || lseek(fd, off_type(position), SEEK_SET) < 0) return pos_type(off_type(-1));
+        setg(buffer, buffer, buffer);
+        ended = false;
+        return position;
+    }
+
+private:
+    // Up to `wanted` bytes; 0 at the end, after a failed read, or once a
+    // stream has passed its limit.
+    std::size_t readSome(char* into, std::size_t wanted) {
+        if (!seekable) {
+            long long room = STREAM_LIMIT + 1 - delivered;
+            if (room <= 0) return 0;
+            if (static_cast<long long>(wanted) > room) wanted = static_cast<std::size_t>(room);
+        }
+        ssize_t got;
+        do {
+            got = read(fd, into, wanted);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            failed = failed || got < 0;
+            ended = true;
+            return 0;
+        }
+        delivered += got;
+        if (!seekable && delivered > STREAM_LIMIT) {
+            overLimit = true;
+            ended = true;
+            return 0;
+        }
+        return static_cast<std::size_t>(got);
+    }
+
+    int fd;
+    bool seekable;
+    bool ended = false;
+    bool failed = false;
+    bool overLimit = false;
+    long long delivered = 0;
+    char buffer[1 << 16];
+};
+
 }  // namespace
 
-Lexicon::Lexicon()
-    : edges(nullptr), start(nullptr), edgeCount(0), dawgWordCount(0) {}
+Lexicon::Lexicon() : edges(nullptr), start(nullptr), edgeCount(0), dawgWordCount(0) {}
 
 Lexicon::Lexicon(std::string filename) : Lexicon() {
     addFromFile(filename);
@@ -68,32 +203,47 @@ void Lexicon::releaseDawg() {
 }
 
 void Lexicon::addFromFile(std::string filename) {
+    // Opened without waiting, so a FIFO that nobody writes to cannot hold the
+    // program in open(); such a FIFO then reads as empty, which is refused
+    // below. A pipe whose writer is at work is then read waiting as usual.
+    int fd = open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) error("Couldn't open lexicon file " + filename);
+    struct stat info;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        error("Couldn't open lexicon file " + filename);
+    }
+    bool regular = S_ISREG(info.st_mode);
     // Text and binary mode read the same bytes here, so one stream serves
     // both kinds of file and a DAWG costs no second open.
-    std::ifstream file(filename.c_str(), std::ios::binary);
-    if (!file) error("Couldn't open lexicon file " + filename);
-    char signature[4];
-    file.read(signature, 4);
-    bool isDawg = file.gcount() == 4 && std::memcmp(signature, "DAWG", 4) == 0;
-    file.clear();
-    file.seekg(0);
-    if (isDawg) {
+    LexiconFileBuffer buffer(fd, regular);
+    std::istream file(&buffer);
+    if (buffer.beginsWith("DAWG")) {
         if (size() > 0) error("Binary files require an empty lexicon");
         loadDawg(file, filename);
         return;
     }
+    // The words join the lexicon only once the whole file has been read, so
+    // a failed read leaves it as it was.
+    std::vector<std::string> lines;
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        add(line);
+        lines.push_back(line);
     }
+    if (buffer.readFailed() || (!regular && buffer.deliveredNothing())) {
+        error("Couldn't open lexicon file " + filename);
+    }
+    if (buffer.tooLong()) error("Improperly formed lexicon file " + filename);
+    for (const std::string& word : lines) add(word);
 }
 
 void Lexicon::loadDawg(std::istream& file, const std::string& filename) {
     dawg::Graph graph;
     if (!dawg::readGraph(file, graph)) error("Improperly formed lexicon file " + filename);
-    // A loaded graph without words leaves size() at 0, so a second load may
-    // arrive here with edges present: they are replaced, not leaked.
+    // An accepted graph spells at least one word, so size() was 0 only
+    // without a DAWG; releasing first keeps a slip from leaking one.
     releaseDawg();
     edges = graph.edges.release();
     edgeCount = graph.edgeCount;
@@ -169,14 +319,17 @@ Lexicon::iterator Lexicon::end() const {
     return iterator(this, true);
 }
 
+// `self` rather than `*this`: the layout tool reads `in *this` as a product.
 void Lexicon::forEachWord(void fn(std::string)) const {
-    foreach (std::string word in *this) {
+    const Lexicon& self = *this;
+    foreach (std::string word in self) {
         fn(word);
     }
 }
 
 void Lexicon::forEachWord(void fn(const std::string&)) const {
-    foreach (std::string word in *this) {
+    const Lexicon& self = *this;
+    foreach (std::string word in self) {
         fn(word);
     }
 }

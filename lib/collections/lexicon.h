@@ -85,12 +85,17 @@ public:
     /// loaded as a DAWG, which needs an empty lexicon ("Binary files require
     /// an empty lexicon"); any other file is read as text, one word a line
     /// (a carriage return before the line feed is dropped, nothing is
-    /// trimmed, an empty line adds the empty word). Errors: "Couldn't open
-    /// lexicon file " + filename; "Improperly formed lexicon file " + filename
-    /// for a DAWG file with an unreadable or negative header, a byte count
-    /// that is not a multiple of four, no edges, a start index or child index
-    /// outside the edges, a sibling list running off the end, a cycle, too
-    /// many words for an int, or less edge data than the header announces.
+    /// trimmed, an empty line adds the empty word). A pipe or device is read
+    /// once, front to back, up to 64 MiB; opening never waits for a writer.
+    /// Errors: "Couldn't open lexicon file " + filename when the file cannot
+    /// be opened or read, is a folder, or is a pipe or device that delivers
+    /// nothing; "Improperly formed lexicon file " + filename for a stream
+    /// longer than 64 MiB, or for a DAWG file with an unreadable or negative
+    /// header, a byte count that is not a multiple of four, no edges, a start
+    /// index or child index outside the edges, a sibling list running off the
+    /// end, a cycle, a reachable edge that neither ends a word nor has
+    /// children, too many words for an int, or less edge data than the header
+    /// announces.
     /// Every error leaves the lexicon as it was.
     void addFromFile(std::string filename);
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "collections/stack.h"
@@ -67,18 +68,22 @@ public:
 
     /// Walks the keys in ascending order, keeping the path from the root to
     /// the current node on a stack. Equal iterators belong to the same map and
-    /// stand at the same position.
+    /// stand at the same position. An end iterator carries no stack at all,
+    /// so asking end() at every step of a loop allocates nothing.
     class iterator {
     public:
         iterator() : mp(nullptr), index(0) {}
 
         /// A copy of the key at this position.
         K operator*() const {
-            return stack.peek().node->key;
+            if (!path) return Stack<PathEntry>().peek().node->key;
+            return path->peek().node->key;
         }
 
         /// Moves to the next greater key.
         iterator& operator++() {
+            if (!path) path.emplace();
+            Stack<PathEntry>& stack = *path;
             PathEntry entry = stack.pop();
             if (entry.node->right == nullptr) {
                 while (!stack.isEmpty() && stack.peek().visited) stack.pop();
@@ -119,21 +124,24 @@ public:
                 index = mp->count;
                 return;
             }
-            stack.push(PathEntry(mp->root, false));
+            path.emplace();
+            path->push(PathEntry(mp->root, false));
             descendLeft();
         }
 
         void descendLeft() {
-            MapNode* node = stack.peek().node;
+            MapNode* node = path->peek().node;
             while (node->left != nullptr) {
                 node = node->left;
-                stack.push(PathEntry(node, false));
+                path->push(PathEntry(node, false));
             }
         }
 
         const Map* mp;
         int index;
-        Stack<PathEntry> stack;
+        /// Absent at the end (stepping or looking there reports the empty
+        /// stack's errors, as an empty stack would).
+        std::optional<Stack<PathEntry>> path;
     };
 
     /// An empty map ordered by std::less<K>.

@@ -4,6 +4,9 @@
 #ifndef VELLO_COLLECTIONS_QUEUE_H
 #define VELLO_COLLECTIONS_QUEUE_H
 
+#include <climits>
+#include <cstddef>
+
 #include "collections/vector.h"
 #include "runtime/error.h"
 
@@ -17,7 +20,9 @@ struct CollectionInspector;
 /// queued elements are the count slots from head on, wrapping modulo capacity;
 /// tail == (head + count) % capacity; at least one slot is free, so
 /// count <= capacity - 1. The ring starts with 10 slots and doubles when an
-/// enqueue finds only that one free slot left (10 -> 20 at the tenth element).
+/// enqueue finds only that one free slot left (10 -> 20 at the tenth element),
+/// up to INT_MAX slots; a queue therefore holds at most INT_MAX - 1 elements
+/// and an enqueue beyond that reports "enqueue: Queue cannot hold more elements".
 template <typename T>
 class Queue {
 public:
@@ -63,14 +68,21 @@ private:
 
     static const int INITIAL_CAPACITY = 10;
 
-    /// Doubles the ring and moves the elements to slots 0 .. count - 1 in queue order.
+    /// Doubles the ring (or stops at INT_MAX slots) and moves the elements to
+    /// slots 0 .. count - 1 in queue order: first the run from head to the end
+    /// of the old ring, then the wrapped part from its slot 0.
     void grow() {
+        if (capacity == INT_MAX) error("enqueue: Queue cannot hold more elements");
+        std::size_t doubled = 2 * static_cast<std::size_t>(capacity);
+        int newCapacity = doubled > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(doubled);
         Vector<T> old = ring;
-        ring = Vector<T>(2 * capacity, T());
-        for (int i = 0; i < count; i++) ring[i] = old[(head + i) % capacity];
+        ring = Vector<T>(newCapacity, T());
+        int firstRun = count < capacity - head ? count : capacity - head;
+        for (int i = 0; i < firstRun; i++) ring[i] = old[head + i];
+        for (int i = firstRun; i < count; i++) ring[i] = old[i - firstRun];
         head = 0;
         tail = count;
-        capacity *= 2;
+        capacity = newCapacity;
     }
 
     Vector<T> ring;

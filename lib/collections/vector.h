@@ -4,6 +4,8 @@
 #ifndef VELLO_COLLECTIONS_VECTOR_H
 #define VELLO_COLLECTIONS_VECTOR_H
 
+#include <climits>
+#include <cstddef>
 #include <memory>
 
 #include "runtime/error.h"
@@ -19,7 +21,9 @@ struct CollectionInspector;
 /// exactly `capacity` constructed T (an empty vector owns its slots too); the
 /// elements are slots 0 .. count - 1, slots beyond hold defaults or old values.
 /// Capacity: 100 when new, n for n copies of a value, source count + 100 after
-/// a copy or assignment, doubled whenever an insertion finds the array full.
+/// a copy or assignment, doubled whenever an insertion finds the array full;
+/// never above INT_MAX, so a vector holds at most INT_MAX elements and an
+/// insertion beyond that reports "insert: Vector cannot hold more elements".
 /// T must be default-constructible and copy-assignable: elements move between
 /// slots only by assignment.
 ///
@@ -107,10 +111,12 @@ private:
     static const int INITIAL_CAPACITY = 100;
     static const int COPY_RESERVE = 100;
 
-    /// Doubles the array. A vector of 0 copies has no slots to double, so it
-    /// starts again from the capacity of a new vector.
+    /// Doubles the array, or stops at INT_MAX slots, the most an int count can
+    /// reach. A vector of 0 copies has no slots to double, so it starts again
+    /// from the capacity of a new vector.
     void grow() {
-        int newCapacity = capacity == 0 ? INITIAL_CAPACITY : 2 * capacity;
+        if (capacity == INT_MAX) error("insert: Vector cannot hold more elements");
+        int newCapacity = capacity == 0 ? INITIAL_CAPACITY : cappedCapacity(2 * static_cast<std::size_t>(capacity));
         std::unique_ptr<T[]> fresh(new T[newCapacity]);
         for (int i = 0; i < count; i++) fresh[i] = elements[i];
         delete[] elements;
@@ -121,13 +127,17 @@ private:
     /// The new array is filled before the old one goes, so a failing
     /// allocation or assignment leaves this vector as it was.
     void copyFrom(const Vector& src) {
-        int newCapacity = src.count + COPY_RESERVE;
+        int newCapacity = cappedCapacity(static_cast<std::size_t>(src.count) + COPY_RESERVE);
         std::unique_ptr<T[]> fresh(new T[newCapacity]);
         for (int i = 0; i < src.count; i++) fresh[i] = src.elements[i];
         delete[] elements;
         elements = fresh.release();
         capacity = newCapacity;
         count = src.count;
+    }
+
+    static int cappedCapacity(std::size_t wanted) {
+        return wanted > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(wanted);
     }
 
     T* elements;

@@ -9,20 +9,40 @@ void GWindow::drawString(std::string str, double x, double y) {
     if (windowHandle == 0) return;
     pcgraphics::drawString(str, x, y);
 }
-void GWindow::drawString(std::string str, const GPoint& pt) { drawString(str, pt.getX(), pt.getY()); }
-double GWindow::getStringWidth(std::string str) { return pcgraphics::getStringWidth(str); }
-void GWindow::setFont(std::string font) { pcgraphics::setFont(font); }
-std::string GWindow::getFont() { return pcgraphics::getFont(); }
-double GWindow::getFontAscent() { return pcgraphics::getFontAscent(); }
-double GWindow::getFontDescent() { return pcgraphics::getFontDescent(); }
-double GWindow::getFontHeight() { return pcgraphics::getFontHeight(); }
-void GWindow::saveGraphicsState() { pcgraphics::saveGraphicsState(); }
-void GWindow::restoreGraphicsState() { pcgraphics::restoreGraphicsState(); }
+void GWindow::drawString(std::string str, const GPoint& pt) {
+    drawString(str, pt.getX(), pt.getY());
+}
+double GWindow::getStringWidth(std::string str) {
+    return pcgraphics::getStringWidth(str);
+}
+void GWindow::setFont(std::string font) {
+    pcgraphics::setFont(font);
+}
+std::string GWindow::getFont() {
+    return pcgraphics::getFont();
+}
+double GWindow::getFontAscent() {
+    return pcgraphics::getFontAscent();
+}
+double GWindow::getFontDescent() {
+    return pcgraphics::getFontDescent();
+}
+double GWindow::getFontHeight() {
+    return pcgraphics::getFontHeight();
+}
+void GWindow::saveGraphicsState() {
+    pcgraphics::saveGraphicsState();
+}
+void GWindow::restoreGraphicsState() {
+    pcgraphics::restoreGraphicsState();
+}
 
 void GWindow::drawImage(std::string name, double x, double y) {
     pcgraphics::drawImage(name, x, y);
 }
-void GWindow::drawImage(std::string name, const GPoint& pt) { drawImage(name, pt.getX(), pt.getY()); }
+void GWindow::drawImage(std::string name, const GPoint& pt) {
+    drawImage(name, pt.getX(), pt.getY());
+}
 void GWindow::drawImage(std::string name, double x, double y, double width, double height) {
     pcgraphics::drawImage(name, x, y, width, height);
 }

@@ -11,16 +11,16 @@ namespace {
 // The escapes written for the first nine rows; single quote is written plain.
 const char* escapeFor(unsigned char c) {
     switch (c) {
-        case 7: return "\\a";
-        case 8: return "\\b";
-        case 9: return "\\t";
-        case 10: return "\\n";
-        case 11: return "\\v";
-        case 12: return "\\f";
-        case 13: return "\\r";
-        case '"': return "\\\"";
-        case '\\': return "\\\\";
-        default: return nullptr;
+    case 7: return "\\a";
+    case 8: return "\\b";
+    case 9: return "\\t";
+    case 10: return "\\n";
+    case 11: return "\\v";
+    case 12: return "\\f";
+    case 13: return "\\r";
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    default: return nullptr;
     }
 }
 
@@ -46,14 +46,14 @@ void writeOctal(std::ostream& os, unsigned char c) {
 // The character a backslash and c stand for, outside numeric escapes.
 char unescape(char c) {
     switch (c) {
-        case 'a': return '\a';
-        case 'b': return '\b';
-        case 't': return '\t';
-        case 'n': return '\n';
-        case 'v': return '\v';
-        case 'f': return '\f';
-        case 'r': return '\r';
-        default: return c;  // double quote, single quote, backslash, anything else
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 't': return '\t';
+    case 'n': return '\n';
+    case 'v': return '\v';
+    case 'f': return '\f';
+    case 'r': return '\r';
+    default: return c;  // double quote, single quote, backslash, anything else
     }
 }
 

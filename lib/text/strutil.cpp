@@ -76,8 +76,7 @@ bool startsWith(std::string str, char prefix) {
 }
 
 bool endsWith(std::string str, std::string suffix) {
-    return str.length() >= suffix.length() &&
-           str.compare(str.length() - suffix.length(), suffix.length(), suffix) == 0;
+    return str.length() >= suffix.length() && str.compare(str.length() - suffix.length(), suffix.length(), suffix) == 0;
 }
 
 bool endsWith(std::string str, char suffix) {

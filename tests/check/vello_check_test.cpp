@@ -7,23 +7,23 @@
 
 #include <glib.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
 
 struct Outcome {
-    int status = -1;  // exit status, -1 when killed
+    int status = -1;     // exit status, -1 when killed
     std::string output;  // standard output and standard error
     double seconds = 0;
 };
@@ -138,7 +138,8 @@ const std::string TREE_START =
 TEST_F(VelloCheck, MatchingPicturesAndDialoguePass) {
     std::string check = write("trees.check", "# the first tree\n" + TREE_START +
                                                  "click 50 50\n"
-                                                 "picture " TREES_PICTURES "/order0.png\n"
+                                                 "picture " TREES_PICTURES
+                                                 "/order0.png\n"
                                                  "click 60 50\n"
                                                  "picture " TREES_PICTURES "/order1.png\n");
     Outcome o = run({check});
@@ -197,8 +198,9 @@ TEST_F(VelloCheck, RecordWritesThePicturesAndTranscripts) {
     EXPECT_EQ(0, o.status) << o.output;
     EXPECT_NE(std::string::npos, o.output.find("ok: picture new/order0.png (recorded new/order0.png)")) << o.output;
     EXPECT_EQ(0, run({check}).status) << "a recorded check passes";
-    EXPECT_EQ("Repeatedly click the mouse in the graphics window to draw \nrecursive trees of higher and higher order.\n",
-              readFile(dir + "/new/dialogue.txt"));
+    EXPECT_EQ(
+        "Repeatedly click the mouse in the graphics window to draw \nrecursive trees of higher and higher order.\n",
+        readFile(dir + "/new/dialogue.txt"));
 }
 
 struct Failing {
@@ -208,42 +210,35 @@ struct Failing {
 };
 
 const Failing failing[] = {
-    {"wrong_text",
-     "run /bin/sh -c \"echo Hello there; exec sleep 30\"\nexpect Goodbye\n",
-     ":2: FAIL: expect Goodbye: waited 2 s for \"Goodbye\"; console text seen after the last match: \"Hello there\\n\""},
-    {"text_after_the_last_match_only",
-     "run /bin/sh -c \"echo one two; exec sleep 30\"\nexpect two\nexpect one\n",
+    {"wrong_text", "run /bin/sh -c \"echo Hello there; exec sleep 30\"\nexpect Goodbye\n",
+     ":2: FAIL: expect Goodbye: waited 2 s for \"Goodbye\"; console text seen after the last match: \"Hello "
+     "there\\n\""},
+    {"text_after_the_last_match_only", "run /bin/sh -c \"echo one two; exec sleep 30\"\nexpect two\nexpect one\n",
      ":3: FAIL: expect one: waited 2 s for \"one\"; console text seen after the last match: \"\\n\""},
-    {"hang_at_exit",
-     "run /bin/sh -c \"exec sleep 30\"\nexit 0\n",
+    {"hang_at_exit", "run /bin/sh -c \"exec sleep 30\"\nexit 0\n",
      ":2: FAIL: exit 0: the program still runs 2 s after its input ended"},
-    {"crash",
-     "run /bin/sh -c \"echo before; kill -SEGV $$\"\nexpect after\n",
+    {"crash", "run /bin/sh -c \"echo before; kill -SEGV $$\"\nexpect after\n",
      ":2: FAIL: expect after: the program was killed by signal 11 (Segmentation fault) without writing \"after\"; "
      "console text seen after the last match: \"before\\n\""},
-    {"wrong_status",
-     "run /bin/sh -c \"read line; exit 3\"\ntype x\nexit 0\n",
+    {"wrong_status", "run /bin/sh -c \"read line; exit 3\"\ntype x\nexit 0\n",
      ":3: FAIL: exit 0: the program ended with status 3, expected status 0"},
-    {"no_window",
-     "run /bin/sh -c \"echo no window here; exec sleep 30\"\nwindow Zellika\n",
+    {"no_window", "run /bin/sh -c \"echo no window here; exec sleep 30\"\nwindow Zellika\n",
      ":2: FAIL: window Zellika: no window titled \"Zellika\" showed within 2 s; no windows open; console text seen: "
      "\"no window here\\n\""},
-    {"window_gone",
-     "run $TREES_FULL_DEMO\nwindow Recursive Trees\nkey alt+f x\nclick 10 10\n",
+    {"window_gone", "run $TREES_FULL_DEMO\nwindow Recursive Trees\nkey alt+f x\nclick 10 10\n",
      ":4: FAIL: click 10 10: the window \"Recursive Trees\" is no longer open; the program ended with status 0"},
-    {"missing_program",
-     "run no-such-program-here\n",
+    {"missing_program", "run no-such-program-here\n",
      ":1: FAIL: run no-such-program-here: cannot find the program \"no-such-program-here\""},
-    {"unset_variable",
-     "run $VELLO_CHECK_UNSET_VARIABLE\n",
+    {"unset_variable", "run $VELLO_CHECK_UNSET_VARIABLE\n",
      ":1: FAIL: run $VELLO_CHECK_UNSET_VARIABLE: the variable VELLO_CHECK_UNSET_VARIABLE is not set"},
-    {"transcript_differs",
-     "run /bin/sh -c \"echo one; echo two\"\nexit 0\ntranscript said.txt\n",
+    {"transcript_differs", "run /bin/sh -c \"echo one; echo two\"\nexit 0\ntranscript said.txt\n",
      ":3: FAIL: transcript said.txt: the console output differs from said.txt in line 2: expected \"three\\n\", got "
      "\"two\\n\"; wrote said.txt.got"},
 };
 
-void PrintTo(const Failing& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Failing& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class FailingCheck : public VelloCheck, public testing::WithParamInterface<Failing> {};
 
@@ -263,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailingCheck, testing::ValuesIn(failing),
                          [](const testing::TestParamInfo<Failing>& info) { return std::string(info.param.name); });
 
 TEST_F(VelloCheck, AProgramStillRunningAtTheEndIsStoppedWithItsChildren) {
-    std::string script = write("spawn.sh", "#!/bin/sh\nsleep 300 &\necho $! > child.pid\necho started\nexec sleep 300\n");
+    std::string script =
+        write("spawn.sh", "#!/bin/sh\nsleep 300 &\necho $! > child.pid\necho started\nexec sleep 300\n");
     chmod(script.c_str(), 0755);
     Outcome o = run({write("spawn.check", "run spawn.sh\nexpect started\n")});
     EXPECT_EQ(0, o.status) << o.output;
@@ -350,8 +346,9 @@ TEST_F(VelloCheck, JunitReportIsWellFormed) {
     EXPECT_EQ(2, counts.cases);
     EXPECT_EQ(1, counts.failures);
     EXPECT_EQ(2, counts.outputs);
-    EXPECT_EQ(fail + ":2: FAIL: expect </b>: the program ended with status 0 without writing \"</b>\"; console "
-                     "text seen after the last match: \"<b>&\\n\"",
+    EXPECT_EQ(fail +
+                  ":2: FAIL: expect </b>: the program ended with status 0 without writing \"</b>\"; console "
+                  "text seen after the last match: \"<b>&\\n\"",
               counts.failureMessage);
 }
 

@@ -33,23 +33,58 @@ void expectError(const ErrorCase& c) {
 TEST(CollectionErrors, EachMisuseReportsItsMessage) {
     const ErrorCase cases[] = {
         {"Vector::get", [] { Vector<int>().get(0); }, "get: index out of range"},
-        {"Vector::operator[]", [] { Vector<int> v; v[0]; }, "Selection index out of range"},
-        {"const Vector::operator[]", [] { const Vector<int> v(2, 1); v[2]; }, "Selection index out of range"},
+        {"Vector::operator[]",
+         [] {
+             Vector<int> v;
+             v[0];
+         },
+         "Selection index out of range"},
+        {"const Vector::operator[]",
+         [] {
+             const Vector<int> v(2, 1);
+             v[2];
+         },
+         "Selection index out of range"},
         {"Vector::insert", [] { Vector<int>().insert(-1, 0); }, "insert: index out of range"},
         {"Vector::remove", [] { Vector<int>().remove(0); }, "remove: index out of range"},
         {"Vector of a negative count", [] { Vector<int>(-1, 0); }, "Vector: negative number of elements"},
-        {"Grid::resize", [] { Grid<int> g; g.resize(-1, 5); }, "Attempt to resize grid to invalid size (-1, 5)"},
+        {"Grid::resize",
+         [] {
+             Grid<int> g;
+             g.resize(-1, 5);
+         },
+         "Attempt to resize grid to invalid size (-1, 5)"},
         {"Grid sizing constructor", [] { Grid<int>(3, -12); }, "Attempt to resize grid to invalid size (3, -12)"},
         {"Grid::get", [] { Grid<int>().get(0, 0); }, "get: Grid indices out of bounds"},
-        {"Grid two subscripts", [] { Grid<int> g(2, 2); g[-1][0]; }, "Grid index values out of range"},
+        {"Grid two subscripts",
+         [] {
+             Grid<int> g(2, 2);
+             g[-1][0];
+         },
+         "Grid index values out of range"},
         {"Stack::pop", [] { Stack<int>().pop(); }, "pop: Attempting to pop an empty stack"},
         {"Stack::peek", [] { Stack<int>().peek(); }, "peek: Attempting to peek at an empty stack"},
         {"Queue::dequeue", [] { Queue<int>().dequeue(); }, "dequeue: Attempting to dequeue an empty queue"},
-        {"Map end iterator dereferenced", [] { Map<std::string, int> m; m["a"]; *m.end(); },
+        {"Map end iterator dereferenced",
+         [] {
+             Map<std::string, int> m;
+             m["a"];
+             *m.end();
+         },
          "peek: Attempting to peek at an empty stack"},
-        {"Map end iterator advanced", [] { Map<std::string, int> m; auto it = m.begin(); ++it; },
+        {"Map end iterator advanced",
+         [] {
+             Map<std::string, int> m;
+             auto it = m.begin();
+             ++it;
+         },
          "pop: Attempting to pop an empty stack"},
-        {"Set end iterator dereferenced", [] { Set<int> s; *s.begin(); }, "peek: Attempting to peek at an empty stack"},
+        {"Set end iterator dereferenced",
+         [] {
+             Set<int> s;
+             *s.begin();
+         },
+         "peek: Attempting to peek at an empty stack"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,7 +36,7 @@ TEST(Grid, InsideMeansWithinBothRanges) {
         int row, col;
         bool inside;
     };
-    const Case cases[] = {{0, 0, true}, {1, 2, true}, {2, 0, false}, {0, 3, false},
+    const Case cases[] = {{0, 0, true},   {1, 2, true},   {2, 0, false}, {0, 3, false},
                           {-1, 0, false}, {0, -1, false}, {1, 3, false}, {2, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.col);

@@ -60,12 +60,12 @@ TEST_P(KnownNumbers, ReportTheFirstArrangementInIndexOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KnownNumbers,
-                         testing::Values(Known{1260, true, 21, 60}, Known{1435, true, 41, 35}, Known{1827, true, 87, 21},
-                                         Known{1000, false, 0, 0}, Known{126000, true, 210, 600},
-                                         Known{125460, true, 246, 510}, Known{102510, true, 201, 510},
-                                         Known{1426519237, true, 26321, 54197}, Known{1234567890, false, 0, 0},
-                                         Known{10, false, 0, 0}, Known{11, false, 0, 0}, Known{12, false, 0, 0},
-                                         Known{21, false, 0, 0}),
+                         testing::Values(Known{1260, true, 21, 60}, Known{1435, true, 41, 35},
+                                         Known{1827, true, 87, 21}, Known{1000, false, 0, 0},
+                                         Known{126000, true, 210, 600}, Known{125460, true, 246, 510},
+                                         Known{102510, true, 201, 510}, Known{1426519237, true, 26321, 54197},
+                                         Known{1234567890, false, 0, 0}, Known{10, false, 0, 0}, Known{11, false, 0, 0},
+                                         Known{12, false, 0, 0}, Known{21, false, 0, 0}),
                          [](const testing::TestParamInfo<Known>& info) { return std::to_string(info.param.n); });
 
 TEST(IsVampire, OddDigitCountsLeaveTheFangsUntouched) {
@@ -83,8 +83,8 @@ TEST(IsVampire, AgreesWithTheDirectSearchOnEveryFourDigitNumber) {
 
 TEST(IsVampire, AgreesWithTheDirectSearchOnSixDigitSamples) {
     // The six-digit vampire numbers near the bottom, and neighbours of each.
-    for (int n : {102510, 104260, 105210, 105264, 105750, 108135, 110758, 115672, 116725, 117067, 118440, 120600,
-                  123354, 124483, 125248, 125433, 125460, 125500, 100000, 999999, 111111, 100001}) {
+    for (int n : {102510, 104260, 105210, 105264, 105750, 108135, 110758, 115672, 116725, 117067, 118440,
+                  120600, 123354, 124483, 125248, 125433, 125460, 125500, 100000, 999999, 111111, 100001}) {
         for (int m : {n - 1, n, n + 1}) expectSameAsDirect(m);
     }
 }
@@ -102,8 +102,8 @@ TEST(FindFangs, HonoursAChosenStartAndOddLengths) {
     };
     const std::vector<Call> calls = {
         {1260, "", "1260"}, {1260, "6", "210"}, {1260, "2", "160"}, {1260, "21", "06"}, {1260, "216", "0"},
-        {1260, "2160", ""},  {1260, "1260", ""}, {0, "", "00"},     {0, "0", "12"},    {126, "", "126"},
-        {126, "", "612"},    {60, "", "0600"},   {1827, "8", "712"},     {10, "", "010"},
+        {1260, "2160", ""}, {1260, "1260", ""}, {0, "", "00"},      {0, "0", "12"},     {126, "", "126"},
+        {126, "", "612"},   {60, "", "0600"},   {1827, "8", "712"}, {10, "", "010"},
     };
     for (const auto& c : calls) {
         SCOPED_TRACE(std::to_string(c.n) + " '" + c.chosen + "' '" + c.remaining + "'");

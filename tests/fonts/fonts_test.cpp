@@ -24,7 +24,9 @@ protected:
         window->setFont("Arial-12");
         window->setColor("Black");
     }
-    GWindow& gw() { return *window; }
+    GWindow& gw() {
+        return *window;
+    }
 
     // Rows and columns of pixels that are not white inside the box.
     struct Ink {
@@ -236,4 +238,4 @@ TEST_F(FontTest, SavedStatesComeBackInOrder) {
     EXPECT_EQ(errorOf([&] { gw().restoreGraphicsState(); }), "pop: Attempting to pop an empty stack");
 }
 
-} // namespace
+}  // namespace

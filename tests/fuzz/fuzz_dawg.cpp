@@ -1,5 +1,6 @@
 // fuzz_dawg: lexicon files of any content, loaded through a real file, then
-// every query and a bounded walk over the result. The reader must agree on
+// every query and a bounded walk over the result; an accepted graph must have
+// no reachable edge that leads to no word. The reader must agree on
 // a file and on the same bytes in memory, and a word list must give back
 // words it knows. (An accepted graph may repeat a letter among siblings, so
 // lookups and the walk need not agree on a DAWG; they must only stay inside it.)
@@ -31,13 +32,16 @@ void check(bool condition) {
 
 // Words from edge `i` to the end of its list, by plain memoised recursion:
 // the reader's count, made another way. Only for graphs the reader accepted,
-// which have no cycle.
+// which have no cycle. It visits every reachable edge, and each must lead to
+// a word of its own: then a walk never searches a dead path, and its cost
+// stays bounded by the words it yields.
 std::uint64_t wordsFrom(const dawg::Graph& graph, std::uint32_t i, std::map<std::uint32_t, std::uint64_t>& memo) {
     auto found = memo.find(i);
     if (found != memo.end()) return found->second;
     DawgEdge edge = graph.edges[i];
     std::uint64_t words = dawg::endsWord(edge) ? 1 : 0;
     if (dawg::firstChildOf(edge) != 0) words += wordsFrom(graph, dawg::firstChildOf(edge), memo);
+    check(words > 0);
     if (!dawg::isLastSibling(edge)) words += wordsFrom(graph, i + 1, memo);
     memo[i] = words;
     return words;

@@ -23,7 +23,7 @@ void trapOnDecoderComplaint(const gchar*, GLogLevelFlags, const gchar*, gpointer
     __builtin_trap();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     applicationStarted = true;  // errors are thrown, as inside a program

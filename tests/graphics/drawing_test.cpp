@@ -62,9 +62,13 @@ protected:
     }
 
     // Forgets the changed area, as a flush does.
-    void forgetChanges() { pcgraphics::flushDirtyRegion(); }
+    void forgetChanges() {
+        pcgraphics::flushDirtyRegion();
+    }
 
-    pcgraphics::PixelRect changed() { return pcgraphics::changedArea(); }
+    pcgraphics::PixelRect changed() {
+        return pcgraphics::changedArea();
+    }
 
     std::unique_ptr<GWindow> window;
 };
@@ -127,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return area(0, 95, 5, 100); }},
         ShapeCase{"DrawRectIsAnInsideFrame", [](GWindow& w) { w.drawRect(10, 10, 5, 5); },
                   [] { return frame(10, 10, 15, 15); }},
-        ShapeCase{"DrawRectOneWide", [](GWindow& w) { w.drawRect(20, 20, 1, 4); },
-                  [] { return area(20, 20, 21, 24); }},
+        ShapeCase{"DrawRectOneWide", [](GWindow& w) { w.drawRect(20, 20, 1, 4); }, [] { return area(20, 20, 21, 24); }},
         ShapeCase{"ZeroSizesDrawNothing",
                   [](GWindow& w) {
                       w.fillRect(10, 10, 0, 5);
@@ -147,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"LineOfOnePointDrawsNothing", [](GWindow& w) { w.drawLine(7, 7, 7.2, 6.9); },
                   [] { return PixelSet(); }},
         ShapeCase{"DiagonalLine", [](GWindow& w) { w.drawLine(GPoint(2, 2), GPoint(6, 6)); },
-                  [] { return PixelSet{{2, 2}, {3, 3}, {4, 4}, {5, 5}}; }},
+                  [] {
+                      return PixelSet{{2, 2}, {3, 3}, {4, 4}, {5, 5}};
+                  }},
         ShapeCase{"EmptyPolygonDrawsNothing",
                   [](GWindow& w) {
                       Vector<GPoint> none;
@@ -155,11 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                       w.fillPolygon(none, 3, 4);
                   },
                   [] { return PixelSet(); }},
-        ShapeCase{"PolygonOutlineIsClosed",
-                  [](GWindow& w) { w.drawPolygon(squareCorners(), GPoint(50, 50)); },
+        ShapeCase{"PolygonOutlineIsClosed", [](GWindow& w) { w.drawPolygon(squareCorners(), GPoint(50, 50)); },
                   [] { return frame(10, 10, 15, 15); }},
-        ShapeCase{"FilledSquarePolygon",
-                  [](GWindow& w) { w.fillPolygon(squareCorners()); },
+        ShapeCase{"FilledSquarePolygon", [](GWindow& w) { w.fillPolygon(squareCorners()); },
                   [] { return area(10, 10, 15, 15); }}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
@@ -226,8 +229,8 @@ TEST_F(HeadlessWindow, FilledPolygonUsesTheEvenOddRule) {
 // at the first point, never the last one, 8-connected, close to the ideal line.
 TEST_F(HeadlessWindow, LinesInEveryDirectionFollowBresenham) {
     const int cx = 60, cy = 50;
-    const int ends[][2] = {{30, 7}, {7, 30}, {-7, 30}, {-30, 7}, {-30, -7}, {-7, -30}, {7, -30}, {30, -7},
-                           {20, 20}, {-20, 20}, {25, 0}, {0, -25}, {1, 30}, {30, 1}};
+    const int ends[][2] = {{30, 7},  {7, 30},  {-7, 30},  {-30, 7}, {-30, -7}, {-7, -30}, {7, -30},
+                           {30, -7}, {20, 20}, {-20, 20}, {25, 0},  {0, -25},  {1, 30},   {30, 1}};
     for (const auto& e : ends) {
         SCOPED_TRACE(std::to_string(e[0]) + "," + std::to_string(e[1]));
         window->clear();
@@ -260,8 +263,7 @@ TEST(LineRasterizerTest, ClippingKeepsExactlyTheVisiblePixels) {
         y1 = std::min(y1, h + margin - 1);
         std::fill(big.begin(), big.end(), 0u);
         std::fill(small.begin(), small.end(), 0u);
-        pcgraphics::rasterizeLine(big.data(), bigW, bigW, bigH, x0 + margin, y0 + margin, x1 + margin, y1 + margin,
-                                  1u);
+        pcgraphics::rasterizeLine(big.data(), bigW, bigW, bigH, x0 + margin, y0 + margin, x1 + margin, y1 + margin, 1u);
         pcgraphics::rasterizeLine(small.data(), w, w, h, x0, y0, x1, y1, 1u);
         for (int y = 0; y < h; y++) {
             for (int x = 0; x < w; x++) {
@@ -400,7 +402,8 @@ TEST_F(HeadlessWindow, BadColourLeavesTheColourUnchanged) {
 TEST_F(HeadlessWindow, PolarLineReturnsTheUnroundedEndPoint) {
     struct Case {
         double theta, x, y;
-    } cases[] = {{90, 100, 50}, {0, 150, 100}, {180, 50, 100}, {270, 100, 150}, {45, 135.35533905932738, 64.64466094067262}};
+    } cases[] = {
+        {90, 100, 50}, {0, 150, 100}, {180, 50, 100}, {270, 100, 150}, {45, 135.35533905932738, 64.64466094067262}};
     GWindow& w = *window;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theta);
@@ -458,7 +461,9 @@ protected:
     void SetUp() override {
         pcgraphics::useHeadlessBackend(true);
     }
-    void TearDown() override { pcgraphics::resetGraphicsForTesting(); }
+    void TearDown() override {
+        pcgraphics::resetGraphicsForTesting();
+    }
 };
 
 TEST_F(WindowSizeTest, ConstructorsRoundHalfUpAndRecordVisibility) {

@@ -56,14 +56,14 @@ TEST_F(FarLineTest, AFarLineKeepsItsSlope) {
         double x0, y0, x1, y1;
         int rx0, ry0, rx1, ry1;
     } cases[] = {
-        {0, 0, 2e9, 1e9, 0, 0, 2000, 1000},                   // the slope 1/2, not 45 degrees
+        {0, 0, 2e9, 1e9, 0, 0, 2000, 1000},  // the slope 1/2, not 45 degrees
         {0, 0, 3e9, 1e9, 0, 0, 3000, 1000},
-        {-2e9, -1e9, 100, 50, -2000, -1000, 100, 50},         // far start, the end pixel still left out
+        {-2e9, -1e9, 100, 50, -2000, -1000, 100, 50},  // far start, the end pixel still left out
         {100, 149, 100 + 1e12, 149 - 3e12, 100, 149, 1100, -2851},
         {199, 0, 199 - 7e9, 7e9, 199, 0, -6801, 7000},
-        {50, -1e15, 50, 1e15, 50, -1000, 50, 1000},           // straight down through the image
-        {-1e300, 75, 1e300, 75, -1000, 75, 1000, 75},         // huge doubles: no overflow
-        {0, 0, 2e9 + 1, 1e9, 0, 0, 2000, 1000},               // a slope of large terms
+        {50, -1e15, 50, 1e15, 50, -1000, 50, 1000},    // straight down through the image
+        {-1e300, 75, 1e300, 75, -1000, 75, 1000, 75},  // huge doubles: no overflow
+        {0, 0, 2e9 + 1, 1e9, 0, 0, 2000, 1000},        // a slope of large terms
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << ", " << c.y0 << " - " << c.x1 << ", " << c.y1);

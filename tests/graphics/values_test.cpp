@@ -19,7 +19,7 @@ TEST(GRectangleTest, ContainsLeftAndTopEdgesButNotRightAndBottom) {
         double x, y;
         bool inside;
     } cases[] = {
-        {10, 20, true}, {39.9, 59.9, true}, {40, 20, false}, {10, 60, false},
+        {10, 20, true},    {39.9, 59.9, true}, {40, 20, false}, {10, 60, false},
         {9.99, 30, false}, {20, 19.99, false}, {25, 40, true},
     };
     GRectangle r(10, 20, 30, 40);
@@ -111,17 +111,15 @@ TEST_P(ColorNameTest, GivesTheNumber) {
     EXPECT_EQ(colorNameToRGB(GetParam().text), GetParam().rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Colors, ColorNameTest,
-                         ::testing::Values(ColorCase{"Blue", 0x0000FF}, ColorCase{"blue", 0x0000FF},
-                                           ColorCase{"BLUE", 0x0000FF}, ColorCase{"b_l u e", 0x0000FF},
-                                           ColorCase{"LIGHT_GRAY", 0xBFBFBF}, ColorCase{"light gray", 0xBFBFBF},
-                                           ColorCase{"DarkGray", 0x595959}, ColorCase{"orange", 0xFFC800},
-                                           ColorCase{"pink", 0xFFAFAF}, ColorCase{"Black", 0},
-                                           ColorCase{"#FFEE66", 0xFFEE66}, ColorCase{"#ffee66", 0xFFEE66},
-                                           ColorCase{"#ff", 0x0000FF}, ColorCase{"#1000000", 0x1000000},
-                                           ColorCase{"#8b7765", 0x8B7765}, ColorCase{"#  ff", 0x0000FF},
-                                           ColorCase{"#0x10", 0x10}, ColorCase{"#-1", -1},
-                                           ColorCase{"#00000000ff", 0xFF}, ColorCase{"", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Colors, ColorNameTest,
+    ::testing::Values(ColorCase{"Blue", 0x0000FF}, ColorCase{"blue", 0x0000FF}, ColorCase{"BLUE", 0x0000FF},
+                      ColorCase{"b_l u e", 0x0000FF}, ColorCase{"LIGHT_GRAY", 0xBFBFBF},
+                      ColorCase{"light gray", 0xBFBFBF}, ColorCase{"DarkGray", 0x595959}, ColorCase{"orange", 0xFFC800},
+                      ColorCase{"pink", 0xFFAFAF}, ColorCase{"Black", 0}, ColorCase{"#FFEE66", 0xFFEE66},
+                      ColorCase{"#ffee66", 0xFFEE66}, ColorCase{"#ff", 0x0000FF}, ColorCase{"#1000000", 0x1000000},
+                      ColorCase{"#8b7765", 0x8B7765}, ColorCase{"#  ff", 0x0000FF}, ColorCase{"#0x10", 0x10},
+                      ColorCase{"#-1", -1}, ColorCase{"#00000000ff", 0xFF}, ColorCase{"", -1}));
 
 TEST(ColorNameTest, MalformedTextsRaiseTheirMessage) {
     struct Case {

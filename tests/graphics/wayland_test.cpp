@@ -58,9 +58,11 @@ public:
     }
     // What a client needs to reach this compositor.
     std::vector<std::string> clientEnvironment() const {
-        return {"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=" + socket, "GDK_BACKEND=wayland", "DISPLAY=",
-                "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "XDG_CONFIG_HOME=" + folder,
-                "XDG_CACHE_HOME=" + folder, "XDG_DATA_HOME=" + folder};
+        return {"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=" + socket,
+                "GDK_BACKEND=wayland",        "DISPLAY=",
+                "GSETTINGS_BACKEND=memory",   "NO_AT_BRIDGE=1",
+                "XDG_CONFIG_HOME=" + folder,  "XDG_CACHE_HOME=" + folder,
+                "XDG_DATA_HOME=" + folder};
     }
     // The whole output, through weston-screenshooter (empty on failure).
     Picture screenshot() {
@@ -83,9 +85,13 @@ public:
     pid_t pid = -1;
 };
 
-bool isWhite(int rgb) { return rgb == 0xFFFFFF; }
+bool isWhite(int rgb) {
+    return rgb == 0xFFFFFF;
+}
 
-int darkness(int rgb) { return 255 - (((rgb >> 16) & 0xFF) * 3 + ((rgb >> 8) & 0xFF) * 6 + (rgb & 0xFF)) / 10; }
+int darkness(int rgb) {
+    return 255 - (((rgb >> 16) & 0xFF) * 3 + ((rgb >> 8) & 0xFF) * 6 + (rgb & 0xFF)) / 10;
+}
 
 // The top-left corner of an all-white block of exactly SIZE x SIZE pixels
 // (white just left and right of it is not part of it); x -1 when none.

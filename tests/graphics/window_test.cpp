@@ -214,7 +214,7 @@ TEST_F(RealWindow, TypingIntoTheWindowChangesNothing) {
     window->repaint();
     Picture before = screenshot(id);
     commandOutput("xdotool mousemove --window " + id + " 50 " + std::to_string(menuHeight + 50) +
-        " windowfocus --sync " + id + " type 'hello'");
+                  " windowfocus --sync " + id + " type 'hello'");
     window->repaint();
     Picture after = screenshot(id);
     EXPECT_TRUE(before == after);

@@ -53,9 +53,9 @@ TEST_F(ExampleLexicon, CountsAndQueries) {
         bool prefix;
     };
     const Query queries[] = {
-        {"at", true, true},  {"BAT", true, true}, {"be", true, true}, {"Be", true, true},
-        {"a", false, true},  {"ba", false, true}, {"b", false, true}, {"c", false, false},
-        {"bad", false, false}, {"att", false, false}, {"", false, true}, {"a\xe1", false, false},
+        {"at", true, true},    {"BAT", true, true},   {"be", true, true}, {"Be", true, true},
+        {"a", false, true},    {"ba", false, true},   {"b", false, true}, {"c", false, false},
+        {"bad", false, false}, {"att", false, false}, {"", false, true},  {"a\xe1", false, false},
     };
     for (const Query& q : queries) {
         SCOPED_TRACE("'" + q.text + "'");
@@ -259,6 +259,21 @@ std::vector<DawgEdge> doublingChain(int levels) {
     return edges;
 }
 
+// The crafted file of 343 bytes: the root list [y -> the chain, z (a word)],
+// then `levels` lists of two edges both leading to the next list, then one
+// edge that neither ends a word nor has children. One word, and 2^levels
+// dead paths for a walk to search.
+std::vector<DawgEdge> deadEndBelowAChain(int levels) {
+    std::vector<DawgEdge> edges = {edgeOf('y', false, false, 2), edgeOf('z', true, true, 0)};
+    for (int level = 0; level < levels; ++level) {
+        std::uint32_t next = static_cast<std::uint32_t>(2 * level + 4);
+        edges.push_back(edgeOf('a', false, false, next));
+        edges.push_back(edgeOf('b', true, false, next));
+    }
+    edges.push_back(edgeOf('a', true, false, 0));
+    return edges;
+}
+
 struct MalformedCase {
     const char* name;
     std::string bytes;
@@ -272,8 +287,7 @@ std::vector<MalformedCase> malformedCases() {
     using lexicontest::dawgBytes;
     std::vector<DawgEdge> badChild = {edgeOf('a', false, false, 9), edgeOf('b', true, true, 0)};
     std::vector<DawgEdge> selfLoop = {edgeOf('a', true, false, 1), edgeOf('b', true, true, 1)};
-    std::vector<DawgEdge> loop = {edgeOf('a', true, false, 1), edgeOf('b', true, false, 2),
-                                  edgeOf('c', true, true, 1)};
+    std::vector<DawgEdge> loop = {edgeOf('a', true, false, 1), edgeOf('b', true, false, 2), edgeOf('c', true, true, 1)};
     std::vector<DawgEdge> innerLoop = {edgeOf('a', true, false, 1), edgeOf('b', false, true, 2),
                                        edgeOf('c', true, true, 2)};
     std::vector<DawgEdge> runsOff = {edgeOf('a', false, true, 0)};
@@ -301,6 +315,12 @@ std::vector<MalformedCase> malformedCases() {
         {"cycle through two lists", dawgBytes("DAWG:0:12:", loop)},
         {"cycle into the middle of a list", dawgBytes("DAWG:0:12:", innerLoop)},
         {"more words than an int counts", dawgBytes("DAWG:0:256:", doublingChain(32))},
+        {"only edge leads to no word", dawgBytes("DAWG:0:4:", {edgeOf('a', true, false, 0)})},
+        {"dead end below a chain of doubling lists", dawgBytes("DAWG:0:332:", deadEndBelowAChain(40))},
+        {"dead end reached backwards", dawgBytes("DAWG:2:12:", {edgeOf('x', true, true, 0), edgeOf('c', true, false, 0),
+                                                                edgeOf('a', true, false, 1)})},
+        {"dead end beside a word", dawgBytes("DAWG:0:12:", {edgeOf('a', true, false, 1), edgeOf('b', false, true, 0),
+                                                            edgeOf('c', true, false, 0)})},
     };
 }
 
@@ -337,12 +357,15 @@ TEST(Lexicon, HeaderVariantsThatAreWellFormed) {
         {"any separator bytes", "DAWG 0\n20\t" + exampleData()},
         {"white space and sign before numbers", "DAWG: +0: 20:" + exampleData()},
         {"bytes after the data", "DAWG:0:20:" + exampleData() + "trailing"},
-        {"root list not first", lexicontest::dawgBytes("DAWG:1:24:", {edgeOf('z', true, true, 0),
-                                                                     edgeOf('a', false, false, 3),
-                                                                     edgeOf('b', true, false, 4),
-                                                                     edgeOf('t', true, true, 0),
-                                                                     edgeOf('a', false, false, 3),
-                                                                     edgeOf('e', true, true, 0)})},
+        {"root list not first",
+         lexicontest::dawgBytes(
+             "DAWG:1:24:", {edgeOf('z', true, true, 0), edgeOf('a', false, false, 3), edgeOf('b', true, false, 4),
+                            edgeOf('t', true, true, 0), edgeOf('a', false, false, 3), edgeOf('e', true, true, 0)})},
+        // Edges no walk reaches may lead nowhere.
+        {"unreachable dead edge",
+         lexicontest::dawgBytes(
+             "DAWG:1:24:", {edgeOf('z', true, false, 0), edgeOf('a', false, false, 3), edgeOf('b', true, false, 4),
+                            edgeOf('t', true, true, 0), edgeOf('a', false, false, 3), edgeOf('e', true, true, 0)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,17 +447,6 @@ TEST(Lexicon, ManyWordsFromFewEdges) {
     EXPECT_EQ(*it, std::string(30, 'a'));
     ++it;
     EXPECT_EQ(*it, std::string(29, 'a') + "b");
-}
-
-TEST(Lexicon, GraphWithoutWordsCanBeReplaced) {
-    std::string none = writeDawg("none.dat", {edgeOf('a', true, false, 0)});
-    Lexicon lex(none);
-    EXPECT_TRUE(lex.isEmpty());
-    EXPECT_TRUE(lex.containsPrefix("a"));
-    EXPECT_TRUE(lex.begin() == lex.end());
-    lex.addFromFile(writeFile("example.dat", EXAMPLE_FILE));
-    EXPECT_EQ(lex.size(), 3);
-    EXPECT_FALSE(lex.containsPrefix("c"));
 }
 
 // The plain reference for prefix questions over added words: walk them in

@@ -58,7 +58,9 @@ protected:
     // until it is there. The pointer first leaves for the screen's corner:
     // a synchronous move to where it already is waits out xdotool's own
     // time limit (15 s) instead of returning.
-    std::string pointTo(int x, int y) { return "mousemove 0 0 mousemove --sync " + at(x, y); }
+    std::string pointTo(int x, int y) {
+        return "mousemove 0 0 mousemove --sync " + at(x, y);
+    }
     // The event lines written since SetUp (or the last call), after a pause
     // for the program to take them.
     std::string newEvents(int waitMs = 800) {
@@ -146,8 +148,7 @@ TEST_F(WindowTest, AClickQueuesPressedReleasedClicked) {
 }
 
 TEST_F(WindowTest, AMoveBetweenPressAndReleaseIsNoClick) {
-    run("xdotool " + pointTo(100, 60) + " sleep 0.2 mousedown 1 mousemove --sync " + at(101, 60) +
-        " mouseup 1");
+    run("xdotool " + pointTo(100, 60) + " sleep 0.2 mousedown 1 mousemove --sync " + at(101, 60) + " mouseup 1");
     std::string events = newEvents();
     EXPECT_NE(events.find("GMouseEvent:MOUSE_PRESSED(100, 60)\nGMouseEvent:MOUSE_DRAGGED(101, 60)\n"
                           "GMouseEvent:MOUSE_RELEASED(101, 60)\n"),
@@ -276,4 +277,4 @@ TEST_F(WindowTest, ASaveThatRunsOutOfSpaceKeepsTheOldFile) {
     EXPECT_EQ(namesIn(disk.path), std::set<std::string>{"picture.bmp"});
 }
 
-} // namespace
+}  // namespace

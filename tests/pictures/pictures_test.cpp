@@ -212,8 +212,12 @@ protected:
         window->clear();
         window->setColor("Black");
     }
-    GWindow& gw() { return *window; }
-    int pixel(int x, int y) { return pcgraphics::getPixel(x, y); }
+    GWindow& gw() {
+        return *window;
+    }
+    int pixel(int x, int y) {
+        return pcgraphics::getPixel(x, y);
+    }
     // A file of a small red-and-green picture: left half red, right half green.
     static void redGreen(const std::string& path, int w = 4, int h = 2) {
         writeFile(path, bmpBytes(w, h, [w](int x, int) { return x < w / 2 ? 0xFFFF0000u : 0xFF00FF00u; }));
@@ -235,12 +239,8 @@ TEST_F(PictureTest, ANameIsTriedAsGivenThenUnderImages) {
         const char* name;
         int rgb;
     } cases[] = {
-        {"here.bmp", 0xFF0000},
-        {"images/below.bmp", 0x0000FF},
-        {"below.bmp", 0x0000FF},
-        {"both.bmp", 0xFF0000},
-        {"folder.bmp", 0x00FF00},
-        {"sub/deep.bmp", 0x00FF00},
+        {"here.bmp", 0xFF0000}, {"images/below.bmp", 0x0000FF}, {"below.bmp", 0x0000FF},
+        {"both.bmp", 0xFF0000}, {"folder.bmp", 0x00FF00},       {"sub/deep.bmp", 0x00FF00},
     };
     int x = 0;
     for (const auto& c : cases) {
@@ -291,8 +291,8 @@ TEST_F(PictureTest, BoundsAreTheNaturalSizeInPixels) {
         const char* format;  // null: own bytes below
         int w, h;
     } cases[] = {
-        {"size.png", "png", 7, 5}, {"size.jpg", "jpeg", 16, 9}, {"size.tiff", "tiff", 3, 11},
-        {"size.ico", "ico", 32, 32}, {"one.png", "png", 1, 1},  {"size.bmp", nullptr, 5, 3},
+        {"size.png", "png", 7, 5},   {"size.jpg", "jpeg", 16, 9}, {"size.tiff", "tiff", 3, 11},
+        {"size.ico", "ico", 32, 32}, {"one.png", "png", 1, 1},    {"size.bmp", nullptr, 5, 3},
         {"size.gif", nullptr, 6, 4},
     };
     for (const auto& c : cases) {
@@ -352,9 +352,9 @@ TEST_F(PictureTest, DrawsScaledIntoARectangle) {
         double x, y, w, h;
         int left, top, width, height;
     } cases[] = {
-        {50, 40, 40, 20, 50, 40, 40, 20},            // larger
-        {10.6, 100.2, 8.4, 6.5, 11, 100, 8, 7},      // every number rounded
-        {150, 10, 30, 80, 150, 10, 30, 80},          // another shape
+        {50, 40, 40, 20, 50, 40, 40, 20},        // larger
+        {10.6, 100.2, 8.4, 6.5, 11, 100, 8, 7},  // every number rounded
+        {150, 10, 30, 80, 150, 10, 30, 80},      // another shape
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.w << ", " << c.h);
@@ -401,9 +401,9 @@ TEST_F(PictureTest, TransparentPartsLetTheImageShowThrough) {
 TEST_F(PictureTest, OwnGifAndBmpBytesDecodeToTheirPixels) {
     writeFile("pattern.gif", gifBytes(3, 2, 3, 2, [](int x, int y) { return (x + 2 * y) % 4; }));
     writeFile("padded.bmp", bmpBytes(3, 2, [](int x, int y) {
-        const std::uint32_t c[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
-        return c[(x + 2 * y) % 4];
-    }));
+                  const std::uint32_t c[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+                  return c[(x + 2 * y) % 4];
+              }));
     const int expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
     gw().setColor("Black");
     gw().fillRect(0, 0, 20, 10);
@@ -565,11 +565,13 @@ TEST_F(PictureTest, OnlyRasterFormatsAreDecodedWhateverTheName) {
 class PixbufLogCount {
 public:
     PixbufLogCount() {
-        id = g_log_set_handler("GdkPixbuf", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK),
-                               [](const gchar*, GLogLevelFlags, const gchar*, gpointer n) { ++*static_cast<int*>(n); },
-                               &count);
+        id = g_log_set_handler(
+            "GdkPixbuf", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK),
+            [](const gchar*, GLogLevelFlags, const gchar*, gpointer n) { ++*static_cast<int*>(n); }, &count);
     }
-    ~PixbufLogCount() { g_log_remove_handler("GdkPixbuf", id); }
+    ~PixbufLogCount() {
+        g_log_remove_handler("GdkPixbuf", id);
+    }
     int count = 0;
 
 private:
@@ -587,9 +589,13 @@ TEST_F(PictureTest, AGifWithAnEmptyAreaIsRefusedBeforeTheDecoder) {
         gifBytes(0, 3, 2, 2, index),
         gifBytes(4, 0, 2, 2, index),
         std::string("GIF89a\xFF\xFF\x01\x00\x81\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF,\x00\x00"
-                    "\x00\x00\x02\x00\x00\x00\x03\x02\x04" "D(q(\x00;", 43),
+                    "\x00\x00\x02\x00\x00\x00\x03\x02\x04"
+                    "D(q(\x00;",
+                    43),
         std::string("GIF89a\x03\x00\x0A\x00\x81\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF\x03\x00"
-                    "\x02\x00\x00\x00\xFB\xFF\xFF\xFF,\xFF,\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x04" "DaGFI;", 54),
+                    "\x02\x00\x00\x00\xFB\xFF\xFF\xFF,\xFF,\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x04"
+                    "DaGFI;",
+                    54),
     };
     for (size_t i = 0; i < sizeof files / sizeof files[0]; i++) {
         SCOPED_TRACE(i);
@@ -638,4 +644,4 @@ TEST_F(PictureTest, AFileTooBigForMemoryHasItsMessage) {
     unlink("big.png");
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,9 @@ GWindow* window = nullptr;
 
 struct Rgb {
     int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator==(const Rgb& o) const {
+        return r == o.r && g == o.g && b == o.b;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
@@ -48,15 +50,18 @@ public:
         std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quarble-shot-" +
                            std::to_string(getpid()) + ".ppm";
         // Once the window is mapped, bring the image onto it, then capture.
-        std::string find = "timeout 20 xdotool search --sync --onlyvisible --name '^Welcome to Quarble!$' "
-                           ">/dev/null 2>&1";
+        std::string find =
+            "timeout 20 xdotool search --sync --onlyvisible --name '^Welcome to Quarble!$' "
+            ">/dev/null 2>&1";
         if (std::system(find.c_str()) != 0) {
             std::cerr << "screenshot: no window titled Welcome to Quarble!" << std::endl;
             return false;
         }
         window->repaint();
-        std::string command = "id=$(xdotool search --onlyvisible --name '^Welcome to Quarble!$' | head -n1)"
-                              " && import -window \"$id\" -depth 8 ppm:" + file;
+        std::string command =
+            "id=$(xdotool search --onlyvisible --name '^Welcome to Quarble!$' | head -n1)"
+            " && import -window \"$id\" -depth 8 ppm:" +
+            file;
         if (std::system(command.c_str()) != 0) {
             std::cerr << "screenshot failed: " << command << std::endl;
             return false;
@@ -126,7 +131,9 @@ protected:
         window = new GWindow(650, 350);
         setBoardWindow(*window);
     }
-    static void TearDownTestSuite() { window->close(); }
+    static void TearDownTestSuite() {
+        window->close();
+    }
 };
 
 TEST_F(QuarbleDisplay, LayoutOfThe650By350Window) {
@@ -223,7 +230,8 @@ TEST_F(QuarbleDisplay, ForcedBoardOnScreenPlainAndHighlighted) {
             EXPECT_EQ(shot.at(px(x + s / 2), px(y + s / 2)), lit ? ink : fill);
         } else {
             // The letter, in the other colour, around the centre.
-            EXPECT_TRUE(shot.anyIn(px(x + 0.25 * s), px(y + 0.2 * s), px(x + 0.75 * s), px(y + 0.8 * s), lit ? fill : ink));
+            EXPECT_TRUE(
+                shot.anyIn(px(x + 0.25 * s), px(y + 0.2 * s), px(x + 0.75 * s), px(y + 0.8 * s), lit ? fill : ink));
         }
         // Rounded: the block's outer corner pixel shows the board, not the cube.
         if (row == 0 && col == 0) {
@@ -276,7 +284,8 @@ TEST_F(QuarbleDisplay, WordListsAndScoresRightAligned) {
     // The computer's list wrapped into a second row, 10 pixels lower.
     const PlayerArea& c = layout.playerArea[COMPUTER];
     EXPECT_TRUE(shot.anyWhere(px(c.x), px(c.y) + 14, px(c.x + layout.wordColumnWidth), px(c.y) + 23, greenInk));
-    EXPECT_FALSE(shot.anyWhere(px(c.x + layout.wordColumnWidth), px(c.y) + 16, px(c.x + c.width), px(c.y) + 23, greenInk));
+    EXPECT_FALSE(
+        shot.anyWhere(px(c.x + layout.wordColumnWidth), px(c.y) + 16, px(c.x + c.width), px(c.y) + 23, greenInk));
 }
 
 // A score reached in steps (1, 3, 8, 13) looks exactly like the same score

@@ -3,6 +3,8 @@
 // search order and scores. The display is a recording double.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -182,9 +184,8 @@ struct YesNoCase {
 
 TEST_F(QuarbleLogic, AskYesNoLooksAtTheFirstCharacterOnly) {
     const YesNoCase cases[] = {
-        {"y\n", true, 0},    {"Y\n", true, 0},     {"yes\n", true, 0}, {"Yellow\n", true, 0},
-        {"n\n", false, 0},   {"No\n", false, 0},   {"nope\n", false, 0},
-        {"\n y\nx\nN\n", false, 3},  // empty, leading blank, other letter
+        {"y\n", true, 0},   {"Y\n", true, 0},     {"yes\n", true, 0},         {"Yellow\n", true, 0}, {"n\n", false, 0},
+        {"No\n", false, 0}, {"nope\n", false, 0}, {"\n y\nx\nN\n", false, 3},  // empty, leading blank, other letter
     };
     for (const YesNoCase& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -226,9 +227,11 @@ TEST_P(ForcedBoard, ChangesFacesOnly) {
         EXPECT_EQ(state.board[k / c.size][k % c.size].letters, (c.size == 4 ? STANDARD_CUBES : BIG_CUBES).cubes[k]);
     }
     std::string ns = std::to_string(n), cs = std::to_string(c.size);
-    std::string expected = "\nEnter a " + ns + "-character string to identify which letters you want on the cubes.\n"
-                           "The first " + cs + " letters are the cubes on the top row from left to right, the next " +
-                           cs + " letters are the second row, and so on.\nEnter the string: ";
+    std::string expected = "\nEnter a " + ns +
+                           "-character string to identify which letters you want on the cubes.\n"
+                           "The first " +
+                           cs + " letters are the cubes on the top row from left to right, the next " + cs +
+                           " letters are the second row, and so on.\nEnter the string: ";
     for (int i = 0; i < c.retries; i++) expected += "String must include " + ns + " characters! Try again: ";
     EXPECT_EQ(takeOutput(), expected);
 }
@@ -242,10 +245,10 @@ TEST_F(QuarbleLogic, HumanTurnFlashesThePathThenCredits) {
     state.dictionary.add("ratq");
     type("RATE\nrate\nrat\n\n");
     runHumanTurn(state);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"highlight 0 0 on", "highlight 0 1 on", "highlight 0 2 on",
-                                                    "highlight 0 3 on", "pause 350", "highlight 0 0 off",
-                                                    "highlight 0 1 off", "highlight 0 2 off", "highlight 0 3 off",
-                                                    "word RATE 0"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"highlight 0 0 on", "highlight 0 1 on", "highlight 0 2 on", "highlight 0 3 on",
+                                        "pause 350", "highlight 0 0 off", "highlight 0 1 off", "highlight 0 2 off",
+                                        "highlight 0 3 off", "word RATE 0"}));
     EXPECT_EQ(view.score[HUMAN], 1);
     EXPECT_TRUE(state.foundWords.contains("rate"));
 }
@@ -322,6 +325,101 @@ TEST_P(TraceCheck, MarksTheFirstPathFound) {
 
 INSTANTIATE_TEST_SUITE_P(Words, TraceCheck, ::testing::ValuesIn(traceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The path search in the order of the rules, without any shortcut: the
+// reference for which path is the first one.
+bool plainTrace(const std::string& word, std::size_t pos, int row, int col, Grid<Cube>& board) {
+    if (pos == word.size()) return true;
+    if (!board.isInside(row, col)) return false;
+    Cube& cube = board[row][col];
+    if (cube.used || std::tolower((unsigned char)word[pos]) != std::tolower((unsigned char)cube.face)) return false;
+    cube.used = true;
+    for (int dr = -1; dr <= 1; dr++) {
+        for (int dc = -1; dc <= 1; dc++) {
+            if ((dr != 0 || dc != 0) && plainTrace(word, pos + 1, row + dr, col + dc, board)) return true;
+        }
+    }
+    cube.used = false;
+    return false;
+}
+
+std::vector<std::string> rowsOf(int size, const std::string& faces) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < size; r++) rows.push_back(faces.substr(std::size_t(r * size), std::size_t(size)));
+    return rows;
+}
+
+// Lines that a plain search takes hours over, on forced boards of few
+// letters (a test time-out catches a hang).
+struct HardLineCase {
+    const char* name;
+    int size;
+    std::string faces;  // row-major
+    std::string line;
+    bool traceable;
+};
+
+std::string withCornerTrap() {
+    std::string faces(25, 'E');
+    faces[0] = 'X';
+    faces[1] = faces[5] = 'Z';  // the corner's one way in and out is the e at (1, 1)
+    return faces;
+}
+
+const HardLineCase hardLineCases[] = {
+    {"more_of_a_letter_than_the_board_holds", 5, std::string(25, 'E'), std::string(14, 'e') + "x", false},
+    {"more_letters_than_cubes", 4, std::string(16, 'A'), std::string(26, 'a'), false},
+    {"a_megabyte_line", 4, std::string(16, 'A'), std::string(1 << 20, 'a'), false},
+    {"every_cube_once", 5, std::string(25, 'E'), std::string(25, 'E'), true},
+    {"in_and_out_of_a_corner_with_one_way", 5, withCornerTrap(), std::string(12, 'e') + "xe", false},
+    {"two_letters_apart", 5, "X" + std::string(23, 'E') + "Y", std::string(21, 'e') + "xy", false},
+    {"three_letters_apart", 5, "X" + std::string(23, 'E') + "Y", std::string(18, 'e') + "xey", false},
+};
+
+class HardLine : public QuarbleLogic, public ::testing::WithParamInterface<HardLineCase> {};
+
+TEST_P(HardLine, IsAnsweredAndKeepsThePlainSearchsPath) {
+    const HardLineCase& c = GetParam();
+    setFaces(state.board, rowsOf(c.size, c.faces));
+    bool traced = canTraceOnBoard(c.line, state.board);
+    EXPECT_EQ(traced, c.traceable);
+    EXPECT_EQ(takeOutput(), traced ? "" : "You can't make that word!\n");
+    if (!traced) {
+        EXPECT_EQ(marked(state.board), std::set<Cell>{});
+        return;
+    }
+    Grid<Cube> plain = state.board;
+    clearUsedMarks(plain);
+    bool found = false;
+    for (int k = 0; k < c.size * c.size && !found; k++) found = plainTrace(c.line, 0, k / c.size, k % c.size, plain);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(marked(state.board), marked(plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, HardLine, ::testing::ValuesIn(hardLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On boards of two or three letters, where shortcuts matter most, the path
+// found and the verdict are those of the plain search.
+TEST_F(QuarbleLogic, TracingAgreesWithThePlainSearchOnBoardsOfFewLetters) {
+    std::mt19937 random(2026);
+    for (int round = 0; round < 3000; round++) {
+        int size = round % 3 == 0 ? 4 : 5;
+        std::string faces;
+        for (int k = 0; k < size * size; k++) faces += random() % 4 == 0 ? char('A' + random() % 2) : 'E';
+        std::string line;
+        int length = 2 + int(random() % 11);
+        for (int i = 0; i < length; i++) line += random() % 3 == 0 ? char('a' + random() % 2) : 'e';
+        setFaces(state.board, rowsOf(size, faces));
+        Grid<Cube> plain = state.board;
+        bool traced = canTraceOnBoard(line, state.board);
+        bool found = false;
+        for (int k = 0; k < size * size && !found; k++) found = plainTrace(line, 0, k / size, k % size, plain);
+        ASSERT_EQ(traced, found) << faces << " " << line;
+        ASSERT_EQ(marked(state.board), marked(plain)) << faces << " " << line;
+    }
+    takeOutput();
+}
 
 TEST_F(QuarbleLogic, DictionaryCheckIgnoresCase) {
     state.dictionary.add("rate");

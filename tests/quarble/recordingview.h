@@ -17,10 +17,10 @@ struct RecordedWord {
 
 class RecordingView : public BoardView {
 public:
-    std::vector<std::string> calls;      // every call in order, as text
-    std::vector<RecordedWord> words;     // recordWordForPlayer calls
-    int score[2] = {0, 0};               // length minus 3 per recorded word
-    bool keepCalls = true;               // false: count only, as a benchmark wants
+    std::vector<std::string> calls;   // every call in order, as text
+    std::vector<RecordedWord> words;  // recordWordForPlayer calls
+    int score[2] = {0, 0};            // length minus 3 per recorded word
+    bool keepCalls = true;            // false: count only, as a benchmark wants
     int callCount = 0;
 
     void drawBoard(int numRows, int numCols) override {

@@ -4,9 +4,9 @@
 #ifndef VELLO_TESTS_GUIPROCESS_H
 #define VELLO_TESTS_GUIPROCESS_H
 
+#include <sys/types.h>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // A screenshot, 8-bit RGB.
@@ -49,9 +49,13 @@ public:
     // position `from`, or the time is up; true when found.
     bool waitForOutput(const std::string& text, int timeoutMs = 10000, size_t from = 0);
     // Everything the program has written to standard output so far.
-    const std::string& output() const { return out; }
+    const std::string& output() const {
+        return out;
+    }
     // Everything written to standard error so far (with captureErrors).
-    const std::string& errors() const { return err; }
+    const std::string& errors() const {
+        return err;
+    }
 
     // Waits for the program to end; its exit status, or -1 when it still runs
     // after the time (or ended by a signal).

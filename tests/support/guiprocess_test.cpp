@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -16,7 +16,9 @@ protected:
         folder = makeTempFolder();
         ASSERT_FALSE(folder.empty());
     }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    void TearDown() override {
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
 
     std::string script(const std::string& body) {
         std::string path = folder + "/script.sh";
@@ -65,19 +67,12 @@ struct WildcardCase {
 };
 
 const WildcardCase wildcardCases[] = {
-    {"abc", "abc", true},
-    {"abc", "abd", false},
-    {"a*c", "ac", true},       // the empty choice
-    {"a*c", "aXc", true},
-    {"a*c", "aYYc", true},
-    {"a*c", "aZc", false},     // no such choice
-    {"a*c", "aXXc", false},    // one wildcard, one choice
-    {"*", "", true},
-    {"a**c", "aXYYc", true},
-    {"*b*", "XbYY", true},
-    {"a*c", "aXcc", false},    // nothing may follow the end
-    {"a*c", "a", false},
-    {"X*", "XYY", true},       // a choice overlapping the literal text
+    {"abc", "abc", true},   {"abc", "abd", false},   {"a*c", "ac", true},    // the empty choice
+    {"a*c", "aXc", true},   {"a*c", "aYYc", true},   {"a*c", "aZc", false},  // no such choice
+    {"a*c", "aXXc", false},                                                  // one wildcard, one choice
+    {"*", "", true},        {"a**c", "aXYYc", true}, {"*b*", "XbYY", true},
+    {"a*c", "aXcc", false},                       // nothing may follow the end
+    {"a*c", "a", false},    {"X*", "XYY", true},  // a choice overlapping the literal text
 };
 
 TEST(MatchesWithWildcards, ChoicesStandInForEachWildcard) {

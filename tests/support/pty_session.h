@@ -10,8 +10,8 @@
 #ifndef VELLO_TESTS_PTY_SESSION_H
 #define VELLO_TESTS_PTY_SESSION_H
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 class PtySession {
@@ -41,8 +41,12 @@ public:
     // the waitpid status, or -1 after `timeoutMs`.
     int waitExit(int timeoutMs = 5000);
 
-    const std::string& output() const { return text; }
-    pid_t pid() const { return child; }
+    const std::string& output() const {
+        return text;
+    }
+    pid_t pid() const {
+        return child;
+    }
 
 private:
     bool readSome(int timeoutMs);  // false once the terminal's other side is closed

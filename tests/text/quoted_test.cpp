@@ -66,10 +66,13 @@ TEST(ReadQuotedString, ReadsTokensAndQuotedStrings) {
         {"\"\\101\\x41\\q\"", "AAq", ""},
         {"\"\\a\\b\\t\\n\\v\\f\\r\\\"\\\\\\'\"", "\a\b\t\n\v\f\r\"\\'", ""},
         {"\"\\x4a\\x4A\\X\"", "JJX", ""},
-        {"\"\\1012\"", "\x0a", ""},      // octal digits run on: 1012 octal is 522, low 8 bits 10
-        {"\"\\18\"", "\x01" "8", ""},    // 8 is no octal digit and ends the number
+        {"\"\\1012\"", "\x0a", ""},  // octal digits run on: 1012 octal is 522, low 8 bits 10
+        {"\"\\18\"",
+         "\x01"
+         "8",
+         ""},  // 8 is no octal digit and ends the number
         {"\"\\x\"", std::string(1, '\0'), ""},
-        {"\"\\x141\"", "A", ""},         // no length limit: 0x141, low 8 bits 0x41
+        {"\"\\x141\"", "A", ""},  // no length limit: 0x141, low 8 bits 0x41
         {"\"two\nlines\"", "two\nlines", ""},
         {"''", "", ""},
     };
@@ -135,8 +138,9 @@ TEST(QuotedRoundTrip, RandomStringsInsideLargerTexts) {
             int length = randomInteger(0, 12);
             for (int i = 0; i < length; i++) {
                 // Favour digits and control bytes, where escapes meet.
-                value += randomChance(0.5) ? static_cast<char>(randomInteger(0, 255))
-                                           : static_cast<char>(randomChance(0.5) ? randomInteger('0', '9') : randomInteger(0, 31));
+                value += randomChance(0.5)
+                             ? static_cast<char>(randomInteger(0, 255))
+                             : static_cast<char>(randomChance(0.5) ? randomInteger('0', '9') : randomInteger(0, 31));
             }
             values.push_back(value);
             if (k > 0) stream << ", ";

@@ -19,8 +19,15 @@ struct IntegerCase {
 
 TEST(StringToInteger, AcceptsWholeDecimalTexts) {
     const std::vector<IntegerCase> cases = {
-        {"42", 42}, {" 42 ", 42}, {" -5 ", -5}, {"+7", 7}, {"012", 12}, {"\t9\n", 9},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"0", 0},
+        {"42", 42},
+        {" 42 ", 42},
+        {" -5 ", -5},
+        {"+7", 7},
+        {"012", 12},
+        {"\t9\n", 9},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");
@@ -34,8 +41,7 @@ TEST(StringToInteger, RejectsOtherTextsQuotingThemUnchanged) {
     };
     for (const auto& text : rejected) {
         SCOPED_TRACE("'" + text + "'");
-        EXPECT_EQ(errorOf([&] { stringToInteger(text); }),
-                  "stringToInteger: Illegal integer format (" + text + ")");
+        EXPECT_EQ(errorOf([&] { stringToInteger(text); }), "stringToInteger: Illegal integer format (" + text + ")");
     }
 }
 
@@ -53,8 +59,7 @@ TEST(StringToReal, RejectsOtherTexts) {
     const std::vector<std::string> rejected = {"abc", "", "  ", "1.5x", "1 2", "--1", "e5"};
     for (const auto& text : rejected) {
         SCOPED_TRACE("'" + text + "'");
-        EXPECT_EQ(errorOf([&] { stringToReal(text); }),
-                  "stringToReal: Illegal floating-point format (" + text + ")");
+        EXPECT_EQ(errorOf([&] { stringToReal(text); }), "stringToReal: Illegal floating-point format (" + text + ")");
     }
 }
 

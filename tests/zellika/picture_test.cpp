@@ -19,23 +19,32 @@ const int WIDTH = 960;
 const int HEIGHT = 360;
 const int GREEN = 0x32cd32, WHITE = 0xffffff, GRAY = 0x999999;
 
-int round(double v) { return int(std::floor(v + 0.5)); }
+int round(double v) {
+    return int(std::floor(v + 0.5));
+}
 
 // Keeps the dominoes the solver leaves on the board.
 class Tally : public PairingDisplay {
 public:
-    void markTentative(const CellRef& a, const CellRef& b) override { set(a, b, true); }
+    void markTentative(const CellRef& a, const CellRef& b) override {
+        set(a, b, true);
+    }
     void markConfirmed(const CellRef&, const CellRef&) override {}
     void markRejected(const CellRef&, const CellRef&) override {}
-    void clearPairing(const CellRef& a, const CellRef& b) override { set(a, b, false); }
+    void clearPairing(const CellRef& a, const CellRef& b) override {
+        set(a, b, false);
+    }
 
-    struct Domino { CellRef a, b; };
+    struct Domino {
+        CellRef a, b;
+    };
     std::vector<Domino> shown;
 
 private:
     void set(const CellRef& a, const CellRef& b, bool on) {
         for (size_t i = 0; i < shown.size(); i++) {
-            if (shown[i].a.row == a.row && shown[i].a.col == a.col && shown[i].b.row == b.row && shown[i].b.col == b.col) {
+            if (shown[i].a.row == a.row && shown[i].a.col == a.col && shown[i].b.row == b.row &&
+                shown[i].b.col == b.col) {
                 shown.erase(shown.begin() + long(i));
                 break;
             }
@@ -67,8 +76,12 @@ struct Geometry {
         left = (WIDTH - n * cell) / 2;
         top = HEIGHT / 2.0 - cell;
     }
-    double cellX(int col) const { return col * cell + left + 2; }
-    double cellY(int row) const { return row * cell + top + 2; }
+    double cellX(int col) const {
+        return col * cell + left + 2;
+    }
+    double cellY(int row) const {
+        return row * cell + top + 2;
+    }
 };
 
 // Checks that the cell (row, col) shows its untouched look around its number:
@@ -137,7 +150,9 @@ struct BoardCase {
     bool solvable;
 };
 
-void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ZellikaBoard : public testing::TestWithParam<BoardCase> {};
 
@@ -148,8 +163,8 @@ TEST_P(ZellikaBoard, PictureShowsTheSearchResult) {
     Outcome expected = firstBoard(c.seed, c.columns);
     ASSERT_EQ(c.solvable, expected.solvable) << "the check file expects the other verdict";
 
-    Picture p = pictureFromPpm(commandOutput(std::string("convert '" ZELLIKA_PICTURES "/") + c.name +
-                                             ".png' -depth 8 ppm:- 2>/dev/null"));
+    Picture p = pictureFromPpm(
+        commandOutput(std::string("convert '" ZELLIKA_PICTURES "/") + c.name + ".png' -depth 8 ppm:- 2>/dev/null"));
     ASSERT_EQ(WIDTH, p.width);
     ASSERT_EQ(HEIGHT, p.height);
     Geometry g(c.columns);
@@ -171,14 +186,14 @@ TEST_P(ZellikaBoard, PictureShowsTheSearchResult) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, ZellikaBoard, testing::Values(
-    BoardCase{"nine-solved", 1, 9, true},
-    BoardCase{"nine-unsolvable", 11, 9, false},
-    BoardCase{"twenty-five-solved", 7, 25, true}),
-    [](const testing::TestParamInfo<BoardCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) ch = ch == '-' ? '_' : ch;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Boards, ZellikaBoard,
+                         testing::Values(BoardCase{"nine-solved", 1, 9, true},
+                                         BoardCase{"nine-unsolvable", 11, 9, false},
+                                         BoardCase{"twenty-five-solved", 7, 25, true}),
+                         [](const testing::TestParamInfo<BoardCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) ch = ch == '-' ? '_' : ch;
+                             return name;
+                         });
 
 }  // namespace

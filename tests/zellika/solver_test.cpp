@@ -37,8 +37,8 @@ struct Call {
 std::string describe(const Call& call) {
     static const char* names[] = {"T", "C", "R", "X"};
     std::ostringstream out;
-    out << names[int(call.mark)] << " " << call.domino.a.row << call.domino.a.col << "-"
-        << call.domino.b.row << call.domino.b.col;
+    out << names[int(call.mark)] << " " << call.domino.a.row << call.domino.a.col << "-" << call.domino.b.row
+        << call.domino.b.col;
     return out.str();
 }
 
@@ -62,13 +62,20 @@ std::string keyOf(const Grid<int>& board, const Domino& d) {
 // before painting and removes them before erasing.
 class RecordingDisplay : public PairingDisplay {
 public:
-    RecordingDisplay(const Grid<int>& board, const Set<std::string>* usedPairs)
-        : board(board), usedPairs(usedPairs) {}
+    RecordingDisplay(const Grid<int>& board, const Set<std::string>* usedPairs) : board(board), usedPairs(usedPairs) {}
 
-    void markTentative(const CellRef& a, const CellRef& b) override { record(Mark::Tentative, a, b); }
-    void markConfirmed(const CellRef& a, const CellRef& b) override { record(Mark::Confirmed, a, b); }
-    void markRejected(const CellRef& a, const CellRef& b) override { record(Mark::Rejected, a, b); }
-    void clearPairing(const CellRef& a, const CellRef& b) override { record(Mark::Clear, a, b); }
+    void markTentative(const CellRef& a, const CellRef& b) override {
+        record(Mark::Tentative, a, b);
+    }
+    void markConfirmed(const CellRef& a, const CellRef& b) override {
+        record(Mark::Confirmed, a, b);
+    }
+    void markRejected(const CellRef& a, const CellRef& b) override {
+        record(Mark::Rejected, a, b);
+    }
+    void clearPairing(const CellRef& a, const CellRef& b) override {
+        record(Mark::Clear, a, b);
+    }
 
     std::vector<Call> calls;
     std::vector<std::string> faults;
@@ -77,9 +84,8 @@ public:
     std::vector<Call> onBoard() const {
         std::vector<Call> shown;
         for (const Call& call : calls) {
-            auto it = std::find_if(shown.begin(), shown.end(), [&](const Call& s) {
-                return sameCells(s.domino, call.domino.a, call.domino.b);
-            });
+            auto it = std::find_if(shown.begin(), shown.end(),
+                                   [&](const Call& s) { return sameCells(s.domino, call.domino.a, call.domino.b); });
             if (call.mark == Mark::Clear) {
                 if (it != shown.end()) shown.erase(it);
             } else if (it != shown.end()) {
@@ -142,7 +148,8 @@ std::vector<std::vector<Domino>> allCoverings(int n) {
         for (int c = 0; c < n && valid; c++) {
             bool starts = mask & (1u << c);
             bool covered = c > 0 && (mask & (1u << (c - 1)));
-            if (starts && (covered || c == n - 1)) valid = false;
+            if (starts && (covered || c == n - 1))
+                valid = false;
             else if (starts) {
                 dominoes.push_back({{0, c}, {0, c + 1}});
                 dominoes.push_back({{1, c}, {1, c + 1}});
@@ -175,8 +182,12 @@ bool searchedEarlier(const std::vector<Domino>& x, const std::vector<Domino>& y)
 }
 
 TEST(PairKey, IsTheUnorderedPairInAscendingOrder) {
-    struct Case { int x, y; const char* key; };
-    const Case cases[] = {{3, 12, "3:12"}, {12, 3, "3:12"}, {5, 5, "5:5"}, {1, 10, "1:10"}, {10, 1, "1:10"}, {0, 7, "0:7"}};
+    struct Case {
+        int x, y;
+        const char* key;
+    };
+    const Case cases[] = {{3, 12, "3:12"}, {12, 3, "3:12"}, {5, 5, "5:5"},
+                          {1, 10, "1:10"}, {10, 1, "1:10"}, {0, 7, "0:7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         EXPECT_EQ(c.key, pairKey(c.x, c.y));
@@ -187,9 +198,12 @@ TEST(PairKey, IsTheUnorderedPairInAscendingOrder) {
 }
 
 TEST(CellBefore, OrdersRowFirstThenColumn) {
-    struct Case { CellRef a, b; bool before; };
+    struct Case {
+        CellRef a, b;
+        bool before;
+    };
     const Case cases[] = {
-        {{0, 5}, {1, 0}, true}, {{1, 0}, {0, 5}, false}, {{0, 1}, {0, 2}, true},
+        {{0, 5}, {1, 0}, true},  {{1, 0}, {0, 5}, false}, {{0, 1}, {0, 2}, true},
         {{0, 2}, {0, 1}, false}, {{1, 3}, {1, 3}, false},
     };
     for (const Case& c : cases) {
@@ -199,7 +213,9 @@ TEST(CellBefore, OrdersRowFirstThenColumn) {
 }
 
 TEST(BoardNumberLimit, FollowsTheSquareRootOfTheColumnCount) {
-    struct Case { int first, last, limit; };
+    struct Case {
+        int first, last, limit;
+    };
     const Case cases[] = {{9, 9, 6}, {10, 12, 7}, {13, 16, 8}, {17, 20, 9}, {21, 25, 10}};
     for (const Case& c : cases) {
         for (int n = c.first; n <= c.last; n++) {
@@ -308,7 +324,9 @@ struct OrderCase {
     std::vector<std::string> calls;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SolverOrder : public testing::TestWithParam<OrderCase> {};
 
@@ -323,25 +341,38 @@ TEST_P(SolverOrder, PaintsEachStepInOrder) {
 }
 
 // Cells are written row then column: "T 01-11" marks (0,1) and (1,1) tentative.
-INSTANTIATE_TEST_SUITE_P(FixedBoards, SolverOrder, testing::Values(
-    // One column: only the upright domino exists, and it always fits.
-    OrderCase{"OneColumn", {3}, {3}, true, {"T 00-10", "C 00-10"}},
-    // Equal rows with different numbers along them: upright dominoes only,
-    // confirmed from the right.
-    OrderCase{"EqualRows", {1, 2, 3}, {1, 2, 3}, true,
-              {"T 00-10", "T 01-11", "T 02-12", "C 02-12", "C 01-11", "C 00-10"}},
-    // Equal rows repeating a number: side-by-side keys are equal, so never tried.
-    OrderCase{"EqualRowsRepeating", {1, 2, 1}, {1, 2, 1}, false,
-              {"T 00-10", "T 01-11", "R 01-11", "X 01-11", "R 00-10", "X 00-10"}},
-    // Columns 0 and 1 carry the same pair (2/5 and 5/2): column 1 needs the
-    // side-by-side pair, bottom painted first, top confirmed first.
-    OrderCase{"RepeatedColumnPair", {2, 5, 4}, {5, 2, 4}, true,
-              {"T 00-10", "T 11-12", "T 01-02", "C 01-02", "C 11-12", "C 00-10"}},
-    // Every kind of step, with a side-by-side pair given up in the end.
-    OrderCase{"FullBacktrack", {1, 1, 3, 1}, {2, 2, 1, 3}, false,
-              {"T 00-10", "R 00-10", "X 00-10", "T 10-11", "T 00-01", "T 02-12", "R 02-12", "X 02-12",
-               "R 00-01", "R 10-11", "X 00-01", "X 10-11"}}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FixedBoards, SolverOrder,
+                         testing::Values(
+                             // One column: only the upright domino exists, and it always fits.
+                             OrderCase{"OneColumn", {3}, {3}, true, {"T 00-10", "C 00-10"}},
+                             // Equal rows with different numbers along them: upright dominoes only,
+                             // confirmed from the right.
+                             OrderCase{"EqualRows",
+                                       {1, 2, 3},
+                                       {1, 2, 3},
+                                       true,
+                                       {"T 00-10", "T 01-11", "T 02-12", "C 02-12", "C 01-11", "C 00-10"}},
+                             // Equal rows repeating a number: side-by-side keys are equal, so never tried.
+                             OrderCase{"EqualRowsRepeating",
+                                       {1, 2, 1},
+                                       {1, 2, 1},
+                                       false,
+                                       {"T 00-10", "T 01-11", "R 01-11", "X 01-11", "R 00-10", "X 00-10"}},
+                             // Columns 0 and 1 carry the same pair (2/5 and 5/2): column 1 needs the
+                             // side-by-side pair, bottom painted first, top confirmed first.
+                             OrderCase{"RepeatedColumnPair",
+                                       {2, 5, 4},
+                                       {5, 2, 4},
+                                       true,
+                                       {"T 00-10", "T 11-12", "T 01-02", "C 01-02", "C 11-12", "C 00-10"}},
+                             // Every kind of step, with a side-by-side pair given up in the end.
+                             OrderCase{"FullBacktrack",
+                                       {1, 1, 3, 1},
+                                       {2, 2, 1, 3},
+                                       false,
+                                       {"T 00-10", "R 00-10", "X 00-10", "T 10-11", "T 00-01", "T 02-12", "R 02-12",
+                                        "X 02-12", "R 00-01", "R 10-11", "X 00-01", "X 10-11"}}),
+                         [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 // Runs askColumnCount on the given input and returns what it wrote.
 std::string converse(const std::string& input, int& result) {
@@ -358,7 +389,11 @@ std::string converse(const std::string& input, int& result) {
 TEST(AskColumnCount, RefusesNumbersOutsideTheLimitsButTakesZero) {
     const std::string prompt = "How many columns? [0 to exit]: ";
     const std::string sorry = "Sorry, but I can't use that number.\n";
-    struct Case { const char* input; int result; std::string output; };
+    struct Case {
+        const char* input;
+        int result;
+        std::string output;
+    };
     const Case cases[] = {
         {"9\n", 9, prompt},
         {"25\n", 25, prompt},

@@ -73,8 +73,8 @@ int buildFile(const std::string& listName, const std::string& outName) {
         std::cerr << "dawgbuild: cannot write " << outName << "\n";
         return 1;
     }
-    std::cout << outName << ": " << builder.wordCount() << " words, " << edges.size() << " edges ("
-              << skipped << " lines skipped)\n";
+    std::cout << outName << ": " << builder.wordCount() << " words, " << edges.size() << " edges (" << skipped
+              << " lines skipped)\n";
     return 0;
 }
 

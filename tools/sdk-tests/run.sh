@@ -12,7 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 build=$(cd "$1" && pwd)
 work=$(mktemp -d /tmp/vello-sdk.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# The broken-exercise check puts two folders under apps/ for a while; an
+# interrupted run must not leave them there to break the next build.
+trap 'rm -rf "$work" "$top"/apps/zz-sdk-check-*' EXIT
 xvfb="$top/tests/support/with-xvfb"
 window_run="$here/window-run.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -136,8 +138,9 @@ debian_package() {
     echo "Depends: $depends" &&
     grep -q "libgtk-3-dev" <<<"$depends" && grep -q "fonts-liberation" <<<"$depends" &&
     grep -q "libgtk-3-0" <<<"$depends" && grep -q "xvfb" <<<"$depends" && grep -q "libxtst6" <<<"$depends" &&
-    dpkg-deb -c "$deb" | grep -q "usr/share/applications/quarble-demo.desktop" &&
-    dpkg-deb -c "$deb" | grep -q "usr/bin/vello-check" &&
+    dpkg-deb -c "$deb" >"$work/deb-contents" &&
+    grep -q "usr/share/applications/quarble-demo.desktop" "$work/deb-contents" &&
+    grep -q "usr/bin/vello-check" "$work/deb-contents" &&
     dpkg-deb -x "$deb" "$work/deb" &&
     grep -qx "Path=/usr/share/vello" "$work/deb/usr/share/applications/quarble-demo.desktop" &&
     rm -rf "$work/deb-starters" && mkdir "$work/deb-starters" &&
@@ -169,6 +172,7 @@ run_then_test() {
 # another program nor that program's own build folder.
 broken_exercise() {
   local broken="$top/apps/zz-sdk-check-broken" fine="$top/apps/zz-sdk-check-fine" status=0
+  rm -rf "$broken" "$fine"
   mkdir -p "$broken" "$fine" &&
     echo 'vello_add_program(zz-sdk-check-broken SOURCES main.cpp)' >"$broken/CMakeLists.txt" &&
     echo 'int applicationMain() { return this does not compile; }' >"$broken/main.cpp" &&

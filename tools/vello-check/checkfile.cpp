@@ -4,11 +4,11 @@
 
 #include <X11/Xlib.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -89,11 +89,11 @@ bool unescape(const std::string& text, std::string& out) {
         }
         if (++i == text.size()) return false;
         switch (text[i]) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 's': out += ' '; break;
-            case '\\': out += '\\'; break;
-            default: return false;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 's': out += ' '; break;
+        case '\\': out += '\\'; break;
+        default: return false;
         }
     }
     return true;
@@ -123,7 +123,10 @@ bool splitWords(const std::string& text, std::vector<std::string>& words) {
 }
 
 std::vector<unsigned long> chordKeysyms(const std::string& chord, std::string& bad) {
-    static const struct { const char* alias; const char* name; } aliases[] = {
+    static const struct {
+        const char* alias;
+        const char* name;
+    } aliases[] = {
         {"ctrl", "Control_L"}, {"control", "Control_L"}, {"shift", "Shift_L"},
         {"alt", "Alt_L"},      {"meta", "Meta_L"},       {"super", "Super_L"},
     };

@@ -3,9 +3,9 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 bool loadPicture(const std::string& path, Image& out, std::string& error) {
     GError* failure = nullptr;

@@ -14,7 +14,9 @@ struct Image {
     bool operator==(const Image& other) const {
         return width == other.width && height == other.height && rgb == other.rgb;
     }
-    bool operator!=(const Image& other) const { return !(*this == other); }
+    bool operator!=(const Image& other) const {
+        return !(*this == other);
+    }
 };
 
 // Reads a PNG (or any picture gdk-pixbuf reads); alpha is dropped.

@@ -7,18 +7,18 @@
 // file cannot be read or the checker cannot start.
 #include <X11/Xlib.h>
 
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ftw.h>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "checkfile.h"
@@ -74,11 +74,11 @@ std::string xmlText(const std::string& text) {
     for (size_t i = 0; i < text.size(); i++) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-            case '&': out += "&amp;"; continue;
-            case '<': out += "&lt;"; continue;
-            case '>': out += "&gt;"; continue;
-            case '"': out += "&quot;"; continue;
-            default: break;
+        case '&': out += "&amp;"; continue;
+        case '<': out += "&lt;"; continue;
+        case '>': out += "&gt;"; continue;
+        case '"': out += "&quot;"; continue;
+        default: break;
         }
         if (c < 0x20 && c != '\n' && c != '\t') {
             out += "?";
@@ -119,8 +119,8 @@ bool writeJunit(const std::string& path, const std::vector<FileReport>& reports)
     }
     std::ostringstream x;
     x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    x << "<testsuites name=\"vello-check\" tests=\"" << reports.size() << "\" failures=\"" << failures
-      << "\" time=\"" << total << "\">\n";
+    x << "<testsuites name=\"vello-check\" tests=\"" << reports.size() << "\" failures=\"" << failures << "\" time=\""
+      << total << "\">\n";
     x << "  <testsuite name=\"vello-check\" tests=\"" << reports.size() << "\" failures=\"" << failures
       << "\" errors=\"0\" skipped=\"0\" time=\"" << total << "\">\n";
     for (const FileReport& r : reports) {

@@ -4,8 +4,8 @@
 #ifndef VELLO_CHECK_PROGRAM_H
 #define VELLO_CHECK_PROGRAM_H
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 class Program {
@@ -28,7 +28,9 @@ public:
     // Ends the program's input: it reads end of file, as from a pipe that runs dry.
     void closeInput();
 
-    bool started() const { return pid > 0; }
+    bool started() const {
+        return pid > 0;
+    }
     // False once the program has ended (its status is then known).
     bool running();
     // True when the program has ended and all its output has been read.
@@ -40,8 +42,12 @@ public:
     // Ends the program (SIGTERM to its group, SIGKILL after a second) and reaps it.
     void stop();
 
-    const std::string& output() const { return out; }
-    pid_t id() const { return pid; }
+    const std::string& output() const {
+        return out;
+    }
+    pid_t id() const {
+        return pid;
+    }
 
 private:
     pid_t pid = -1;

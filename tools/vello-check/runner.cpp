@@ -3,13 +3,13 @@
 // program that hangs or crashes fails the step it is at.
 #include "runner.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 volatile sig_atomic_t interrupted = 0;
 
@@ -20,8 +20,12 @@ long long nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-StepResult pass(const std::string& note = "") { return {true, note, 0}; }
-StepResult fail(const std::string& why) { return {false, why, 0}; }
+StepResult pass(const std::string& note = "") {
+    return {true, note, 0};
+}
+StepResult fail(const std::string& why) {
+    return {false, why, 0};
+}
 
 bool isFile(const std::string& path) {
     struct stat info;
@@ -166,15 +170,24 @@ StepResult Runner::run(const Step& step) {
     long long start = nowMs();
     StepResult result;
     const std::string& k = step.keyword;
-    if (k == "run") result = runProgram(step);
-    else if (k == "window") result = waitForWindow(step);
-    else if (k == "type") result = typeLine(step);
-    else if (k == "expect") result = expectText(step);
-    else if (k == "click") result = clickAt(step);
-    else if (k == "key") result = typeKeys(step);
-    else if (k == "picture") result = comparePicture(step);
-    else if (k == "exit") result = waitForExit(step);
-    else result = compareTranscript(step);
+    if (k == "run")
+        result = runProgram(step);
+    else if (k == "window")
+        result = waitForWindow(step);
+    else if (k == "type")
+        result = typeLine(step);
+    else if (k == "expect")
+        result = expectText(step);
+    else if (k == "click")
+        result = clickAt(step);
+    else if (k == "key")
+        result = typeKeys(step);
+    else if (k == "picture")
+        result = comparePicture(step);
+    else if (k == "exit")
+        result = waitForExit(step);
+    else
+        result = compareTranscript(step);
     if (interrupted && result.ok == false) result.message = "interrupted";
     result.seconds = (nowMs() - start) / 1000.0;
     return result;
@@ -224,8 +237,7 @@ StepResult Runner::runProgram(const Step& step) {
         std::string value, missing;
         if (!expand(word, value, missing)) return fail("the variable " + missing + " is not set");
         size_t eq = value.find('=');
-        if (argv.empty() && eq != std::string::npos && validName(value.substr(0, eq)) &&
-            word.find('$') > eq) {
+        if (argv.empty() && eq != std::string::npos && validName(value.substr(0, eq)) && word.find('$') > eq) {
             environment.push_back(value);
         } else {
             argv.push_back(value);
@@ -333,8 +345,9 @@ StepResult Runner::clickAt(const Step& step) {
     Area area;
     if (!x.drawingArea(window, area)) return fail("the window " + quoted(windowName) + " is gone");
     if (step.x >= area.width || step.y >= area.height) {
-        return fail("(" + std::to_string(step.x) + ", " + std::to_string(step.y) + ") lies outside the drawing area of " +
-                    std::to_string(area.width) + " x " + std::to_string(area.height));
+        return fail("(" + std::to_string(step.x) + ", " + std::to_string(step.y) +
+                    ") lies outside the drawing area of " + std::to_string(area.width) + " x " +
+                    std::to_string(area.height));
     }
     if (!x.click(window, area.x + step.x, area.y + step.y, why)) return fail(why);
     program.pump(0);
@@ -377,7 +390,8 @@ StepResult Runner::comparePicture(const Step& step) {
     long long deadline = nowMs() + settings.timeoutMs;
     Image last, now;
     long long changed = nowMs();
-    if (!x.capture(window, area, last)) return fail("cannot read the window " + quoted(windowName) + "; " + programState());
+    if (!x.capture(window, area, last))
+        return fail("cannot read the window " + quoted(windowName) + "; " + programState());
     while (nowMs() - changed < 300) {
         if (!tick(deadline)) {
             return fail("the drawing area was still changing after " + seconds(settings.timeoutMs));

@@ -27,14 +27,17 @@ extern volatile sig_atomic_t interrupted;
 
 class Runner {
 public:
-    Runner(const CheckFile& file, XSession& x, const Settings& settings)
-        : file(file), x(x), settings(settings) {}
+    Runner(const CheckFile& file, XSession& x, const Settings& settings) : file(file), x(x), settings(settings) {}
 
     StepResult run(const Step& step);
     // Stops a program that still runs; not a failure.
-    void finish() { program.stop(); }
+    void finish() {
+        program.stop();
+    }
     // The program's process group while one runs (for emergency clean-up).
-    pid_t programGroup() const { return program.started() ? program.id() : -1; }
+    pid_t programGroup() const {
+        return program.started() ? program.id() : -1;
+    }
 
 private:
     StepResult runProgram(const Step& step);

@@ -3,20 +3,20 @@
 // moment); they are caught and turn into failed calls, never an exit.
 #include "xsession.h"
 
-#include <X11/Xatom.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -27,7 +27,9 @@ int onXError(Display*, XErrorEvent* e) {
     return 0;
 }
 
-Display* D(void* p) { return static_cast<Display*>(p); }
+Display* D(void* p) {
+    return static_cast<Display*>(p);
+}
 
 std::string windowTitle(Display* dpy, Window w) {
     Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
@@ -188,8 +190,8 @@ bool XSession::drawingArea(unsigned long window, Area& area) {
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(D(dpy), window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(D(dpy), window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
         data != nullptr && format == 32 && count == 4) {
         const unsigned long* v = reinterpret_cast<unsigned long*>(data);
         Area published{int(v[0]), int(v[1]), int(v[2]), int(v[3]), true};
@@ -206,8 +208,8 @@ bool XSession::drawingArea(unsigned long window, Area& area) {
 bool XSession::capture(unsigned long window, const Area& area, Image& out) {
     if (!dpy) return false;
     lastError = 0;
-    XImage* image = XGetImage(D(dpy), window, area.x, area.y, unsigned(area.width), unsigned(area.height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(D(dpy), window, area.x, area.y, unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap);
     XSync(D(dpy), False);
     if (image == nullptr || lastError != 0) {
         if (image) XDestroyImage(image);

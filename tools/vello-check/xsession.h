@@ -4,9 +4,9 @@
 #ifndef VELLO_CHECK_XSESSION_H
 #define VELLO_CHECK_XSESSION_H
 
+#include <sys/types.h>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "image.h"
@@ -34,9 +34,13 @@ public:
     bool startServer(std::string& error);
     // Connects to an existing display such as ":3".
     bool connect(const std::string& display, std::string& error);
-    const std::string& display() const { return name; }
+    const std::string& display() const {
+        return name;
+    }
     // The Xvfb process we started, or -1.
-    pid_t serverPid() const { return server; }
+    pid_t serverPid() const {
+        return server;
+    }
 
     // The visible windows that have a title, topmost last.
     std::vector<WindowInfo> visibleWindows();

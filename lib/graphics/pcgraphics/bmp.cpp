@@ -15,9 +15,11 @@ void put32(unsigned char* at, std::uint32_t v) {
     put16(at + 2, v >> 16);
 }
 
-} // namespace
+}  // namespace
 
-int bmpRowSize(int width) { return (3 * width + 3) / 4 * 4; }
+int bmpRowSize(int width) {
+    return (3 * width + 3) / 4 * 4;
+}
 
 BmpFile encodeBmp(const std::uint32_t* pixels, int stride, int width, int height) {
     BmpFile bmp{};
@@ -55,9 +57,9 @@ BmpFile encodeBmp(const std::uint32_t* pixels, int stride, int width, int height
 }
 
 FileWriteResult writeBmpFile(const std::string& path, const BmpFile& bmp) {
-    return replaceFile(path, {FilePart{bmp.fileHeader, sizeof bmp.fileHeader},
-                              FilePart{bmp.infoHeader, sizeof bmp.infoHeader},
-                              FilePart{bmp.pixelData.data(), bmp.pixelData.size()}});
+    return replaceFile(
+        path, {FilePart{bmp.fileHeader, sizeof bmp.fileHeader}, FilePart{bmp.infoHeader, sizeof bmp.infoHeader},
+               FilePart{bmp.pixelData.data(), bmp.pixelData.size()}});
 }
 
-} // namespace pcgraphics
+}  // namespace pcgraphics

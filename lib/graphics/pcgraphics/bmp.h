@@ -34,6 +34,6 @@ BmpFile encodeBmp(const std::uint32_t* pixels, int stride, int width, int height
 // write leaves whatever was there before.
 FileWriteResult writeBmpFile(const std::string& path, const BmpFile& bmp);
 
-} // namespace pcgraphics
+}  // namespace pcgraphics
 
 #endif

@@ -232,7 +232,9 @@ long long floorDiv(long long a, long long b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-long long ceilDiv(long long a, long long b) { return -floorDiv(-a, b); }
+long long ceilDiv(long long a, long long b) {
+    return -floorDiv(-a, b);
+}
 
 // The cut for whole end points (rounded as usual) that fit 62 bits: the new
 // end points are points of the line's own lattice, start + m (dx, dy) / gcd,
@@ -433,8 +435,12 @@ void fillRect(int, double x, double y, double width, double height) {
     image.markChanged(r);
 }
 
-void drawOval(int, double x, double y, double width, double height) { drawOvalShape(x, y, width, height, false); }
-void fillOval(int, double x, double y, double width, double height) { drawOvalShape(x, y, width, height, true); }
+void drawOval(int, double x, double y, double width, double height) {
+    drawOvalShape(x, y, width, height, false);
+}
+void fillOval(int, double x, double y, double width, double height) {
+    drawOvalShape(x, y, width, height, true);
+}
 
 void drawArc(int, double x, double y, double width, double height, double start, double sweep) {
     drawArcShape(x, y, width, height, start, sweep, false);
@@ -443,8 +449,12 @@ void fillArc(int, double x, double y, double width, double height, double start,
     drawArcShape(x, y, width, height, start, sweep, true);
 }
 
-void drawPolygon(int, const Vector<GPoint>& polygon, double, double) { drawPolygonShape(polygon, false); }
-void fillPolygon(int, const Vector<GPoint>& polygon, double, double) { drawPolygonShape(polygon, true); }
+void drawPolygon(int, const Vector<GPoint>& polygon, double, double) {
+    drawPolygonShape(polygon, false);
+}
+void fillPolygon(int, const Vector<GPoint>& polygon, double, double) {
+    drawPolygonShape(polygon, true);
+}
 
 void clear(int) {
     ImageGuard image;

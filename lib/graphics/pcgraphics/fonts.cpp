@@ -30,20 +30,20 @@ struct Alias {
 };
 
 // Applied by parseFont.
-const Alias FIRST_ALIASES[] = {{"System", "Arial"},          {"Serif", "Times New Roman"},
-                               {"SansSerif", "Helvetica Neue"}, {"Monospaced", "Courier New"},
-                               {"Dialog", "Arial"},          {"DialogInput", "Arial"}};
+const Alias FIRST_ALIASES[] = {
+    {"System", "Arial"},           {"Serif", "Times New Roman"}, {"SansSerif", "Helvetica Neue"},
+    {"Monospaced", "Courier New"}, {"Dialog", "Arial"},          {"DialogInput", "Arial"}};
 
 // Applied by selectFont.
-const Alias SECOND_ALIASES[] = {{"Serif", "Times New Roman"},   {"Times", "Times New Roman"},
-                                {"SansSerif", "Arial"},         {"Helvetica Neue", "Arial"},
-                                {"Monospaced", "Courier New"},  {"Courier", "Courier New"}};
+const Alias SECOND_ALIASES[] = {{"Serif", "Times New Roman"},  {"Times", "Times New Roman"},
+                                {"SansSerif", "Arial"},        {"Helvetica Neue", "Arial"},
+                                {"Monospaced", "Courier New"}, {"Courier", "Courier New"}};
 
 // Families the applications use, pinned to the metric-compatible Liberation
 // faces so text looks and measures the same on every machine.
-const Alias PLATFORM_FACES[] = {{"Arial", "Liberation Sans"},          {"Helvetica", "Liberation Sans"},
-                                {"Times", "Liberation Serif"},         {"Times New Roman", "Liberation Serif"},
-                                {"Courier", "Liberation Mono"},        {"Courier New", "Liberation Mono"}};
+const Alias PLATFORM_FACES[] = {{"Arial", "Liberation Sans"},   {"Helvetica", "Liberation Sans"},
+                                {"Times", "Liberation Serif"},  {"Times New Roman", "Liberation Serif"},
+                                {"Courier", "Liberation Mono"}, {"Courier New", "Liberation Mono"}};
 
 template <size_t N>
 const char* lookupAlias(const Alias (&table)[N], const std::string& family) {
@@ -156,9 +156,11 @@ void setLayoutText(FontEntry& font, const std::string& text) {
     pango_layout_set_text(font.layout, utf8.data(), static_cast<int>(utf8.size()));
 }
 
-int baselineOf(FontEntry& font) { return PANGO_PIXELS(pango_layout_get_baseline(font.layout)); }
+int baselineOf(FontEntry& font) {
+    return PANGO_PIXELS(pango_layout_get_baseline(font.layout));
+}
 
-} // namespace
+}  // namespace
 
 void parseFont(const std::string& text, std::string& family, int& style, int& size) {
     std::string familyStr = "*", styleStr = "*", sizeStr = "*";
@@ -233,7 +235,9 @@ FontEntry& currentFontEntry() {
     return *s.currentFont;
 }
 
-void makeFontCurrent(FontEntry& entry) { state().currentFont = &entry; }
+void makeFontCurrent(FontEntry& entry) {
+    state().currentFont = &entry;
+}
 
 int textWidth(FontEntry& font, const std::string& text) {
     if (text.empty()) return 0;
@@ -291,4 +295,4 @@ std::string latin1ToUtf8(const std::string& text) {
     return out;
 }
 
-} // namespace pcgraphics
+}  // namespace pcgraphics

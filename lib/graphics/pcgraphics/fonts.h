@@ -18,13 +18,13 @@ enum FontStyle { PLAIN = 0, BOLD = 1, ITALIC = 2, BOLD_ITALIC = 3 };
 
 // One created font, kept for the life of the process.
 struct FontEntry {
-    std::string fontName;  // the key, e.g. "Arial-12" or "Times New Roman-Bold-18"
-    int ascent;            // pixels above the baseline
-    int descent;           // pixels below it
-    int lineHeight;        // ascent + descent + external leading
-    int style;             // as requested, so a later text may leave it out
-    int size;              // character height in pixels, likewise
-    PangoLayout* layout;   // holds the font; reused for every measurement
+    std::string fontName;                         // the key, e.g. "Arial-12" or "Times New Roman-Bold-18"
+    int ascent;                                   // pixels above the baseline
+    int descent;                                  // pixels below it
+    int lineHeight;                               // ascent + descent + external leading
+    int style;                                    // as requested, so a later text may leave it out
+    int size;                                     // character height in pixels, likewise
+    PangoLayout* layout;                          // holds the font; reused for every measurement
     std::unordered_map<std::string, int> widths;  // measured texts (bounded)
 };
 
@@ -76,6 +76,6 @@ void renderText(cairo_t* cr, FontEntry& font, const std::string& text, int X, in
 // Latin-1 bytes as UTF-8.
 std::string latin1ToUtf8(const std::string& text);
 
-} // namespace pcgraphics
+}  // namespace pcgraphics
 
 #endif

@@ -4,6 +4,8 @@
 
 namespace pcgraphics {
 
-const Backend& defaultBackend() { return headlessBackend(); }
+const Backend& defaultBackend() {
+    return headlessBackend();
+}
 
 }  // namespace pcgraphics

@@ -35,7 +35,9 @@ public:
         if (!held.exchange(true, std::memory_order_acquire)) return true;
         return acquireSlowly();
     }
-    void release() { held.store(false, std::memory_order_release); }
+    void release() {
+        held.store(false, std::memory_order_release);
+    }
 
 private:
     bool acquireSlowly();
@@ -48,7 +50,7 @@ private:
 // `dirty` is touched only under `lock`.
 struct ImageState {
     ImageLock lock;
-    int width = 0;   // the rounded window size; kept after the image is freed
+    int width = 0;  // the rounded window size; kept after the image is freed
     int height = 0;
     cairo_surface_t* surface = nullptr;  // RGB24, exactly width x height
     cairo_t* context = nullptr;          // for shapes, text and pictures
@@ -98,11 +100,19 @@ public:
     ImageGuard& operator=(const ImageGuard&) = delete;
 
     // False when the time limit passed and the guard goes on without the lock.
-    bool holdsLock() const { return locked; }
+    bool holdsLock() const {
+        return locked;
+    }
     // True when there is an image.
-    bool ready() const { return s.surface != nullptr; }
-    int width() const { return s.width; }
-    int height() const { return s.height; }
+    bool ready() const {
+        return s.surface != nullptr;
+    }
+    int width() const {
+        return s.width;
+    }
+    int height() const {
+        return s.height;
+    }
 
     // A cairo context on the image (null when not ready); cairo first learns
     // of direct pixel writes, and the context's state is restored and the
@@ -120,8 +130,12 @@ public:
         return s.pixels;
     }
     // The pixels for reading (current: every cairo use ends with a flush).
-    const std::uint32_t* pixels() const { return s.pixels; }
-    int stride() const { return s.stride; }
+    const std::uint32_t* pixels() const {
+        return s.pixels;
+    }
+    int stride() const {
+        return s.stride;
+    }
 
     // Adds rect to the changed area. A bounding box, so the cost does not
     // grow with the number of calls.
@@ -163,7 +177,9 @@ bool createImage(int width, int height);
 void destroyImage();
 
 // True when the changed area is not empty (read without the lock).
-inline bool imageHasChanges() { return detail::imageState().dirty.load(std::memory_order_relaxed); }
+inline bool imageHasChanges() {
+    return detail::imageState().dirty.load(std::memory_order_relaxed);
+}
 
 // A copy of the image's pixels (0x00RRGGBB, top row first, no padding),
 // taken under the lock so no half-drawn figure is copied.
@@ -172,7 +188,9 @@ struct ImageSnapshot {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool isEmpty() const {
+        return width <= 0 || height <= 0;
+    }
 };
 
 // Empty when there is no image or the lock could not be had in time: reading

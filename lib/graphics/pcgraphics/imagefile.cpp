@@ -44,7 +44,7 @@ std::vector<unsigned char> encodePng(const ImageSnapshot& shot, std::string& rea
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 FileWriteResult saveImageFile(const std::string& path, ImageFileFormat format) {
     ImageSnapshot shot = snapshotImage();
@@ -62,4 +62,4 @@ FileWriteResult saveImageFile(const std::string& path, ImageFileFormat format) {
     return replaceFile(path, {FilePart{png.data(), png.size()}});
 }
 
-} // namespace pcgraphics
+}  // namespace pcgraphics

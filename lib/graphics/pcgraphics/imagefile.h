@@ -22,6 +22,6 @@ enum class ImageFileFormat { Bmp, Png };
 // encoder's message when PNG encoding fails, else replaceFile's reason.
 FileWriteResult saveImageFile(const std::string& path, ImageFileFormat format);
 
-} // namespace pcgraphics
+}  // namespace pcgraphics
 
 #endif

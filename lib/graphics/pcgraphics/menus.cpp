@@ -52,9 +52,9 @@ std::string askForBitmapFile() {
     GtkWindow* parent = GTK_WINDOW(graphicsWindowWidget());
     std::string typed;
     for (;;) {
-        GtkWidget* dialog = gtk_file_chooser_dialog_new("Save image as bitmap file", parent,
-                                                        GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                        "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkWidget* dialog =
+            gtk_file_chooser_dialog_new("Save image as bitmap file", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                        GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         GtkFileFilter* filter = gtk_file_filter_new();
@@ -75,7 +75,7 @@ std::string askForBitmapFile() {
     }
 }
 
-} // namespace
+}  // namespace
 
 void menuSavePicture() {
     std::string path = activeBackend().askSaveFile();
@@ -99,7 +99,9 @@ void menuExit() {
     endProgram(0);
 }
 
-std::string askSaveFileWithGtk() { return askForBitmapFile(); }
+std::string askSaveFileWithGtk() {
+    return askForBitmapFile();
+}
 
 void copyImageToGtkClipboard(const ImageSnapshot& shot) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, shot.width, shot.height);
@@ -124,4 +126,4 @@ void menuAbout() {}
 
 void menuSystemInfo() {}
 
-} // namespace pcgraphics
+}  // namespace pcgraphics

@@ -22,6 +22,6 @@ void menuCopyToClipboard();
 void menuAbout();
 void menuSystemInfo();
 
-} // namespace pcgraphics
+}  // namespace pcgraphics
 
 #endif

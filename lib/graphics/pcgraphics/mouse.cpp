@@ -46,7 +46,7 @@ bool isClick(const GMouseEvent& last, const GMouseEvent& e) {
            e.getEventTime() - last.getEventTime() < 500;
 }
 
-} // namespace
+}  // namespace
 
 void handleMouseMessage(MouseMessage message, double x, double y, GWindow* window) {
     MouseState& m = mouse();
@@ -79,4 +79,4 @@ void resetMouseState() {
     m.lastMouseEvent = GMouseEvent();
 }
 
-} // namespace pcgraphics
+}  // namespace pcgraphics

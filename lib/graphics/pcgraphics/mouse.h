@@ -21,6 +21,6 @@ void handleMouseMessage(MouseMessage message, double x, double y, GWindow* windo
 // Forgets the buttons held down (InitGraphics calls it for each new window).
 void resetMouseState();
 
-} // namespace pcgraphics
+}  // namespace pcgraphics
 
 #endif

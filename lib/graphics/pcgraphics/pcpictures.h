@@ -1,7 +1,6 @@
 // pcpictures.h: pictures read from raster image files (PNG, JPEG, GIF, BMP,
-// ICO, TIFF, PNM, told by their content, not their name), kept in a cache for the life of the process and drawn into the
-// offscreen image. A name is tried as given, then under "images/".
-// Runs on the application's main thread.
+// ICO, TIFF, PNM, told by their content, not their name), kept in a cache for the life of the process and drawn into
+// the offscreen image. A name is tried as given, then under "images/". Runs on the application's main thread.
 #ifndef VELLO_PCGRAPHICS_PCPICTURES_H
 #define VELLO_PCGRAPHICS_PCPICTURES_H
 
@@ -40,6 +39,6 @@ cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std
 // The number of pictures in the cache (each name is loaded once).
 int pictureCount();
 
-} // namespace pcgraphics
+}  // namespace pcgraphics
 
 #endif

@@ -6,8 +6,8 @@
 #include <cairo.h>
 
 #include "graphics/pcgraphics/fonts.h"
-#include "graphics/pcgraphics/pctext.h"
 #include "graphics/pcgraphics/image.h"
+#include "graphics/pcgraphics/pctext.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
 
@@ -25,9 +25,11 @@ std::vector<GraphicsState>& stateStack() {
     return *stack;
 }
 
-} // namespace
+}  // namespace
 
-void initFonts() { currentFontEntry(); }
+void initFonts() {
+    currentFontEntry();
+}
 
 void setFont(const std::string& font) {
     FontEntry& current = currentFontEntry();
@@ -39,15 +41,25 @@ void setFont(const std::string& font) {
     selectFont(family, style, size);
 }
 
-std::string getFont() { return currentFontEntry().fontName; }
+std::string getFont() {
+    return currentFontEntry().fontName;
+}
 
-double getFontAscent() { return currentFontEntry().ascent; }
+double getFontAscent() {
+    return currentFontEntry().ascent;
+}
 
-double getFontDescent() { return currentFontEntry().descent; }
+double getFontDescent() {
+    return currentFontEntry().descent;
+}
 
-double getFontHeight() { return currentFontEntry().lineHeight; }
+double getFontHeight() {
+    return currentFontEntry().lineHeight;
+}
 
-double getStringWidth(const std::string& text) { return textWidth(currentFontEntry(), text); }
+double getStringWidth(const std::string& text) {
+    return textWidth(currentFontEntry(), text);
+}
 
 void drawString(const std::string& text, double x, double y) {
     FontEntry& font = currentFontEntry();
@@ -64,7 +76,9 @@ void drawString(const std::string& text, double x, double y) {
     image.markChanged(PixelRect{box.left, box.top, box.right, box.bottom});
 }
 
-void saveGraphicsState() { stateStack().push_back(GraphicsState{&currentFontEntry(), getColor(0)}); }
+void saveGraphicsState() {
+    stateStack().push_back(GraphicsState{&currentFontEntry(), getColor(0)});
+}
 
 void restoreGraphicsState() {
     std::vector<GraphicsState>& stack = stateStack();
@@ -75,4 +89,4 @@ void restoreGraphicsState() {
     setColor(0, saved.rgb);
 }
 
-} // namespace pcgraphics
+}  // namespace pcgraphics

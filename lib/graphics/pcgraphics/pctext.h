@@ -40,6 +40,6 @@ double getStringWidth(const std::string& text);
 void saveGraphicsState();
 void restoreGraphicsState();
 
-} // namespace pcgraphics
+}  // namespace pcgraphics
 
 #endif

@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>
 #include <utility>
 #include <vector>
 
-#include "graphics/pcgraphics/pcpictures.h"
 #include "graphics/pcgraphics/image.h"
+#include "graphics/pcgraphics/pcpictures.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
 
@@ -183,7 +183,9 @@ const char* rasterLoaderFor(const unsigned char* data, size_t size) {
     return nullptr;
 }
 
-std::uint32_t little16(const unsigned char* at) { return at[0] | (at[1] << 8); }
+std::uint32_t little16(const unsigned char* at) {
+    return at[0] | (at[1] << 8);
+}
 
 // gdk-pixbuf's GIF decoder takes a screen or a frame of width or height 0
 // as given and fails an assertion of its own on it (a CRITICAL in the log)
@@ -296,7 +298,7 @@ void paintPicture(int index, int X, int Y, int w, int h) {
     image.markChanged(changed);
 }
 
-} // namespace
+}  // namespace
 
 cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std::string& name) {
     const char* type = data == nullptr ? nullptr : rasterLoaderFor(data, size);
@@ -328,7 +330,9 @@ cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std
     return image;
 }
 
-int pictureCount() { return static_cast<int>(cache().pictures.size()); }
+int pictureCount() {
+    return static_cast<int>(cache().pictures.size());
+}
 
 void drawImage(const std::string& name, double x, double y) {
     int index = getPictureIndex(name);
@@ -347,4 +351,4 @@ PictureSize getImageSize(const std::string& name) {
     return PictureSize{pic.width, pic.height};
 }
 
-} // namespace pcgraphics
+}  // namespace pcgraphics

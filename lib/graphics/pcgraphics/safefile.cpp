@@ -21,7 +21,9 @@ FileWriteResult failed(const std::string& reason) {
     return result;
 }
 
-FileWriteResult failedWithErrno(int code) { return failed(std::strerror(code)); }
+FileWriteResult failedWithErrno(int code) {
+    return failed(std::strerror(code));
+}
 
 // The process's umask, read without changing it (umask() would, for a
 // moment, for every thread).
@@ -72,7 +74,7 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-} // namespace
+}  // namespace
 
 FileWriteResult replaceFile(const std::string& path, const std::vector<FilePart>& parts) {
     if (path.empty() || path.back() == '/') return failedWithErrno(path.empty() ? ENOENT : EISDIR);
@@ -128,4 +130,4 @@ FileWriteResult replaceFile(const std::string& path, const std::vector<FilePart>
     return result;
 }
 
-} // namespace pcgraphics
+}  // namespace pcgraphics

@@ -35,6 +35,6 @@ struct FileWriteResult {
 // Hard links to the old file keep the old content.
 FileWriteResult replaceFile(const std::string& path, const std::vector<FilePart>& parts);
 
-} // namespace pcgraphics
+}  // namespace pcgraphics
 
 #endif

@@ -1,3 +1,5 @@
 #include "graphics/pcgraphics/platform.h"
 
-int applicationMain() { return 0; }
+int applicationMain() {
+    return 0;
+}
