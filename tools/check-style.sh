@@ -29,6 +29,25 @@ if [ $format -eq 1 ]; then
   fi
 fi
 
+if [ $format -eq 1 ]; then
+  # .editorconfig for the scripts and build files clang-format does not read:
+  # no blank at a line's end, a line break at the file's end.
+  mapfile -t others < <(git ls-files -- CMakeLists.txt '*.cmake' '*CMakeLists.txt' '*.sh' vello .ci tools |
+                        grep -vE '\.(cpp|h)$')
+  for f in "${others[@]}"; do
+    [ -f "$f" ] || continue
+    if grep -nE '[[:blank:]]+$' "$f" >/dev/null; then
+      grep -nE '[[:blank:]]+$' "$f" | sed "s|^|$f:|" >&2
+      echo "check-style: $f has blanks at line ends (.editorconfig)" >&2
+      status=1
+    fi
+    if [ -s "$f" ] && [ -n "$(tail -c1 "$f")" ]; then
+      echo "check-style: $f does not end with a line break (.editorconfig)" >&2
+      status=1
+    fi
+  done
+fi
+
 if [ $tidy -eq 1 ]; then
   database="$build/compile_commands.json"
   if [ ! -f "$database" ]; then

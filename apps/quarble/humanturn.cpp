@@ -84,7 +84,8 @@ public:
             for (int dr = -1; dr <= 1; dr++) {
                 for (int dc = -1; dc <= 1; dc++) {
                     if ((dr != 0 || dc != 0) && isOnBoard(row + dr, col + dc, board)) {
-                        neighbours[k] |= bit(std::size_t((row + dr) * cols + col + dc));
+                        int next = (row + dr) * cols + col + dc;
+                        neighbours[k] |= bit(static_cast<std::size_t>(next));
                     }
                 }
             }

@@ -12,14 +12,16 @@ Map<std::string, int> colorTable;
 namespace {
 
 // Value of each byte as a hexadecimal digit, -1 for the others.
+// int entries: invalid digits are -1, and a loop ORs the values together to
+// see whether any was.
 struct HexDigits {
-    signed char value[256];
+    int value[256];
     HexDigits() {
         for (int c = 0; c < 256; c++) value[c] = -1;
-        for (int d = 0; d < 10; d++) value['0' + d] = static_cast<signed char>(d);
+        for (int d = 0; d < 10; d++) value['0' + d] = d;
         for (int d = 0; d < 6; d++) {
-            value['a' + d] = static_cast<signed char>(10 + d);
-            value['A' + d] = static_cast<signed char>(10 + d);
+            value['a' + d] = 10 + d;
+            value['A' + d] = 10 + d;
         }
     }
 };

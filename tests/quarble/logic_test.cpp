@@ -345,7 +345,7 @@ bool plainTrace(const std::string& word, std::size_t pos, int row, int col, Grid
 
 std::vector<std::string> rowsOf(int size, const std::string& faces) {
     std::vector<std::string> rows;
-    for (int r = 0; r < size; r++) rows.push_back(faces.substr(std::size_t(r * size), std::size_t(size)));
+    for (int r = 0; r < size; r++) rows.push_back(faces.substr(std::size_t(r) * std::size_t(size), std::size_t(size)));
     return rows;
 }
 
