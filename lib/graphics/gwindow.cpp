@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "graphics/gcolor.h"
@@ -36,6 +37,7 @@ GWindow::~GWindow() {
 
 void GWindow::close() {
     if (windowHandle == 0) return;
+    pcgraphics::stopAllTimers();
     pcgraphics::shutdownGraphics();
     windowHandle = 0;
 }
@@ -131,6 +133,18 @@ void GWindow::setColor(std::string color) {
     pcgraphics::setColor(windowHandle, rgb);
 }
 std::string GWindow::getColor() { return rgbToColorName(pcgraphics::getColor(windowHandle)); }
+
+int GWindow::startTimer(double milliseconds) {
+    // Also refuses NaN; a day is as long as a period needs to be.
+    if (!(milliseconds >= 0.5)) error("startTimer: period must be at least 1 millisecond");
+    if (windowHandle == 0) error("startTimer: the window is closed");
+    double period = std::floor(std::fmin(milliseconds, 86400000.0) + 0.5);
+    return pcgraphics::startTimer(static_cast<int>(period));
+}
+
+void GWindow::stopTimer(int timerId) {
+    pcgraphics::stopTimer(timerId);
+}
 
 void GWindow::setRepaintFunction(RepaintFunction fn) {
     GPainter* painter = (fn != nullptr) ? new GPainter(fn) : nullptr;

@@ -21,6 +21,8 @@
 #include <thread>
 
 #include "graphics/pcgraphics/backend.h"
+#include "graphics/pcgraphics/gtkinput.h"
+#include "graphics/pcgraphics/gtktimers.h"
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/menus.h"
@@ -334,7 +336,7 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     // Titles are Latin-1 bytes like every text; GTK takes UTF-8.
     gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
-    g_signal_connect(window, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    connectInputSignals(window);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     gtk_window_move(GTK_WINDOW(window), 10, 2);
     GdkPixbuf* icon = createWindowIcon();
@@ -608,7 +610,7 @@ ThreadState threadState() {
 }
 
 const Backend GTK = {"GTK", start, stop, setVisible, setTitle, flush, showMessageBox, copyImageToGtkClipboard,
-                     askSaveFileWithGtk, threadState};
+                     askSaveFileWithGtk, threadState, startGtkTimer, stopGtkTimer};
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 // headless.cpp: the headless backend: the image without a window. Tests
 // that need no screen use it, and the platform falls back to it when no
 // window can be opened; drawing, sizes and colours behave as with a window.
-// Main thread; it starts no thread and links no toolkit.
+// Main thread; it links no toolkit, and starts no thread but the one of its
+// timers (headlesstimers.h).
 #include "graphics/pcgraphics/backend.h"
+#include "graphics/pcgraphics/headlesstimers.h"
 
 namespace pcgraphics {
 
@@ -19,7 +21,7 @@ std::string askSaveFile() { return ""; }
 ThreadState threadState() { return ThreadState::NotStarted; }
 
 const Backend HEADLESS = {"headless", start, stop, setVisible, setTitle, flush, showMessageBox, copyToClipboard,
-                          askSaveFile, threadState};
+                          askSaveFile, threadState, startHeadlessTimer, stopHeadlessTimer};
 
 }  // namespace
 

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
+#include "graphics/eventqueue.h"
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/image.h"
@@ -35,6 +37,8 @@ struct WindowState {
     bool visible = false;     // last setVisible flag
     std::string title = "Graphics Window";
     int currentRGB = 0;       // 0xRRGGBB or -1; black at start
+    std::map<int, const Backend*> timers;  // running timers and the backend that runs each
+    int lastTimerId = 0;
 };
 
 WindowState& windowState() {
@@ -173,6 +177,31 @@ void setColor(int, int rgb) {
 }
 
 int getColor(int) { return windowState().currentRGB; }
+
+// --- Timers -------------------------------------------------------------------
+
+int startTimer(int periodMs) {
+    WindowState& w = windowState();
+    const Backend& backend = activeBackend();
+    int id = ++w.lastTimerId;
+    w.timers[id] = &backend;
+    backend.startTimer(id, periodMs);
+    return id;
+}
+
+void stopTimer(int timerId) {
+    WindowState& w = windowState();
+    auto it = w.timers.find(timerId);
+    if (it == w.timers.end()) return;
+    it->second->stopTimer(timerId);
+    w.timers.erase(it);
+    eventqueue::discardTimerEvents(timerId);
+}
+
+void stopAllTimers() {
+    WindowState& w = windowState();
+    while (!w.timers.empty()) stopTimer(w.timers.begin()->first);
+}
 
 // --- testing.h ------------------------------------------------------------------
 

@@ -116,6 +116,18 @@ void setRepaintFunction(int handle, GPainter* painter);
 void setCurrentWindow(GWindow* window);
 GWindow* currentWindow();
 
+// --- Timers (GWindow::startTimer) ------------------------------------------
+
+// Starts a repeating timer of periodMs (>= 1) milliseconds through the
+// backend of the open window; returns its id, one more than the last id
+// given in this process (the first is 1).
+int startTimer(int periodMs);
+// Stops it and removes its queued tick, so none is taken after this call.
+// Ids not running are ignored.
+void stopTimer(int timerId);
+// Stops every timer (the window closes).
+void stopAllTimers();
+
 // Text, fonts, the state stack and pictures live in pctext.h and
 // pcpictures.h; the menu commands in menus.h and the click rule in mouse.h.
 
