@@ -10,21 +10,34 @@ namespace pcgraphics {
 
 namespace {
 
-StartResult start(int, int, const std::string&) { return StartResult::Started; }
+StartResult start(int, int, const std::string&) {
+    return StartResult::Started;
+}
 void stop() {}
 void setVisible(bool) {}
 void setTitle(const std::string&) {}
-bool flush() { return false; }
-bool showMessageBox(const std::string&, const std::string&, MessageBoxIcon) { return false; }
+bool flush() {
+    return false;
+}
+bool showMessageBox(const std::string&, const std::string&, MessageBoxIcon) {
+    return false;
+}
 void copyToClipboard(const ImageSnapshot&) {}
-std::string askSaveFile() { return ""; }
-ThreadState threadState() { return ThreadState::NotStarted; }
+std::string askSaveFile() {
+    return "";
+}
+ThreadState threadState() {
+    return ThreadState::NotStarted;
+}
 
-const Backend HEADLESS = {"headless", start, stop, setVisible, setTitle, flush, showMessageBox, copyToClipboard,
-                          askSaveFile, threadState, startHeadlessTimer, stopHeadlessTimer};
+const Backend HEADLESS = {
+    "headless",     start,           stop,        setVisible,  setTitle,           flush,
+    showMessageBox, copyToClipboard, askSaveFile, threadState, startHeadlessTimer, stopHeadlessTimer};
 
 }  // namespace
 
-const Backend& headlessBackend() { return HEADLESS; }
+const Backend& headlessBackend() {
+    return HEADLESS;
+}
 
 }  // namespace pcgraphics

@@ -28,7 +28,9 @@ struct PixelRect {
     int right;
     int bottom;
 
-    bool isEmpty() const { return right <= left || bottom <= top; }
+    bool isEmpty() const {
+        return right <= left || bottom <= top;
+    }
 };
 
 // The rectangle spanning x..x+w and y..y+h whichever way round they lie.
@@ -96,8 +98,8 @@ int getColor(int handle);
 // Writes the line from (x0, y0) towards (x1, y1), without its last pixel,
 // straight into ARGB32 pixels, clipped to width x height. The rasteriser of
 // drawLine, also used for polygon outlines.
-void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height,
-                   int x0, int y0, int x1, int y1, std::uint32_t pixel);
+void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                   std::uint32_t pixel);
 
 // --- Window state ----------------------------------------------------------
 
