@@ -36,7 +36,7 @@ struct WindowState {
     bool windowMade = false;  // a GWindow was constructed in this process
     bool visible = false;     // last setVisible flag
     std::string title = "Graphics Window";
-    int currentRGB = 0;       // 0xRRGGBB or -1; black at start
+    int currentRGB = 0;                    // 0xRRGGBB or -1; black at start
     std::map<int, const Backend*> timers;  // running timers and the backend that runs each
     int lastTimerId = 0;
 };
@@ -144,7 +144,9 @@ void setVisible(int, bool flag) {
     w.visible = flag;
 }
 
-bool isVisible(int) { return windowState().visible; }
+bool isVisible(int) {
+    return windowState().visible;
+}
 
 void setWindowTitle(int, std::string title) {
     WindowState& w = windowState();
@@ -152,12 +154,22 @@ void setWindowTitle(int, std::string title) {
     if (const Backend* open = w.openBackend.load()) open->setTitle(title);
 }
 
-std::string getWindowTitle(int) { return windowState().title; }
-double getWidth(int) { return ImageGuard().width(); }
-double getHeight(int) { return ImageGuard().height(); }
+std::string getWindowTitle(int) {
+    return windowState().title;
+}
+double getWidth(int) {
+    return ImageGuard().width();
+}
+double getHeight(int) {
+    return ImageGuard().height();
+}
 
-void setCurrentWindow(GWindow* window) { windowState().currentWindow.store(window); }
-GWindow* currentWindow() { return windowState().currentWindow.load(); }
+void setCurrentWindow(GWindow* window) {
+    windowState().currentWindow.store(window);
+}
+GWindow* currentWindow() {
+    return windowState().currentWindow.load();
+}
 
 void setRepaintFunction(int, GPainter* painter) {
     delete painter;
@@ -176,7 +188,9 @@ void setColor(int, int rgb) {
     detail::imageState().pixel = 0xFF000000u | (static_cast<std::uint32_t>(rgb) & 0xFFFFFFu);
 }
 
-int getColor(int) { return windowState().currentRGB; }
+int getColor(int) {
+    return windowState().currentRGB;
+}
 
 // --- Timers -------------------------------------------------------------------
 
@@ -205,7 +219,9 @@ void stopAllTimers() {
 
 // --- testing.h ------------------------------------------------------------------
 
-void useHeadlessBackend(bool flag) { windowState().headlessSelected = flag; }
+void useHeadlessBackend(bool flag) {
+    windowState().headlessSelected = flag;
+}
 
 void resetGraphicsForTesting() {
     shutdownGraphics();
@@ -217,9 +233,13 @@ void resetGraphicsForTesting() {
     setColor(0, 0);
 }
 
-ThreadState graphicsThreadState() { return activeBackend().threadState(); }
+ThreadState graphicsThreadState() {
+    return activeBackend().threadState();
+}
 
-bool graphicsThreadRunning() { return graphicsThreadState() == ThreadState::Running; }
+bool graphicsThreadRunning() {
+    return graphicsThreadState() == ThreadState::Running;
+}
 
 int getPixel(int x, int y) {
     ImageGuard image;
@@ -232,7 +252,9 @@ PixelRect changedArea() {
     return detail::imageState().changed;
 }
 
-bool hasChangedArea() { return imageHasChanges(); }
+bool hasChangedArea() {
+    return imageHasChanges();
+}
 
 RawImage rawImageForBenchmarks() {
     ImageGuard image;
