@@ -7,11 +7,29 @@
 
 namespace eventqueue {
 
-// The window's input can no longer bring events (display lost, window gone,
-// no display at all): a wait that finds the queue empty then ends with the
-// error "<operation>: No event can come, because " + reason, instead of
-// sleeping for ever. Events queued before are still taken first. Any thread.
+// Removes every queued tick of the timer, so none arrives after stopTimer.
+void discardTimerEvents(int timerId);
+
+// The number of events queued now.
+int queuedEventCount();
+
+// Empties the queue and forgets which classes were asked for and which
+// presses were left out (tests only).
+void resetForTesting();
+
+// The window's input can no longer bring events (window gone, no display at
+// all): once no timer runs either, a wait that finds the queue empty ends
+// with the error "<operation>: No event can come, because " + reason,
+// instead of sleeping for ever. Events queued before are still taken first.
+// Any thread.
 void endInput(const std::string& reason);
+
+// Nothing can bring events any more, timers included: the display was lost
+// with the loop that runs the window's timers.
+void endAllInput(const std::string& reason);
+
+// Whether a timer runs (the platform says so as timers start and stop).
+void setTimersRunning(bool running);
 
 // Input may come again (a new window, or none made yet: the state at start).
 void reopenInput();

@@ -2,15 +2,17 @@
 // shared by the graphics thread (producer) and the main thread (consumer).
 // Depends on the runtime's error and on repaintCurrentWindow of gwindow.h.
 #include "graphics/gevents.h"
-#include "graphics/eventqueue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <sstream>
 
+#include "graphics/eventqueue.h"
 #include "runtime/error.h"
 
 // Declared in graphics/gwindow.h; repeated here so the event code needs
@@ -35,7 +37,7 @@ std::string typeName(const char* const* names, int count, int type) {
     return (type >= 0 && type < count) ? names[type] : "";
 }
 
-const char* const WINDOW_TYPE_NAMES[] = {"WINDOW_ACTIVATED",   "WINDOW_CLOSED",    "WINDOW_CLOSING",
+const char* const WINDOW_TYPE_NAMES[] = {"WINDOW_ACTIVATED",   "WINDOW_CLOSED",      "WINDOW_CLOSING",
                                          "WINDOW_DEACTIVATED", "WINDOW_DEICONIFIED", "WINDOW_ICONIFIED",
                                          "WINDOW_OPENED"};
 const char* const MOUSE_TYPE_NAMES[] = {"MOUSE_PRESSED", "MOUSE_RELEASED", "MOUSE_CLICKED", "MOUSE_MOVED",
@@ -44,11 +46,27 @@ const char* const KEY_TYPE_NAMES[] = {"KEY_PRESSED", "KEY_RELEASED", "KEY_TYPED"
 
 // The queue and its wake-up. Both live for the whole process (never freed, so
 // a graphics thread still running at exit finds them intact).
+//
+// Invariants (under `lock`): events.size() <= MAX_QUEUED_EVENTS, plus at most
+// one release per press still held down (those are queued even when full);
+// motionCount is the number of MOUSE_MOVED and MOUSE_DRAGGED in `events`.
 struct EventQueue {
     std::mutex lock;
     std::condition_variable arrived;
     std::deque<GEvent> events;
-    std::string inputEnded;  // why no event can come any more; "" while one can
+    int motionCount = 0;
+    // Bit (1 << class) for each class the program has asked for.
+    unsigned wantedClasses = 0;
+    // Presses left out while full, whose release and click are left out too.
+    int mousePressesLeftOut = 0;
+    bool lastReleaseLeftOut = false;
+    bool lastKeyPressLeftOut = false;
+    std::set<int> keysLeftOut;  // key codes pressed while full
+    std::set<int> keysDown;     // key codes whose press is queued or taken, not yet released
+    // Why no event can come from the window any more; "" while one can.
+    std::string inputEnded;
+    bool timersToo = false;      // nor from a timer, running or not
+    bool timersRunning = false;  // a timer may still tick
 };
 
 EventQueue& queue() {
@@ -56,18 +74,108 @@ EventQueue& queue() {
     return *q;
 }
 
+const unsigned ALL_CLASSES = ~0u;
+
+bool isMotion(const GEvent& e) {
+    if (e.getEventClass() != MOUSE_EVENT) return false;
+    int type = GMouseEvent(e).getEventType();
+    return type == MOUSE_MOVED || type == MOUSE_DRAGGED;
+}
+
+int typeOf(const GEvent& e) {
+    switch (e.getEventClass()) {
+    case MOUSE_EVENT: return GMouseEvent(e).getEventType();
+    case KEY_EVENT: return GKeyEvent(e).getEventType();
+    default: return -1;
+    }
+}
+
+void noteWanted(unsigned classes) {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.wantedClasses |= classes;
+}
+
+void popFrontLocked(EventQueue& q, GEvent& e) {
+    e = q.events.front();
+    q.events.pop_front();
+    if (isMotion(e)) q.motionCount--;
+}
+
+// Makes room by removing the oldest motion event, else the oldest event of a
+// class never asked for; false when every queued event may still be wanted.
+bool makeRoomLocked(EventQueue& q) {
+    std::deque<GEvent>::iterator victim = q.events.end();
+    if (q.motionCount > 0) {
+        victim = std::find_if(q.events.begin(), q.events.end(), isMotion);
+        q.motionCount--;
+    } else if (q.wantedClasses != ALL_CLASSES) {
+        victim = std::find_if(q.events.begin(), q.events.end(),
+                              [&q](const GEvent& e) { return (q.wantedClasses & (1u << e.getEventClass())) == 0; });
+    }
+    if (victim == q.events.end()) return false;
+    q.events.erase(victim);
+    return true;
+}
+
+// Whether e belongs to a press left out earlier (its release, typed
+// character or click), which must be left out as well. Updates the record.
+bool followsALeftOutPress(EventQueue& q, const GEvent& e) {
+    int type = typeOf(e);
+    if (e.getEventClass() == MOUSE_EVENT) {
+        if (type == MOUSE_PRESSED) q.lastReleaseLeftOut = false;
+        if (type == MOUSE_RELEASED) {
+            q.lastReleaseLeftOut = q.mousePressesLeftOut > 0;
+            if (q.lastReleaseLeftOut) q.mousePressesLeftOut--;
+            return q.lastReleaseLeftOut;
+        }
+        if (type == MOUSE_CLICKED) return q.lastReleaseLeftOut;
+        return false;
+    }
+    if (e.getEventClass() == KEY_EVENT) {
+        int key = GKeyEvent(e).getKey();
+        if (type == KEY_TYPED) return q.lastKeyPressLeftOut;
+        if (type == KEY_RELEASED) return q.keysLeftOut.erase(key) > 0;
+    }
+    return false;
+}
+
+// Leaves out e, which came while the queue was full of wanted events.
+void leaveOutLocked(EventQueue& q, const GEvent& e) {
+    int type = typeOf(e);
+    if (e.getEventClass() == MOUSE_EVENT && type == MOUSE_PRESSED) q.mousePressesLeftOut++;
+    if (e.getEventClass() == KEY_EVENT && type == KEY_PRESSED) {
+        int key = GKeyEvent(e).getKey();
+        q.lastKeyPressLeftOut = true;
+        // A repeat of a key already down: its queued press keeps its release.
+        if (q.keysDown.count(key) == 0) q.keysLeftOut.insert(key);
+    }
+}
+
+// Whether e is the release (or click) that completes a press already queued:
+// those go in even over the bound, so no press waits for ever for its release.
+bool completesAQueuedPress(const EventQueue& q, const GEvent& e) {
+    int type = typeOf(e);
+    if (e.getEventClass() == MOUSE_EVENT) return type == MOUSE_RELEASED || type == MOUSE_CLICKED;
+    if (e.getEventClass() == KEY_EVENT) {
+        int key = GKeyEvent(e).getKey();
+        return type == KEY_RELEASED && q.keysDown.count(key) > 0;
+    }
+    return false;
+}
+
 // Takes the oldest event if there is one.
 bool takeEvent(GEvent& e) {
     EventQueue& q = queue();
     std::lock_guard<std::mutex> guard(q.lock);
     if (q.events.empty()) return false;
-    e = q.events.front();
-    q.events.pop_front();
+    popFrontLocked(q, e);
     return true;
 }
 
 // Takes events until one of class `wanted` comes; the others are dropped.
 bool takeEventOfClass(GEvent& e, int wanted) {
+    noteWanted(1u << wanted);
     GEvent next;
     while (takeEvent(next)) {
         if (next.getEventClass() == wanted) {
@@ -78,23 +186,25 @@ bool takeEventOfClass(GEvent& e, int wanted) {
     return false;
 }
 
-// waitForEvent on behalf of `operation`, the name its error carries.
+// waitForEvent on behalf of `operation`, the name its error carries, without
+// counting as a wish for every class.
 void waitForNextEvent(GEvent& e, const char* operation) {
     // Show everything drawn so far before the user is expected to react.
     repaintCurrentWindow();
     EventQueue& q = queue();
     std::unique_lock<std::mutex> guard(q.lock);
-    q.arrived.wait(guard, [&q] { return !q.events.empty() || !q.inputEnded.empty(); });
+    auto noneCanCome = [&q] { return !q.inputEnded.empty() && (q.timersToo || !q.timersRunning); };
+    q.arrived.wait(guard, [&] { return !q.events.empty() || noneCanCome(); });
     if (q.events.empty()) {
         std::string reason = q.inputEnded;
         guard.unlock();
         error(std::string(operation) + ": No event can come, because " + reason);
     }
-    e = q.events.front();
-    q.events.pop_front();
+    popFrontLocked(q, e);
 }
 
 void waitForEventOfClass(GEvent& e, int wanted, const char* operation) {
+    noteWanted(1u << wanted);
     GEvent next;
     do {
         waitForNextEvent(next, operation);
@@ -102,13 +212,21 @@ void waitForEventOfClass(GEvent& e, int wanted, const char* operation) {
     e = next;
 }
 
-} // namespace
+}  // namespace
 
 // --- GEvent ---
 
 GEvent::GEvent()
-    : eventClass(NULL_EVENT), eventType(0), time(nowMilliseconds()), valid(false), window(nullptr), x(0), y(0),
-      keyCode(0) {}
+    : eventClass(NULL_EVENT),
+      eventType(0),
+      time(nowMilliseconds()),
+      valid(false),
+      window(nullptr),
+      x(0),
+      y(0),
+      keyCode(0),
+      modifiers(0),
+      timerId(0) {}
 
 GEvent::GEvent(int eventClass, int eventType) : GEvent() {
     this->eventClass = eventClass;
@@ -127,9 +245,15 @@ bool GEvent::adopt(const GEvent& e, int wanted) {
     return true;
 }
 
-int GEvent::getEventClass() const { return eventClass; }
-double GEvent::getEventTime() const { return time; }
-bool GEvent::isValid() const { return valid; }
+int GEvent::getEventClass() const {
+    return eventClass;
+}
+double GEvent::getEventTime() const {
+    return time;
+}
+bool GEvent::isValid() const {
+    return valid;
+}
 
 std::string GEvent::toString() const {
     switch (eventClass) {
@@ -147,16 +271,22 @@ std::string GEvent::toString() const {
 
 GWindowEvent::GWindowEvent() = default;
 
-GWindowEvent::GWindowEvent(int type, GWindow* window) : GEvent(WINDOW_EVENT, type) { this->window = window; }
+GWindowEvent::GWindowEvent(int type, GWindow* window) : GEvent(WINDOW_EVENT, type) {
+    this->window = window;
+}
 
-GWindowEvent::GWindowEvent(const GEvent& e) { adopt(e, WINDOW_EVENT); }
+GWindowEvent::GWindowEvent(const GEvent& e) {
+    adopt(e, WINDOW_EVENT);
+}
 
 int GWindowEvent::getEventType() const {
     if (!valid) error("getEventType: Event is not valid");
     return eventType;
 }
 
-GWindow* GWindowEvent::getGWindow() const { return window; }
+GWindow* GWindowEvent::getGWindow() const {
+    return window;
+}
 
 std::string GWindowEvent::toString() const {
     if (!valid) return "GWindowEvent(?)";
@@ -182,7 +312,9 @@ int GActionEvent::getEventType() const {
     return eventType;
 }
 
-void* GActionEvent::getSource() const { return window; }
+void* GActionEvent::getSource() const {
+    return window;
+}
 
 std::string GActionEvent::getActionCommand() const {
     if (!valid) error("getEventType: Event is not valid");
@@ -200,7 +332,18 @@ GTimerEvent::GTimerEvent() = default;
 
 GTimerEvent::GTimerEvent(int type) : GEvent(TIMER_EVENT, type) {}
 
-GTimerEvent::GTimerEvent(const GEvent& e) { adopt(e, TIMER_EVENT); }
+GTimerEvent::GTimerEvent(int type, int timerId) : GEvent(TIMER_EVENT, type) {
+    this->timerId = timerId;
+}
+
+GTimerEvent::GTimerEvent(const GEvent& e) {
+    if (adopt(e, TIMER_EVENT)) timerId = e.timerId;
+}
+
+int GTimerEvent::getTimerId() const {
+    if (!valid) error("getTimerId: Event is not valid");
+    return timerId;
+}
 
 int GTimerEvent::getEventType() const {
     if (!valid) error("getEventType: Event is not valid");
@@ -234,7 +377,9 @@ int GMouseEvent::getEventType() const {
     return eventType;
 }
 
-GWindow* GMouseEvent::getGWindow() const { return window; }
+GWindow* GMouseEvent::getGWindow() const {
+    return window;
+}
 
 double GMouseEvent::getX() const {
     if (!valid) error("getX: Event is not valid");
@@ -248,21 +393,41 @@ double GMouseEvent::getY() const {
 
 std::string GMouseEvent::toString() const {
     if (!valid) return "GMouseEvent(?)";
-    return "GMouseEvent:" + typeName(MOUSE_TYPE_NAMES, 5, eventType) + "(" + numberText(x) + ", " + numberText(y) +
-           ")";
+    return "GMouseEvent:" + typeName(MOUSE_TYPE_NAMES, 5, eventType) + "(" + numberText(x) + ", " + numberText(y) + ")";
 }
 
 // --- GKeyEvent ---
 
 GKeyEvent::GKeyEvent() = default;
 
-GKeyEvent::GKeyEvent(int type, GWindow* window, int keyCode) : GEvent(KEY_EVENT, type) {
+GKeyEvent::GKeyEvent(int type, GWindow* window, int keyCode) : GKeyEvent(type, window, keyCode, 0) {}
+
+GKeyEvent::GKeyEvent(int type, GWindow* window, int keyCode, int modifiers) : GEvent(KEY_EVENT, type) {
     this->window = window;
     this->keyCode = keyCode;
+    this->modifiers = modifiers;
 }
 
 GKeyEvent::GKeyEvent(const GEvent& e) {
-    if (adopt(e, KEY_EVENT)) keyCode = e.keyCode;
+    if (adopt(e, KEY_EVENT)) {
+        keyCode = e.keyCode;
+        modifiers = e.modifiers;
+    }
+}
+
+int GKeyEvent::getModifiers() const {
+    if (!valid) error("getModifiers: Event is not valid");
+    return modifiers;
+}
+
+bool GKeyEvent::isShiftKeyDown() const {
+    return (getModifiers() & SHIFT_DOWN) != 0;
+}
+bool GKeyEvent::isControlKeyDown() const {
+    return (getModifiers() & CONTROL_DOWN) != 0;
+}
+bool GKeyEvent::isAltKeyDown() const {
+    return (getModifiers() & ALT_DOWN) != 0;
 }
 
 int GKeyEvent::getEventType() const {
@@ -270,7 +435,9 @@ int GKeyEvent::getEventType() const {
     return eventType;
 }
 
-GWindow* GKeyEvent::getGWindow() const { return window; }
+GWindow* GKeyEvent::getGWindow() const {
+    return window;
+}
 
 int GKeyEvent::getKey() const {
     if (!valid) error("getKey: Event is not valid");
@@ -299,12 +466,38 @@ void enqueueEvent(const GEvent& e) {
     EventQueue& q = queue();
     {
         std::lock_guard<std::mutex> guard(q.lock);
+        int timerId = e.getEventClass() == TIMER_EVENT ? GTimerEvent(e).getTimerId() : 0;
+        if (timerId > 0) {
+            // A program slower than its timer gets the next tick, not a burst.
+            for (const GEvent& queued : q.events) {
+                if (queued.getEventClass() == TIMER_EVENT && GTimerEvent(queued).getTimerId() == timerId) return;
+            }
+        }
+        if (followsALeftOutPress(q, e)) return;
+        if (static_cast<int>(q.events.size()) >= MAX_QUEUED_EVENTS && !makeRoomLocked(q) &&
+            !completesAQueuedPress(q, e)) {
+            leaveOutLocked(q, e);
+            return;
+        }
+        if (e.getEventClass() == KEY_EVENT) {
+            int type = typeOf(e);
+            int key = GKeyEvent(e).getKey();
+            if (type == KEY_PRESSED) {
+                q.keysDown.insert(key);
+                q.lastKeyPressLeftOut = false;
+            }
+            if (type == KEY_RELEASED) q.keysDown.erase(key);
+        }
+        if (isMotion(e)) q.motionCount++;
         q.events.push_back(e);
     }
     q.arrived.notify_all();
 }
 
-bool getNextEvent(GEvent& e) { return takeEvent(e); }
+bool getNextEvent(GEvent& e) {
+    noteWanted(ALL_CLASSES);
+    return takeEvent(e);
+}
 
 bool getNextWindowEvent(GWindowEvent& e) {
     GEvent found;
@@ -335,6 +528,7 @@ bool getNextKeyEvent(GKeyEvent& e) {
 }
 
 void waitForEvent(GEvent& e) {
+    noteWanted(ALL_CLASSES);
     waitForNextEvent(e, "waitForEvent");
 }
 
@@ -379,6 +573,35 @@ void waitForClick() {
 
 namespace eventqueue {
 
+void discardTimerEvents(int timerId) {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.events.erase(std::remove_if(q.events.begin(), q.events.end(),
+                                  [timerId](const GEvent& e) {
+                                      return e.getEventClass() == TIMER_EVENT && GTimerEvent(e).getTimerId() == timerId;
+                                  }),
+                   q.events.end());
+}
+
+int queuedEventCount() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    return static_cast<int>(q.events.size());
+}
+
+void resetForTesting() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.events.clear();
+    q.motionCount = 0;
+    q.wantedClasses = 0;
+    q.mousePressesLeftOut = 0;
+    q.lastReleaseLeftOut = false;
+    q.lastKeyPressLeftOut = false;
+    q.keysLeftOut.clear();
+    q.keysDown.clear();
+}
+
 void endInput(const std::string& reason) {
     EventQueue& q = queue();
     {
@@ -388,10 +611,30 @@ void endInput(const std::string& reason) {
     q.arrived.notify_all();
 }
 
+void endAllInput(const std::string& reason) {
+    EventQueue& q = queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.inputEnded = reason;
+        q.timersToo = true;
+    }
+    q.arrived.notify_all();
+}
+
+void setTimersRunning(bool running) {
+    EventQueue& q = queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.timersRunning = running;
+    }
+    q.arrived.notify_all();
+}
+
 void reopenInput() {
     EventQueue& q = queue();
     std::lock_guard<std::mutex> guard(q.lock);
     q.inputEnded.clear();
+    q.timersToo = false;
 }
 
 }  // namespace eventqueue

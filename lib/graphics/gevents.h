@@ -1,13 +1,64 @@
 /// \file
 /// gevents.h: event values of the graphics window and the operations that take
-/// them from the process-wide event queue.
+/// them from the process-wide event queue. Portable: no toolkit header here.
 ///
-/// Only mouse events are produced (by the graphics thread); the other classes
-/// can be built and queued by the same machinery. Every event, whatever its
-/// class, has the same fields, all held in GEvent; subclasses add constructors,
-/// accessors and their own text form. Events are values: the queue stores
-/// copies, and a subclass value is made from a GEvent by a converting
-/// constructor. Portable: no toolkit header is included here.
+/// Cheat sheet
+///   The window reports what the user does as events, oldest first, through
+///   one queue. Take them without waiting (getNextEvent and friends) or block
+///   until one comes (waitForEvent and friends; waitForClick for a click).
+///
+///   Mouse   MOUSE_PRESSED, MOUSE_RELEASED, then MOUSE_CLICKED when the release
+///           is within 2 pixels and 500 ms of its press with nothing between;
+///           MOUSE_MOVED (no button down) and MOUSE_DRAGGED (a button down).
+///   Keys    KEY_PRESSED, then KEY_TYPED when the key gives a character, then
+///           KEY_RELEASED. getKey() is the same in all three: the Latin-1
+///           character the key gives with the modifiers held at the press
+///           (Shift+B gives 'B' three times; Control and Alt do not change it),
+///           or one of the *_KEY constants below. Keys that give neither (Shift
+///           alone, Caps Lock, characters beyond Latin-1) report nothing, nor
+///           do the menu's Alt shortcuts (Alt+F, Alt+E, Alt+H open the menus;
+///           keys typed while a menu is open belong to the menu). F10 comes to
+///           the program; it does not open the menu bar. isShiftKeyDown,
+///           isControlKeyDown and isAltKeyDown tell the modifiers held when
+///           the event was made.
+///   Timers  GWindow::startTimer(ms) makes a repeating timer; each tick queues
+///           a GTimerEvent whose getTimerId() says which timer ticked. A tick
+///           not yet taken is not queued twice. stopTimer ends it.
+///   Window  WINDOW_CLOSING when the window manager asks the window to close
+///           (its close button, Alt+F4). The window stays open; the program
+///           decides what to do (for instance return from applicationMain).
+///
+/// \code
+///       GWindow window;
+///       int timer = window.startTimer(16);       // about 60 frames a second
+///       while (true) {
+///           GEvent e;
+///           waitForEvent(e);
+///           if (e.getEventClass() == TIMER_EVENT) { /* move and draw */ }
+///           if (e.getEventClass() == KEY_EVENT && GKeyEvent(e).getKey() == ESCAPE_KEY) break;
+///           if (e.getEventClass() == WINDOW_EVENT) break;   // asked to close
+///       }
+///       window.stopTimer(timer);
+/// \endcode
+///
+///   The waits for one class (waitForMouseEvent, waitForClick, ...) drop the
+///   events of the other classes they meet on the way.
+///
+/// The queue holds at most MAX_QUEUED_EVENTS events, so a program that reads
+/// no events for a long time keeps its memory. When it is full, a new event
+/// first pushes out the oldest motion event (MOUSE_MOVED, MOUSE_DRAGGED), else
+/// the oldest event of a class the program has never asked for (a waitFor* or
+/// getNext* of that class, or of any class: for a program that waits only for
+/// clicks, its key, timer and window events); when every queued event may
+/// still be wanted, the new event itself is left out, a whole press at a time:
+/// a press left out takes its typed character, release and click with it, and
+/// the release of a press already queued is always queued. A full queue takes
+/// about 1 MB.
+///
+/// Every event, whatever its class, has the same fields, all held in GEvent;
+/// subclasses add constructors, accessors and their own text form. Events are
+/// values: the queue stores copies, and a subclass value is made from a GEvent
+/// by a converting constructor (GKeyEvent(e) above).
 #ifndef VELLO_GRAPHICS_GEVENTS_H
 #define VELLO_GRAPHICS_GEVENTS_H
 
@@ -43,8 +94,49 @@ enum EventType {
 
     KEY_PRESSED = 0,
     KEY_RELEASED = 1,
-    KEY_TYPED = 2
+    KEY_TYPED = 2,
+
+    TIMER_TICKED = 0
 };
+
+/// Key codes of GKeyEvent::getKey for keys that are no printable character.
+/// The first five are the control characters these keys type (getChar gives
+/// them, and they come with KEY_TYPED); the others lie above 255 (getChar
+/// gives NUL, and no KEY_TYPED comes). The keypad's keys give the same codes.
+enum NamedKeyCode {
+    BACKSPACE_KEY = 8,
+    TAB_KEY = 9,     ///< Shift+Tab too, with isShiftKeyDown
+    ENTER_KEY = 10,  ///< Return and the keypad's Enter: '\n'
+    ESCAPE_KEY = 27,
+    DELETE_KEY = 127,
+
+    LEFT_ARROW_KEY = 256,
+    RIGHT_ARROW_KEY = 257,
+    UP_ARROW_KEY = 258,
+    DOWN_ARROW_KEY = 259,
+    HOME_KEY = 260,
+    END_KEY = 261,
+    PAGE_UP_KEY = 262,
+    PAGE_DOWN_KEY = 263,
+    F1_KEY = 265,  ///< F1_KEY + n - 1 is Fn, up to F12_KEY
+    F2_KEY = 266,
+    F3_KEY = 267,
+    F4_KEY = 268,
+    F5_KEY = 269,
+    F6_KEY = 270,
+    F7_KEY = 271,
+    F8_KEY = 272,
+    F9_KEY = 273,
+    F10_KEY = 274,
+    F11_KEY = 275,
+    F12_KEY = 276
+};
+
+/// Bits of GKeyEvent::getModifiers.
+enum ModifierKey { SHIFT_DOWN = 1, CONTROL_DOWN = 2, ALT_DOWN = 4 };
+
+/// The most events the queue holds (see the top of this file).
+const int MAX_QUEUED_EVENTS = 10000;
 
 /// The common value of all events. A default GEvent is a null event: class
 /// NULL_EVENT, not valid, empty strings, zero coordinates, time = now.
@@ -88,6 +180,8 @@ protected:
     double x;
     double y;
     int keyCode;
+    int modifiers;  ///< SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN of a key event
+    int timerId;    ///< the timer of a timer event; 0 when made by hand
     ///@}
 
     friend class GWindowEvent;
@@ -100,13 +194,13 @@ protected:
 /// An event about the window itself (activated, closed, ...).
 class GWindowEvent : public GEvent {
 public:
-    GWindowEvent();                                  ///< invalid, no class
-    GWindowEvent(int type, GWindow* window);         ///< valid WINDOW_EVENT
-    explicit GWindowEvent(const GEvent& e);          ///< valid only if e is a valid window event
+    GWindowEvent();                           ///< invalid, no class
+    GWindowEvent(int type, GWindow* window);  ///< valid WINDOW_EVENT
+    explicit GWindowEvent(const GEvent& e);   ///< valid only if e is a valid window event
 
-    int getEventType() const;                        ///< error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;                     ///< no check
-    std::string toString() const override;           ///< "GWindowEvent:WINDOW_OPENED(0, 0)" or "GWindowEvent(?)"
+    int getEventType() const;               ///< error "getEventType: Event is not valid" if invalid
+    GWindow* getGWindow() const;            ///< no check
+    std::string toString() const override;  ///< "GWindowEvent:WINDOW_OPENED(0, 0)" or "GWindowEvent(?)"
 };
 
 /// An action of some source object, with a command text.
@@ -118,23 +212,26 @@ public:
     /// Valid only if e is a valid action event.
     explicit GActionEvent(const GEvent& e);
 
-    int getEventType() const;                        ///< error "getEventType: Event is not valid" if invalid
-    void* getSource() const;                         ///< no check
-    std::string getActionCommand() const;            ///< error "getEventType: Event is not valid" if invalid
-    std::string toString() const override;           ///< "GActionEvent:ACTION_PERFORMED(cmd)" or "GActionEvent(?)"
+    int getEventType() const;               ///< error "getEventType: Event is not valid" if invalid
+    void* getSource() const;                ///< no check
+    std::string getActionCommand() const;   ///< error "getEventType: Event is not valid" if invalid
+    std::string toString() const override;  ///< "GActionEvent:ACTION_PERFORMED(cmd)" or "GActionEvent(?)"
 };
 
-/// A timer tick.
+/// A timer tick (type TIMER_TICKED when made by a timer of GWindow::startTimer).
 class GTimerEvent : public GEvent {
 public:
     GTimerEvent();
-    /// A valid TIMER_EVENT of `type`.
+    /// A valid TIMER_EVENT of `type`, timer id 0.
     explicit GTimerEvent(int type);
+    /// A valid TIMER_EVENT of `type` from the timer `timerId`.
+    GTimerEvent(int type, int timerId);
     /// Valid only if e is a valid timer event.
     explicit GTimerEvent(const GEvent& e);
 
-    int getEventType() const;                        ///< error "getEventType: Event is not valid" if invalid
-    std::string toString() const override;           ///< "GTimerEvent:TIMER_TICKED()" or "GTimerEvent(?)"
+    int getEventType() const;               ///< error "getEventType: Event is not valid" if invalid
+    int getTimerId() const;                 ///< what startTimer returned; error "getTimerId: Event is not valid"
+    std::string toString() const override;  ///< "GTimerEvent:TIMER_TICKED()" or "GTimerEvent(?)"
 };
 
 /// A mouse press, release, click, move or drag at a point of the window.
@@ -146,27 +243,37 @@ public:
     /// Valid only if e is a valid mouse event.
     explicit GMouseEvent(const GEvent& e);
 
-    int getEventType() const;                        ///< error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;                     ///< no check
-    double getX() const;                             ///< error "getX: Event is not valid" if invalid
-    double getY() const;                             ///< error "getY: Event is not valid" if invalid
-    std::string toString() const override;           ///< "GMouseEvent:MOUSE_CLICKED(120, 45)" or "GMouseEvent(?)"
+    int getEventType() const;               ///< error "getEventType: Event is not valid" if invalid
+    GWindow* getGWindow() const;            ///< no check
+    double getX() const;                    ///< error "getX: Event is not valid" if invalid
+    double getY() const;                    ///< error "getY: Event is not valid" if invalid
+    std::string toString() const override;  ///< "GMouseEvent:MOUSE_CLICKED(120, 45)" or "GMouseEvent(?)"
 };
 
-/// A key press, release or typed character.
+/// A key press, release or typed character (see the cheat sheet above).
 class GKeyEvent : public GEvent {
 public:
     GKeyEvent();
-    /// A valid KEY_EVENT of `type` for `keyCode` in `window`.
+    /// A valid KEY_EVENT of `type` for `keyCode` in `window`, no modifiers.
     GKeyEvent(int type, GWindow* window, int keyCode);
+    /// The same with the modifiers held (SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN).
+    GKeyEvent(int type, GWindow* window, int keyCode, int modifiers);
     /// Valid only if e is a valid key event.
     explicit GKeyEvent(const GEvent& e);
 
-    int getEventType() const;                        ///< error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;                     ///< no check
-    int getKey() const;                              ///< error "getKey: Event is not valid" if invalid
-    char getChar() const;                            ///< key code 0..255 as a char, else NUL; error "getChar: Event is not valid"
-    std::string toString() const override;           ///< "GKeyEvent:KEY_TYPED('A')", "GKeyEvent:KEY_TYPED('\11')" or "GKeyEvent(?)"
+    int getEventType() const;     ///< error "getEventType: Event is not valid" if invalid
+    GWindow* getGWindow() const;  ///< no check
+    int getKey() const;           ///< error "getKey: Event is not valid" if invalid
+    char getChar() const;         ///< key code 0..255 as a char, else NUL; error "getChar: Event is not valid"
+    int getModifiers() const;     ///< SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN; error "getModifiers: Event is not valid"
+    ///@{
+    /// One bit of getModifiers each, with its check.
+    bool isShiftKeyDown() const;
+    bool isControlKeyDown() const;
+    bool isAltKeyDown() const;
+    ///@}
+    /// "GKeyEvent:KEY_TYPED('A')", "GKeyEvent:KEY_TYPED('\11')" or "GKeyEvent(?)".
+    std::string toString() const override;
 };
 
 // --- Taking events (application thread; oldest first) ---
@@ -207,9 +314,10 @@ void waitForClick();
 
 // --- Producing events (any thread; the graphics thread in practice) ---
 
-/// Adds a copy of e at the end of the queue and wakes a waiting thread.
-/// The queue is guarded, so no wake-up is lost between a waiter's emptiness
-/// test and its sleep.
+/// Adds a copy of e at the end of the queue, within MAX_QUEUED_EVENTS as the
+/// top of this file says, and wakes a waiting thread. The queue is guarded, so
+/// no wake-up is lost between a waiter's emptiness test and its sleep. A tick
+/// of a timer (id above 0) whose previous tick is still queued is left out.
 void enqueueEvent(const GEvent& e);
 
 #endif

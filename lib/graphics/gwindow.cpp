@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "graphics/gcolor.h"
@@ -17,9 +18,15 @@ void GPainter::paint(void* argument) {
     fn(argument);
 }
 
-GWindow::GWindow() : windowHandle(0) { open(500, 300, true); }
-GWindow::GWindow(bool visible) : windowHandle(0) { open(500, 300, visible); }
-GWindow::GWindow(double width, double height) : windowHandle(0) { open(width, height, true); }
+GWindow::GWindow() : windowHandle(0) {
+    open(500, 300, true);
+}
+GWindow::GWindow(bool visible) : windowHandle(0) {
+    open(500, 300, visible);
+}
+GWindow::GWindow(double width, double height) : windowHandle(0) {
+    open(width, height, true);
+}
 GWindow::GWindow(double width, double height, bool visible) : windowHandle(0) {
     open(width, height, visible);
 }
@@ -36,23 +43,38 @@ GWindow::~GWindow() {
 
 void GWindow::close() {
     if (windowHandle == 0) return;
+    pcgraphics::stopAllTimers();
     pcgraphics::shutdownGraphics();
     windowHandle = 0;
 }
 
-void GWindow::clear() { pcgraphics::clear(windowHandle); }
+void GWindow::clear() {
+    pcgraphics::clear(windowHandle);
+}
 
 void GWindow::repaint() {
     if (windowHandle == 0) return;
     pcgraphics::flushDirtyRegion();
 }
 
-void GWindow::setVisible(bool flag) { pcgraphics::setVisible(windowHandle, flag); }
-bool GWindow::isVisible() { return pcgraphics::isVisible(windowHandle); }
-double GWindow::getWidth() { return pcgraphics::getWidth(windowHandle); }
-double GWindow::getHeight() { return pcgraphics::getHeight(windowHandle); }
-void GWindow::setWindowTitle(std::string title) { pcgraphics::setWindowTitle(windowHandle, title); }
-std::string GWindow::getWindowTitle() { return pcgraphics::getWindowTitle(windowHandle); }
+void GWindow::setVisible(bool flag) {
+    pcgraphics::setVisible(windowHandle, flag);
+}
+bool GWindow::isVisible() {
+    return pcgraphics::isVisible(windowHandle);
+}
+double GWindow::getWidth() {
+    return pcgraphics::getWidth(windowHandle);
+}
+double GWindow::getHeight() {
+    return pcgraphics::getHeight(windowHandle);
+}
+void GWindow::setWindowTitle(std::string title) {
+    pcgraphics::setWindowTitle(windowHandle, title);
+}
+std::string GWindow::getWindowTitle() {
+    return pcgraphics::getWindowTitle(windowHandle);
+}
 
 void GWindow::drawLine(double x0, double y0, double x1, double y1) {
     pcgraphics::drawLine(windowHandle, x0, y0, x1, y1);
@@ -74,20 +96,28 @@ GPoint GWindow::drawPolarLine(const GPoint& p0, double r, double theta) {
 void GWindow::drawRect(double x, double y, double width, double height) {
     pcgraphics::drawRect(windowHandle, x, y, width, height);
 }
-void GWindow::drawRect(const GRectangle& b) { drawRect(b.getX(), b.getY(), b.getWidth(), b.getHeight()); }
+void GWindow::drawRect(const GRectangle& b) {
+    drawRect(b.getX(), b.getY(), b.getWidth(), b.getHeight());
+}
 void GWindow::fillRect(double x, double y, double width, double height) {
     pcgraphics::fillRect(windowHandle, x, y, width, height);
 }
-void GWindow::fillRect(const GRectangle& b) { fillRect(b.getX(), b.getY(), b.getWidth(), b.getHeight()); }
+void GWindow::fillRect(const GRectangle& b) {
+    fillRect(b.getX(), b.getY(), b.getWidth(), b.getHeight());
+}
 
 void GWindow::drawOval(double x, double y, double width, double height) {
     pcgraphics::drawOval(windowHandle, x, y, width, height);
 }
-void GWindow::drawOval(const GRectangle& b) { drawOval(b.getX(), b.getY(), b.getWidth(), b.getHeight()); }
+void GWindow::drawOval(const GRectangle& b) {
+    drawOval(b.getX(), b.getY(), b.getWidth(), b.getHeight());
+}
 void GWindow::fillOval(double x, double y, double width, double height) {
     pcgraphics::fillOval(windowHandle, x, y, width, height);
 }
-void GWindow::fillOval(const GRectangle& b) { fillOval(b.getX(), b.getY(), b.getWidth(), b.getHeight()); }
+void GWindow::fillOval(const GRectangle& b) {
+    fillOval(b.getX(), b.getY(), b.getWidth(), b.getHeight());
+}
 
 void GWindow::drawArc(double x, double y, double width, double height, double start, double sweep) {
     pcgraphics::drawArc(windowHandle, x, y, width, height, start, sweep);
@@ -102,14 +132,18 @@ void GWindow::fillArc(const GRectangle& b, double start, double sweep) {
     fillArc(b.getX(), b.getY(), b.getWidth(), b.getHeight(), start, sweep);
 }
 
-void GWindow::drawPolygon(const Vector<GPoint>& polygon) { drawPolygon(polygon, 0, 0); }
+void GWindow::drawPolygon(const Vector<GPoint>& polygon) {
+    drawPolygon(polygon, 0, 0);
+}
 void GWindow::drawPolygon(const Vector<GPoint>& polygon, const GPoint& offset) {
     drawPolygon(polygon, offset.getX(), offset.getY());
 }
 void GWindow::drawPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
     pcgraphics::drawPolygon(windowHandle, polygon, dx, dy);
 }
-void GWindow::fillPolygon(const Vector<GPoint>& polygon) { fillPolygon(polygon, 0, 0); }
+void GWindow::fillPolygon(const Vector<GPoint>& polygon) {
+    fillPolygon(polygon, 0, 0);
+}
 void GWindow::fillPolygon(const Vector<GPoint>& polygon, const GPoint& offset) {
     fillPolygon(polygon, offset.getX(), offset.getY());
 }
@@ -130,7 +164,21 @@ void GWindow::setColor(std::string color) {
     int rgb = colorNameToRGB(color);
     pcgraphics::setColor(windowHandle, rgb);
 }
-std::string GWindow::getColor() { return rgbToColorName(pcgraphics::getColor(windowHandle)); }
+std::string GWindow::getColor() {
+    return rgbToColorName(pcgraphics::getColor(windowHandle));
+}
+
+int GWindow::startTimer(double milliseconds) {
+    // Also refuses NaN; a day is as long as a period needs to be.
+    if (!(milliseconds >= 0.5)) error("startTimer: period must be at least 1 millisecond");
+    if (windowHandle == 0) error("startTimer: the window is closed");
+    double period = std::floor(std::fmin(milliseconds, 86400000.0) + 0.5);
+    return pcgraphics::startTimer(static_cast<int>(period));
+}
+
+void GWindow::stopTimer(int timerId) {
+    pcgraphics::stopTimer(timerId);
+}
 
 void GWindow::setRepaintFunction(RepaintFunction fn) {
     GPainter* painter = (fn != nullptr) ? new GPainter(fn) : nullptr;

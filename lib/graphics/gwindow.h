@@ -13,6 +13,18 @@
 ///   - colours are text (see gcolor.h), fonts "family-style-size" ("Arial-12"),
 ///     pictures are file names.
 /// All calls belong on the thread that made the window (the main thread).
+///
+/// What the user does in the window (mouse, keys, a request to close) and the
+/// ticks of timers arrive as events: see gevents.h. An animation or a game:
+/// \code
+///     int timer = window.startTimer(16);
+///     GEvent e;
+///     while (true) {
+///         waitForEvent(e);               // sleeps until the next tick or key
+///         if (e.getEventClass() == TIMER_EVENT) { window.clear(); /* draw */ window.repaint(); }
+///         if (e.getEventClass() == WINDOW_EVENT) break;   // WINDOW_CLOSING
+///     }
+/// \endcode
 #ifndef VELLO_GRAPHICS_GWINDOW_H
 #define VELLO_GRAPHICS_GWINDOW_H
 
@@ -201,6 +213,22 @@ public:
     void setColor(std::string color);
     /// "#RRGGBB" of the current colour, or "" after setColor("").
     std::string getColor();
+
+    // --- Timers ----------------------------------------------------------------
+
+    /// Starts a repeating timer and returns its id (1, 2, ...). Every period
+    /// (milliseconds, rounded half up) a GTimerEvent of type TIMER_TICKED with
+    /// that id is queued, to be taken with waitForEvent or getNextEvent like
+    /// every other event. Ticks keep to the schedule of the start (no
+    /// drift); a tick is left out while the previous one of the same timer is
+    /// still queued, so a slow program gets the next tick, never a burst.
+    /// Several timers may run at once. Errors: "startTimer: period must be at
+    /// least 1 millisecond", "startTimer: the window is closed".
+    int startTimer(double milliseconds);
+    /// Stops the timer; a tick of it still queued is removed, so none is taken
+    /// after this call. An id that is not running does nothing. close stops
+    /// every timer.
+    void stopTimer(int timerId);
 
     // --- Repaint function ---------------------------------------------------
 

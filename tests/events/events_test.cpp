@@ -107,8 +107,7 @@ TEST(EventText, ToStringTable) {
          "GMouseEvent:MOUSE_CLICKED(120, 45)"},
         {"fractional position", [] { return GMouseEvent(MOUSE_MOVED, nullptr, 1.25, 1234567).toString(); },
          "GMouseEvent:MOUSE_MOVED(1.25, 1.23457e+06)"},
-        {"mouse type outside the table", [] { return GMouseEvent(9, nullptr, 1, 2).toString(); },
-         "GMouseEvent:(1, 2)"},
+        {"mouse type outside the table", [] { return GMouseEvent(9, nullptr, 1, 2).toString(); }, "GMouseEvent:(1, 2)"},
         {"key letter", [] { return GKeyEvent(KEY_TYPED, nullptr, 65).toString(); }, "GKeyEvent:KEY_TYPED('A')"},
         {"key tab", [] { return GKeyEvent(KEY_TYPED, nullptr, 9).toString(); }, "GKeyEvent:KEY_TYPED('\\11')"},
         {"key beyond a byte", [] { return GKeyEvent(KEY_PRESSED, nullptr, 300).toString(); },
@@ -123,11 +122,24 @@ TEST(EventText, ToStringTable) {
         {"invalid mouse", [] { return GMouseEvent().toString(); }, "GMouseEvent(?)"},
         {"invalid key", [] { return GKeyEvent().toString(); }, "GKeyEvent(?)"},
         // A GEvent copy of a subclass value writes the subclass's text.
-        {"sliced mouse", [] { GEvent e = GMouseEvent(MOUSE_PRESSED, nullptr, 3, 4); return e.toString(); },
+        {"sliced mouse",
+         [] {
+             GEvent e = GMouseEvent(MOUSE_PRESSED, nullptr, 3, 4);
+             return e.toString();
+         },
          "GMouseEvent:MOUSE_PRESSED(3, 4)"},
-        {"sliced key", [] { GEvent e = GKeyEvent(KEY_TYPED, nullptr, 'z'); return e.toString(); },
+        {"sliced key",
+         [] {
+             GEvent e = GKeyEvent(KEY_TYPED, nullptr, 'z');
+             return e.toString();
+         },
          "GKeyEvent:KEY_TYPED('z')"},
-        {"virtual call", [] { GMouseEvent m(MOUSE_RELEASED, nullptr, 5, 6); const GEvent& e = m; return e.toString(); },
+        {"virtual call",
+         [] {
+             GMouseEvent m(MOUSE_RELEASED, nullptr, 5, 6);
+             const GEvent& e = m;
+             return e.toString();
+         },
          "GMouseEvent:MOUSE_RELEASED(5, 6)"},
     };
     for (const TextCase& c : cases) {
@@ -138,12 +150,9 @@ TEST(EventText, ToStringTable) {
 
 TEST(EventConversion, ValidOnlyFromAValidEventOfTheSameClass) {
     int source = 0;
-    const GEvent samples[] = {GEvent(),
-                              GWindowEvent(WINDOW_OPENED, SOME_WINDOW),
-                              GActionEvent(1, &source, "cmd"),
-                              GTimerEvent(2),
-                              GMouseEvent(MOUSE_CLICKED, SOME_WINDOW, 7, 8),
-                              GKeyEvent(KEY_TYPED, SOME_WINDOW, 'q')};
+    const GEvent samples[] = {
+        GEvent(),       GWindowEvent(WINDOW_OPENED, SOME_WINDOW),      GActionEvent(1, &source, "cmd"),
+        GTimerEvent(2), GMouseEvent(MOUSE_CLICKED, SOME_WINDOW, 7, 8), GKeyEvent(KEY_TYPED, SOME_WINDOW, 'q')};
     for (const GEvent& e : samples) {
         SCOPED_TRACE(e.toString());
         int c = e.getEventClass();
@@ -182,8 +191,12 @@ TEST(EventConversion, CopiesTheFieldsOfItsClassAndTheWindow) {
 
 class EventQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { drainQueue(); }
-    void TearDown() override { drainQueue(); }
+    void SetUp() override {
+        drainQueue();
+    }
+    void TearDown() override {
+        drainQueue();
+    }
 };
 
 TEST_F(EventQueueTest, EmptyQueueLeavesTheArgumentAlone) {
@@ -277,4 +290,4 @@ TEST_F(EventQueueTest, WaitForKeyEventSkipsOthersUntilAKeyComes) {
     EXPECT_FALSE(getNextEvent(rest));
 }
 
-} // namespace
+}  // namespace

@@ -77,8 +77,11 @@ TEST_F(MouseRuleTest, MessagesBecomeEventsByTheRules) {
         // Buttons are not told apart: a right press followed by a left release
         // of a held left button still counts.
         {"buttons are not told apart",
-         {{MouseMessage::LeftDown, 2, 2}, {MouseMessage::LeftUp, 2, 2}, {MouseMessage::LeftDown, 2, 2},
-          {MouseMessage::RightDown, 2, 2}, {MouseMessage::LeftUp, 2, 2}},
+         {{MouseMessage::LeftDown, 2, 2},
+          {MouseMessage::LeftUp, 2, 2},
+          {MouseMessage::LeftDown, 2, 2},
+          {MouseMessage::RightDown, 2, 2},
+          {MouseMessage::LeftUp, 2, 2}},
          {"GMouseEvent:MOUSE_PRESSED(2, 2)", "GMouseEvent:MOUSE_RELEASED(2, 2)", "GMouseEvent:MOUSE_CLICKED(2, 2)",
           "GMouseEvent:MOUSE_PRESSED(2, 2)", "GMouseEvent:MOUSE_PRESSED(2, 2)", "GMouseEvent:MOUSE_RELEASED(2, 2)",
           "GMouseEvent:MOUSE_CLICKED(2, 2)"}},
@@ -102,7 +105,8 @@ TEST_F(MouseRuleTest, AClickNeedsANewPress) {
     feed({{MouseMessage::RightDown, 5, 5}});
     takeAll();
     feed({{MouseMessage::Move, 5, 5}, {MouseMessage::RightUp, 5, 5}});
-    EXPECT_EQ(takeAll(), (std::vector<std::string>{"GMouseEvent:MOUSE_DRAGGED(5, 5)", "GMouseEvent:MOUSE_RELEASED(5, 5)"}));
+    EXPECT_EQ(takeAll(),
+              (std::vector<std::string>{"GMouseEvent:MOUSE_DRAGGED(5, 5)", "GMouseEvent:MOUSE_RELEASED(5, 5)"}));
 }
 
 TEST_F(MouseRuleTest, ASlowReleaseIsNoClick) {
@@ -117,7 +121,8 @@ TEST_F(MouseRuleTest, ResetForgetsHeldButtons) {
     feed({{MouseMessage::LeftDown, 1, 1}});
     pcgraphics::resetMouseState();
     feed({{MouseMessage::Move, 2, 2}, {MouseMessage::LeftUp, 2, 2}});
-    EXPECT_EQ(takeAll(), (std::vector<std::string>{"GMouseEvent:MOUSE_PRESSED(1, 1)", "GMouseEvent:MOUSE_MOVED(2, 2)"}));
+    EXPECT_EQ(takeAll(),
+              (std::vector<std::string>{"GMouseEvent:MOUSE_PRESSED(1, 1)", "GMouseEvent:MOUSE_MOVED(2, 2)"}));
 }
 
-} // namespace
+}  // namespace

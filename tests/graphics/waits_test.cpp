@@ -105,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(EveryWait, WaitsTest, testing::ValuesIn(WAITS), [](cons
     return std::string(info.param.name) + "_" + std::to_string(info.index);
 });
 
+// A running timer still brings events when the window cannot: the wait goes
+// on while it runs, and ends once it is stopped.
+TEST(WaitsWithTimersTest, TimerKeepsTheWaitGoingUntilStopped) {
+    GWindow window(40, 30);
+    int timer = window.startTimer(5);
+    GEvent tick;
+    waitForEvent(tick);
+    EXPECT_EQ(tick.getEventClass(), TIMER_EVENT);
+    window.stopTimer(timer);
+    EXPECT_EQ(errorOf([] {
+                  GEvent e;
+                  waitForEvent(e);
+              }),
+              "waitForEvent: No event can come, because the graphics window has no display");
+    pcgraphics::resetGraphicsForTesting();
+}
+
 // Before any window, and again after a reset, waits sleep as they always did:
 // events still come from whatever queues them.
 TEST(WaitsBeforeAnyWindowTest, SleepUntilAnEventComes) {

@@ -8,8 +8,8 @@
 // through the shared functions of mouse.h and gevents.h (handleMouseMessage,
 // enqueueEvent), never from a backend straight into user code. Keyboard and
 // timer events take the same road: the backend turns its key and timer
-// callbacks into GKeyEvent and GTimerEvent with enqueueEvent, and timer
-// start and stop operations join this table.
+// callbacks into GKeyEvent and GTimerEvent with enqueueEvent; the timers
+// are the two last operations of the table.
 #ifndef VELLO_GRAPHICS_PCGRAPHICS_BACKEND_H
 #define VELLO_GRAPHICS_PCGRAPHICS_BACKEND_H
 
@@ -56,6 +56,11 @@ struct Backend {
     std::string (*askSaveFile)();
     // Where the graphics thread's life stands.
     ThreadState (*threadState)();
+    // Starts a repeating timer that queues GTimerEvent(TIMER_TICKED, timerId)
+    // every periodMs (>= 1) milliseconds on a fixed schedule from now.
+    void (*startTimer)(int timerId, int periodMs);
+    // Stops it; once this returns, no tick of it is queued any more.
+    void (*stopTimer)(int timerId);
 };
 
 const Backend& gtkBackend();

@@ -23,8 +23,10 @@
 
 #include "graphics/eventqueue.h"
 #include "graphics/pcgraphics/backend.h"
-#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/fonts.h"
+#include "graphics/pcgraphics/gtkinput.h"
+#include "graphics/pcgraphics/gtktimers.h"
+#include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/menus.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/pctext.h"
@@ -83,8 +85,8 @@ thread_local bool onGraphicsThread = false;
 
 // The GTK objects; graphics thread only.
 struct Widgets {
-    GtkWidget* window = nullptr;  // the toplevel
-    GtkWidget* area = nullptr;    // the drawing area, exactly the image's size
+    GtkWidget* window = nullptr;    // the toplevel
+    GtkWidget* area = nullptr;      // the drawing area, exactly the image's size
     unsigned int repaintTimer = 0;  // the 50 ms tick's source id
 };
 
@@ -237,38 +239,17 @@ gboolean onPointerEvent(GtkWidget*, GdkEvent* event, gpointer) {
 
 // The built-in icon: a white V on a blue rounded square.
 const char* const ICON_ROWS[32] = {
-    "................................",
-    "....bbbbbbbbbbbbbbbbbbbbbbbb....",
-    "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..",
-    "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..",
-    ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
-    ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
-    ".bbbbbwwwbbbbbbbbbbbbbbbwwwbbbb.",
-    ".bbbbbwwwwbbbbbbbbbbbbbwwwwbbbb.",
-    ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.",
-    ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.",
-    ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.",
-    ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.",
-    ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.",
-    ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.",
-    ".bbbbbbbbwwwwbbbbbbbwwwbbbbbbbb.",
-    ".bbbbbbbbbwwwbbbbbbbwwwbbbbbbbb.",
-    ".dddddddddwwwwdddddwwwwdddddddd.",
-    ".ddddddddddwwwdddddwwwddddddddd.",
-    ".ddddddddddwwwdddddwwwddddddddd.",
-    ".dddddddddddwwwdddwwwdddddddddd.",
-    ".dddddddddddwwwdddwwwdddddddddd.",
-    ".ddddddddddddwwwdwwwddddddddddd.",
-    ".ddddddddddddwwwdwwwddddddddddd.",
-    ".dddddddddddddwwwwwdddddddddddd.",
-    ".dddddddddddddwwwwwdddddddddddd.",
-    ".dddddddddddddwwwwwdddddddddddd.",
-    ".ddddddddddddddwwwddddddddddddd.",
-    ".dddddddddddddddddddddddddddddd.",
-    "..dddddddddddddddddddddddddddd..",
-    "..dddddddddddddddddddddddddddd..",
-    "....dddddddddddddddddddddddd....",
-    "................................",
+    "................................", "....bbbbbbbbbbbbbbbbbbbbbbbb....", "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..",
+    "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..", ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.", ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
+    ".bbbbbwwwbbbbbbbbbbbbbbbwwwbbbb.", ".bbbbbwwwwbbbbbbbbbbbbbwwwwbbbb.", ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.",
+    ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.", ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.", ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.",
+    ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.", ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.", ".bbbbbbbbwwwwbbbbbbbwwwbbbbbbbb.",
+    ".bbbbbbbbbwwwbbbbbbbwwwbbbbbbbb.", ".dddddddddwwwwdddddwwwwdddddddd.", ".ddddddddddwwwdddddwwwddddddddd.",
+    ".ddddddddddwwwdddddwwwddddddddd.", ".dddddddddddwwwdddwwwdddddddddd.", ".dddddddddddwwwdddwwwdddddddddd.",
+    ".ddddddddddddwwwdwwwddddddddddd.", ".ddddddddddddwwwdwwwddddddddddd.", ".dddddddddddddwwwwwdddddddddddd.",
+    ".dddddddddddddwwwwwdddddddddddd.", ".dddddddddddddwwwwwdddddddddddd.", ".ddddddddddddddwwwddddddddddddd.",
+    ".dddddddddddddddddddddddddddddd.", "..dddddddddddddddddddddddddddd..", "..dddddddddddddddddddddddddddd..",
+    "....dddddddddddddddddddddddd....", "................................",
 };
 
 GdkPixbuf* createWindowIcon() {
@@ -280,10 +261,10 @@ GdkPixbuf* createWindowIcon() {
             guchar* px = pixels + y * stride + x * 4;
             guint32 rgba;
             switch (ICON_ROWS[y][x]) {
-                case 'b': rgba = 0x2F6FD0FF; break;
-                case 'd': rgba = 0x2458A8FF; break;
-                case 'w': rgba = 0xFFFFFFFF; break;
-                default: rgba = 0x00000000; break;
+            case 'b': rgba = 0x2F6FD0FF; break;
+            case 'd': rgba = 0x2458A8FF; break;
+            case 'w': rgba = 0xFFFFFFFF; break;
+            default: rgba = 0x00000000; break;
             }
             px[0] = (rgba >> 24) & 0xFF;
             px[1] = (rgba >> 16) & 0xFF;
@@ -296,9 +277,8 @@ GdkPixbuf* createWindowIcon() {
 
 void addMenuItem(GtkWidget* menu, const char* label, void (*command)()) {
     GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
-    g_signal_connect_swapped(item, "activate", G_CALLBACK(+[](gpointer fn) {
-        reinterpret_cast<void (*)()>(fn)();
-    }), reinterpret_cast<gpointer>(command));
+    g_signal_connect_swapped(item, "activate", G_CALLBACK(+[](gpointer fn) { reinterpret_cast<void (*)()>(fn)(); }),
+                             reinterpret_cast<gpointer>(command));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
 }
 
@@ -310,7 +290,9 @@ GtkWidget* addMenu(GtkWidget* bar, const char* label) {
     return menu;
 }
 
-void exitCommand() { menuExit(); }
+void exitCommand() {
+    menuExit();
+}
 
 GtkWidget* createMenuBar() {
     GtkWidget* bar = gtk_menu_bar_new();
@@ -369,7 +351,7 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     // Titles are Latin-1 bytes like every text; GTK takes UTF-8.
     gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
-    g_signal_connect(window, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    connectInputSignals(window);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), nullptr);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     gtk_window_move(GTK_WINDOW(window), 10, 2);
@@ -444,7 +426,8 @@ void onDisplayLost() {
         t.windowOpen = false;
         setStateLocked(t, ThreadState::DisplayLost);
     }
-    eventqueue::endInput(DISPLAY_LOST);
+    // The window's timers die with this thread's loop.
+    eventqueue::endAllInput(DISPLAY_LOST);
 }
 
 struct WindowRequest {
@@ -566,10 +549,10 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     const char* iconName = nullptr;
     switch (icon) {
-        case MessageBoxIcon::Error: iconName = "dialog-error"; break;
-        case MessageBoxIcon::Warning: iconName = "dialog-warning"; break;
-        case MessageBoxIcon::Information: iconName = "dialog-information"; break;
-        case MessageBoxIcon::None: break;
+    case MessageBoxIcon::Error: iconName = "dialog-error"; break;
+    case MessageBoxIcon::Warning: iconName = "dialog-warning"; break;
+    case MessageBoxIcon::Information: iconName = "dialog-information"; break;
+    case MessageBoxIcon::None: break;
     }
     if (iconName != nullptr) {
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -668,16 +651,32 @@ ThreadState threadState() {
     return gfx().state;
 }
 
-const Backend GTK = {"GTK", start, stop, setVisible, setTitle, flush, showMessageBox, copyImageToGtkClipboard,
-                     askSaveFileWithGtk, threadState};
+const Backend GTK = {"GTK",
+                     start,
+                     stop,
+                     setVisible,
+                     setTitle,
+                     flush,
+                     showMessageBox,
+                     copyImageToGtkClipboard,
+                     askSaveFileWithGtk,
+                     threadState,
+                     startGtkTimer,
+                     stopGtkTimer};
 
 }  // namespace
 
-const Backend& gtkBackend() { return GTK; }
+const Backend& gtkBackend() {
+    return GTK;
+}
 
 // The program links GTK: it gets a window.
-const Backend& defaultBackend() { return GTK; }
+const Backend& defaultBackend() {
+    return GTK;
+}
 
-GtkWidget* graphicsWindowWidget() { return widgets().window; }
+GtkWidget* graphicsWindowWidget() {
+    return widgets().window;
+}
 
 }  // namespace pcgraphics

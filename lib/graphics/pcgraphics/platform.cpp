@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "graphics/eventqueue.h"
@@ -37,7 +38,9 @@ struct WindowState {
     std::thread::id madeOn;   // the thread that made it (the main thread)
     bool visible = false;     // last setVisible flag
     std::string title = "Graphics Window";
-    int currentRGB = 0;       // 0xRRGGBB or -1; black at start
+    int currentRGB = 0;                    // 0xRRGGBB or -1; black at start
+    std::map<int, const Backend*> timers;  // running timers and the backend that runs each
+    int lastTimerId = 0;
 };
 
 WindowState& windowState() {
@@ -163,7 +166,9 @@ void setVisible(int, bool flag) {
     w.visible = flag;
 }
 
-bool isVisible(int) { return windowState().visible; }
+bool isVisible(int) {
+    return windowState().visible;
+}
 
 void setWindowTitle(int, std::string title) {
     WindowState& w = windowState();
@@ -171,12 +176,22 @@ void setWindowTitle(int, std::string title) {
     if (const Backend* open = w.openBackend.load()) open->setTitle(title);
 }
 
-std::string getWindowTitle(int) { return windowState().title; }
-double getWidth(int) { return ImageGuard().width(); }
-double getHeight(int) { return ImageGuard().height(); }
+std::string getWindowTitle(int) {
+    return windowState().title;
+}
+double getWidth(int) {
+    return ImageGuard().width();
+}
+double getHeight(int) {
+    return ImageGuard().height();
+}
 
-void setCurrentWindow(GWindow* window) { windowState().currentWindow.store(window); }
-GWindow* currentWindow() { return windowState().currentWindow.load(); }
+void setCurrentWindow(GWindow* window) {
+    windowState().currentWindow.store(window);
+}
+GWindow* currentWindow() {
+    return windowState().currentWindow.load();
+}
 
 void setRepaintFunction(int, GPainter* painter) {
     delete painter;
@@ -195,11 +210,42 @@ void setColor(int, int rgb) {
     detail::imageState().pixel = 0xFF000000u | (static_cast<std::uint32_t>(rgb) & 0xFFFFFFu);
 }
 
-int getColor(int) { return windowState().currentRGB; }
+int getColor(int) {
+    return windowState().currentRGB;
+}
+
+// --- Timers -------------------------------------------------------------------
+
+int startTimer(int periodMs) {
+    WindowState& w = windowState();
+    const Backend& backend = activeBackend();
+    int id = ++w.lastTimerId;
+    w.timers[id] = &backend;
+    backend.startTimer(id, periodMs);
+    eventqueue::setTimersRunning(true);
+    return id;
+}
+
+void stopTimer(int timerId) {
+    WindowState& w = windowState();
+    auto it = w.timers.find(timerId);
+    if (it == w.timers.end()) return;
+    it->second->stopTimer(timerId);
+    w.timers.erase(it);
+    eventqueue::discardTimerEvents(timerId);
+    eventqueue::setTimersRunning(!w.timers.empty());
+}
+
+void stopAllTimers() {
+    WindowState& w = windowState();
+    while (!w.timers.empty()) stopTimer(w.timers.begin()->first);
+}
 
 // --- testing.h ------------------------------------------------------------------
 
-void useHeadlessBackend(bool flag) { windowState().headlessSelected = flag; }
+void useHeadlessBackend(bool flag) {
+    windowState().headlessSelected = flag;
+}
 
 void resetGraphicsForTesting() {
     shutdownGraphics();
@@ -212,9 +258,13 @@ void resetGraphicsForTesting() {
     eventqueue::reopenInput();
 }
 
-ThreadState graphicsThreadState() { return activeBackend().threadState(); }
+ThreadState graphicsThreadState() {
+    return activeBackend().threadState();
+}
 
-bool graphicsThreadRunning() { return graphicsThreadState() == ThreadState::Running; }
+bool graphicsThreadRunning() {
+    return graphicsThreadState() == ThreadState::Running;
+}
 
 int getPixel(int x, int y) {
     ImageGuard image;
@@ -227,7 +277,9 @@ PixelRect changedArea() {
     return detail::imageState().changed;
 }
 
-bool hasChangedArea() { return imageHasChanges(); }
+bool hasChangedArea() {
+    return imageHasChanges();
+}
 
 RawImage rawImageForBenchmarks() {
     ImageGuard image;

@@ -28,7 +28,9 @@ struct PixelRect {
     int right;
     int bottom;
 
-    bool isEmpty() const { return right <= left || bottom <= top; }
+    bool isEmpty() const {
+        return right <= left || bottom <= top;
+    }
 };
 
 // The rectangle spanning x..x+w and y..y+h whichever way round they lie.
@@ -96,8 +98,8 @@ int getColor(int handle);
 // Writes the line from (x0, y0) towards (x1, y1), without its last pixel,
 // straight into ARGB32 pixels, clipped to width x height. The rasteriser of
 // drawLine, also used for polygon outlines.
-void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height,
-                   int x0, int y0, int x1, int y1, std::uint32_t pixel);
+void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                   std::uint32_t pixel);
 
 // --- Window state ----------------------------------------------------------
 
@@ -115,6 +117,18 @@ void setRepaintFunction(int handle, GPainter* painter);
 // it, so the graphics thread reads it too.
 void setCurrentWindow(GWindow* window);
 GWindow* currentWindow();
+
+// --- Timers (GWindow::startTimer) ------------------------------------------
+
+// Starts a repeating timer of periodMs (>= 1) milliseconds through the
+// backend of the open window; returns its id, one more than the last id
+// given in this process (the first is 1).
+int startTimer(int periodMs);
+// Stops it and removes its queued tick, so none is taken after this call.
+// Ids not running are ignored.
+void stopTimer(int timerId);
+// Stops every timer (the window closes).
+void stopAllTimers();
 
 // Text, fonts, the state stack and pictures live in pctext.h and
 // pcpictures.h; the menu commands in menus.h and the click rule in mouse.h.

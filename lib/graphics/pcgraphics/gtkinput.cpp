@@ -1,0 +1,64 @@
+// gtkinput.cpp: GDK key events through KeyTracker into the event queue, and
+// the refused delete-event as WINDOW_CLOSING. Graphics thread.
+#include "graphics/pcgraphics/gtkinput.h"
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "graphics/gevents.h"
+#include "graphics/pcgraphics/gtkkeys.h"
+#include "graphics/pcgraphics/platform.h"
+
+namespace pcgraphics {
+
+namespace {
+
+KeyTracker& keys() {
+    static KeyTracker* tracker = new KeyTracker;
+    return *tracker;
+}
+
+// Returns whether anything was queued, which is whether GTK should stop.
+gboolean enqueueAll(const std::vector<GKeyEvent>& events) {
+    for (const GKeyEvent& e : events) enqueueEvent(e);
+    return events.empty() ? FALSE : TRUE;
+}
+
+gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    // The menu's mnemonics (Alt+F opens File) go first and report no key.
+    // Only with Alt: without it GTK would also give F10 to the menu bar.
+    if ((event->state & GDK_MOD1_MASK) && gtk_window_activate_key(GTK_WINDOW(widget), event)) return TRUE;
+    // Keys we report stop here: the window's own bindings (arrows and Tab
+    // move the focus, F10 opens the menu bar) would take them away.
+    return enqueueAll(keys().press(event->hardware_keycode, event->keyval, event->state, currentWindow()));
+}
+
+gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer) {
+    return enqueueAll(keys().release(event->hardware_keycode, event->state, currentWindow()));
+}
+
+// Keys held while the focus goes elsewhere send no release to us.
+gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer) {
+    enqueueAll(keys().releaseAll(0, currentWindow()));
+    return FALSE;
+}
+
+// The window stays (it has no close of its own); the program is told.
+gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
+    enqueueEvent(GWindowEvent(WINDOW_CLOSING, currentWindow()));
+    return TRUE;
+}
+
+}  // namespace
+
+void connectInputSignals(GtkWidget* toplevel) {
+    keys() = KeyTracker();
+    gtk_widget_add_events(toplevel, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+    g_signal_connect(toplevel, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
+    g_signal_connect(toplevel, "key-release-event", G_CALLBACK(onKeyRelease), nullptr);
+    g_signal_connect(toplevel, "focus-out-event", G_CALLBACK(onFocusOut), nullptr);
+    g_signal_connect(toplevel, "delete-event", G_CALLBACK(onDeleteEvent), nullptr);
+}
+
+}  // namespace pcgraphics

@@ -1,0 +1,17 @@
+// gtkinput.h: the keyboard and the window manager's close request of the GTK
+// window, turned into queued events (KEY_* and WINDOW_CLOSING). Graphics
+// thread only.
+#ifndef VELLO_PCGRAPHICS_GTKINPUT_H
+#define VELLO_PCGRAPHICS_GTKINPUT_H
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace pcgraphics {
+
+// Connects the key, focus and delete-event handlers to a new toplevel and
+// forgets the keys of any earlier window.
+void connectInputSignals(GtkWidget* toplevel);
+
+}  // namespace pcgraphics
+
+#endif

@@ -1,0 +1,94 @@
+// gtktimers.cpp: timers as GLib sources with an absolute ready time, attached to
+// the default main context, which the graphics thread's loop runs. GLib's own
+// g_timeout_add re-arms from the time of each dispatch and so drifts by the
+// loop's latency every tick; a ready time of start + n * period does not.
+// Starting and stopping run on the main thread (attaching and destroying a
+// source is thread-safe in GLib); dispatch runs on the graphics thread.
+#include "graphics/pcgraphics/gtktimers.h"
+
+#include <glib.h>
+
+#include <map>
+#include <mutex>
+
+#include "graphics/gevents.h"
+
+namespace pcgraphics {
+
+namespace {
+
+struct TimerSource {
+    GSource source;  // first: GLib allocates the whole struct
+    int id;
+    gint64 periodUs;
+    gint64 nextUs;  // monotonic time of the next tick
+};
+
+// Running timers by id. `lock` also orders a tick against a stop: a tick
+// queues its event only while its timer is still in `running`.
+struct Timers {
+    std::mutex lock;
+    std::map<int, GSource*> running;
+};
+
+Timers& timers() {
+    static Timers* t = new Timers;
+    return *t;
+}
+
+gboolean dispatchTick(GSource* source, GSourceFunc, gpointer) {
+    TimerSource* timer = reinterpret_cast<TimerSource*>(source);
+    {
+        Timers& t = timers();
+        std::lock_guard<std::mutex> guard(t.lock);
+        if (t.running.count(timer->id) == 0) return G_SOURCE_REMOVE;
+        enqueueEvent(GTimerEvent(TIMER_TICKED, timer->id));
+    }
+    timer->nextUs += timer->periodUs;
+    gint64 now = g_get_monotonic_time();
+    if (timer->nextUs <= now) {
+        // The loop was held up (a dialog, a slow paint) past whole periods:
+        // skip those ticks rather than queue them in a burst.
+        timer->nextUs += ((now - timer->nextUs) / timer->periodUs + 1) * timer->periodUs;
+    }
+    g_source_set_ready_time(source, timer->nextUs);
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs TICK_FUNCS = {nullptr, nullptr, dispatchTick, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+void startGtkTimer(int timerId, int periodMs) {
+    if (periodMs < 1) periodMs = 1;
+    GSource* source = g_source_new(&TICK_FUNCS, sizeof(TimerSource));
+    TimerSource* timer = reinterpret_cast<TimerSource*>(source);
+    timer->id = timerId;
+    timer->periodUs = static_cast<gint64>(periodMs) * 1000;
+    timer->nextUs = g_get_monotonic_time() + timer->periodUs;
+    g_source_set_ready_time(source, timer->nextUs);
+    g_source_set_name(source, "VelloLib timer");
+    {
+        Timers& t = timers();
+        std::lock_guard<std::mutex> guard(t.lock);
+        t.running[timerId] = source;
+    }
+    // The default context is the one the graphics thread's loop runs.
+    g_source_attach(source, nullptr);
+}
+
+void stopGtkTimer(int timerId) {
+    GSource* source = nullptr;
+    {
+        Timers& t = timers();
+        std::lock_guard<std::mutex> guard(t.lock);
+        auto it = t.running.find(timerId);
+        if (it == t.running.end()) return;
+        source = it->second;
+        t.running.erase(it);
+    }
+    g_source_destroy(source);
+    g_source_unref(source);
+}
+
+}  // namespace pcgraphics

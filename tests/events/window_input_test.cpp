@@ -1,0 +1,244 @@
+// Keys, timers and the close request through the real GTK window under
+// Xvfb: keys typed with xdotool, ticks of real timers, and a WM_DELETE_WINDOW
+// message sent as a window manager sends it. Drives GWindow from the test's
+// main thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/eventqueue.h"
+#include "graphics/gevents.h"
+#include "graphics/gwindow.h"
+#include "graphics/pcgraphics/testing.h"
+#include "runtime/console.h"
+#include "runtime/error.h"
+#include "support/errorof.h"
+#include "support/guiprocess.h"
+
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <X11/Xlib.h>
+
+namespace {
+
+const char* const PROGRAM = "events_input_test";
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
+}
+
+std::string firstWord(const std::string& text) {
+    std::istringstream in(text);
+    std::string word;
+    in >> word;
+    return word;
+}
+
+// The id of a visible window with exactly this name, or "" after the time.
+std::string findWindow(const std::string& name, int seconds = 5) {
+    return firstWord(commandOutput("timeout " + std::to_string(seconds) +
+                                   " xdotool search --sync --onlyvisible --name '^" + name + "$' 2>/dev/null"));
+}
+
+// Takes events of `wanted` class until `count` have come or the time (5 s
+// unless given) has passed; other classes are dropped.
+std::vector<GEvent> takeEvents(int wanted, size_t count, int timeoutMs = 5000) {
+    std::vector<GEvent> events;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (events.size() < count && std::chrono::steady_clock::now() < deadline) {
+        GEvent e;
+        if (getNextEvent(e)) {
+            if (e.getEventClass() == wanted) events.push_back(e);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return events;
+}
+
+std::vector<std::string> texts(const std::vector<GEvent>& events) {
+    std::vector<std::string> out;
+    for (const GEvent& e : events) out.push_back(e.toString());
+    return out;
+}
+
+class WindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int token;
+        applicationStarted = true;
+        programInstance = &token;
+        pcgraphics::useHeadlessBackend(false);
+        window.reset(new GWindow(300, 200));
+        id = findWindow("Graphics Window");
+        ASSERT_NE(id, "");
+        // The pointer in the window gives it the keyboard (no window manager).
+        run("xdotool mousemove 0 0 mousemove --sync --window " + id + " 150 150 windowfocus --sync " + id);
+        eventqueue::resetForTesting();
+    }
+
+    void TearDown() override {
+        window.reset();
+        pcgraphics::resetGraphicsForTesting();
+        eventqueue::resetForTesting();
+    }
+
+    std::unique_ptr<GWindow> window;
+    std::string id;
+};
+
+TEST_F(WindowInput, TypedKeysArriveAsPressTypedRelease) {
+    run("xdotool key --delay 30 a shift+b Left Return");
+    std::vector<GEvent> keys = takeEvents(KEY_EVENT, 11);
+    EXPECT_EQ(texts(keys),
+              (std::vector<std::string>{
+                  "GKeyEvent:KEY_PRESSED('a')", "GKeyEvent:KEY_TYPED('a')", "GKeyEvent:KEY_RELEASED('a')",
+                  "GKeyEvent:KEY_PRESSED('B')", "GKeyEvent:KEY_TYPED('B')", "GKeyEvent:KEY_RELEASED('B')",
+                  "GKeyEvent:KEY_PRESSED('\\0')", "GKeyEvent:KEY_RELEASED('\\0')", "GKeyEvent:KEY_PRESSED('\\12')",
+                  "GKeyEvent:KEY_TYPED('\\12')", "GKeyEvent:KEY_RELEASED('\\12')"}));
+    ASSERT_EQ(keys.size(), 11u);
+    const int codes[] = {'a', 'a', 'a', 'B', 'B', 'B', LEFT_ARROW_KEY, LEFT_ARROW_KEY, ENTER_KEY, ENTER_KEY, ENTER_KEY};
+    for (size_t i = 0; i < keys.size(); i++) {
+        GKeyEvent k(keys[i]);
+        EXPECT_EQ(k.getKey(), codes[i]) << i;
+        // Modifiers are those held at each event (xdotool lets Shift go first).
+        if (i != 5) {
+            EXPECT_EQ(k.isShiftKeyDown(), i == 3 || i == 4) << i;
+        }
+        EXPECT_FALSE(k.isControlKeyDown()) << i;
+        EXPECT_EQ(k.getGWindow(), window.get()) << i;
+    }
+}
+
+TEST_F(WindowInput, ModifiersAndFunctionKeys) {
+    run("xdotool key --delay 30 ctrl+c alt+q F10 Escape");
+    std::vector<GEvent> keys = takeEvents(KEY_EVENT, 11);
+    ASSERT_EQ(keys.size(), 11u) << ::testing::PrintToString(texts(keys));
+    GKeyEvent ctrlC(keys[0]), altQ(keys[3]), f10(keys[6]), escape(keys[9]);
+    EXPECT_EQ(ctrlC.getKey(), 'c');
+    EXPECT_TRUE(ctrlC.isControlKeyDown());
+    EXPECT_EQ(altQ.getKey(), 'q');
+    EXPECT_TRUE(altQ.isAltKeyDown());
+    EXPECT_FALSE(altQ.isControlKeyDown());
+    // F10 reaches the program instead of opening the menu bar.
+    EXPECT_EQ(f10.getKey(), F10_KEY);
+    EXPECT_EQ(GKeyEvent(keys[7]).getEventType(), KEY_RELEASED);
+    EXPECT_EQ(escape.getKey(), ESCAPE_KEY);
+    EXPECT_EQ(escape.getEventType(), KEY_TYPED);
+}
+
+// Alt+F is the File menu's shortcut: the menu opens (its drop-down is a
+// window named after the program) and the program sees no key of it.
+TEST_F(WindowInput, MenuShortcutsStillOpenTheMenu) {
+    run("xdotool key alt+f");
+    std::string menu = findWindow(PROGRAM);
+    EXPECT_NE(menu, "");
+    run("xdotool key Escape");
+    for (int i = 0; i < 50 && !findWindow(PROGRAM, 1).empty(); i++) sleepMs(100);
+    run("xdotool key --delay 30 z");
+    std::vector<GEvent> keys = takeEvents(KEY_EVENT, 3);
+    EXPECT_EQ(texts(keys), (std::vector<std::string>{"GKeyEvent:KEY_PRESSED('z')", "GKeyEvent:KEY_TYPED('z')",
+                                                     "GKeyEvent:KEY_RELEASED('z')"}));
+}
+
+// 50 ms ticks for 1 s: about 20, on their schedule (none early, none lost to
+// drift), every one with the timer's id; after stopTimer none comes.
+TEST_F(WindowInput, ATimerTicksOnScheduleUntilStopped) {
+    double start = GEvent().getEventTime();
+    int timer = window->startTimer(50);
+    EXPECT_GE(timer, 1);
+    std::vector<GEvent> ticks = takeEvents(TIMER_EVENT, 40);
+    ASSERT_EQ(ticks.size(), 40u);
+    double previous = start;
+    for (size_t i = 0; i < ticks.size(); i++) {
+        GTimerEvent t(ticks[i]);
+        EXPECT_EQ(t.getTimerId(), timer);
+        EXPECT_EQ(t.getEventType(), TIMER_TICKED);
+        EXPECT_EQ(t.toString(), "GTimerEvent:TIMER_TICKED()");
+        EXPECT_GE(t.getEventTime(), previous) << i;
+        previous = t.getEventTime();
+    }
+    // Tick n is due at start + 50 n: never before it (1 ms for the clock's
+    // rounding), and the 40th not a whole 10 ticks late.
+    EXPECT_GE(GTimerEvent(ticks[19]).getEventTime() - start, 20 * 50 - 1);
+    EXPECT_GE(GTimerEvent(ticks[39]).getEventTime() - start, 40 * 50 - 1);
+    EXPECT_LT(GTimerEvent(ticks[39]).getEventTime() - start, 50 * 50);
+
+    window->stopTimer(timer);
+    EXPECT_TRUE(takeEvents(TIMER_EVENT, 1, 300).empty());
+    window->stopTimer(timer);  // again: nothing
+}
+
+TEST_F(WindowInput, SeveralTimersSayWhichTicked) {
+    int fast = window->startTimer(20);
+    int slow = window->startTimer(100);
+    EXPECT_NE(fast, slow);
+    std::vector<GEvent> ticks = takeEvents(TIMER_EVENT, 30);
+    ASSERT_EQ(ticks.size(), 30u);
+    int fastTicks = 0, slowTicks = 0;
+    for (const GEvent& e : ticks) {
+        int which = GTimerEvent(e).getTimerId();
+        EXPECT_TRUE(which == fast || which == slow) << which;
+        (which == fast ? fastTicks : slowTicks)++;
+    }
+    EXPECT_GT(fastTicks, slowTicks);
+    EXPECT_GE(slowTicks, 1);
+    window->stopTimer(fast);
+    ticks = takeEvents(TIMER_EVENT, 3);
+    ASSERT_EQ(ticks.size(), 3u);
+    for (const GEvent& e : ticks) EXPECT_EQ(GTimerEvent(e).getTimerId(), slow);
+    // close stops the rest.
+    window->close();
+    EXPECT_TRUE(takeEvents(TIMER_EVENT, 1, 300).empty());
+}
+
+TEST_F(WindowInput, TimerErrors) {
+    EXPECT_EQ(errorOf([&] { window->startTimer(0.4); }), "startTimer: period must be at least 1 millisecond");
+    EXPECT_EQ(errorOf([&] { window->startTimer(-5); }), "startTimer: period must be at least 1 millisecond");
+    window->close();
+    EXPECT_EQ(errorOf([&] { window->startTimer(10); }), "startTimer: the window is closed");
+}
+
+// What a window manager sends for its close button or Alt+F4.
+void sendDeleteWindow(const std::string& windowId) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = std::stoul(windowId);
+    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
+    XCloseDisplay(display);
+}
+
+TEST_F(WindowInput, ACloseRequestQueuesWindowClosingAndTheWindowStays) {
+    sendDeleteWindow(id);
+    std::vector<GEvent> closing = takeEvents(WINDOW_EVENT, 1);
+    ASSERT_EQ(closing.size(), 1u);
+    GWindowEvent e(closing[0]);
+    EXPECT_EQ(e.getEventType(), WINDOW_CLOSING);
+    EXPECT_EQ(e.getGWindow(), window.get());
+    EXPECT_EQ(e.toString(), "GWindowEvent:WINDOW_CLOSING(0, 0)");
+    // Still on the screen and still drawing.
+    EXPECT_EQ(findWindow("Graphics Window"), id);
+    window->setColor("Blue");
+    window->fillRect(0, 0, 300, 200);
+    window->repaint();
+    Picture area = drawingArea(id, 300, 200);
+    EXPECT_EQ(area.at(150, 100), 0x0000FF);
+    // A program that waits for its window event gets the next request too.
+    sendDeleteWindow(id);
+    GWindowEvent next;
+    waitForWindowEvent(next);
+    EXPECT_EQ(next.getEventType(), WINDOW_CLOSING);
+}
+
+}  // namespace
