@@ -14,21 +14,10 @@ namespace {
 // The PNG bytes of the snapshot; empty with `reason` set on failure.
 std::vector<unsigned char> encodePng(const ImageSnapshot& shot, std::string& reason) {
     std::vector<unsigned char> bytes;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, shot.width, shot.height);
+    GdkPixbuf* pixbuf = pixbufFromSnapshot(shot);
     if (pixbuf == nullptr) {
         reason = "not enough memory";
         return bytes;
-    }
-    guchar* data = gdk_pixbuf_get_pixels(pixbuf);
-    int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int y = 0; y < shot.height; y++) {
-        guchar* row = data + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < shot.width; x++) {
-            std::uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
-            row[3 * x] = static_cast<guchar>((p >> 16) & 0xFF);
-            row[3 * x + 1] = static_cast<guchar>((p >> 8) & 0xFF);
-            row[3 * x + 2] = static_cast<guchar>(p & 0xFF);
-        }
     }
     gchar* buffer = nullptr;
     gsize size = 0;
@@ -45,6 +34,23 @@ std::vector<unsigned char> encodePng(const ImageSnapshot& shot, std::string& rea
 }
 
 }  // namespace
+
+GdkPixbuf* pixbufFromSnapshot(const ImageSnapshot& shot) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, shot.width, shot.height);
+    if (pixbuf == nullptr) return nullptr;
+    guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < shot.height; y++) {
+        guchar* row = data + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < shot.width; x++) {
+            std::uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+            row[3 * x] = static_cast<guchar>((p >> 16) & 0xFF);
+            row[3 * x + 1] = static_cast<guchar>((p >> 8) & 0xFF);
+            row[3 * x + 2] = static_cast<guchar>(p & 0xFF);
+        }
+    }
+    return pixbuf;
+}
 
 FileWriteResult saveImageFile(const std::string& path, ImageFileFormat format) {
     ImageSnapshot shot = snapshotImage();

@@ -104,19 +104,8 @@ std::string askSaveFileWithGtk() {
 }
 
 void copyImageToGtkClipboard(const ImageSnapshot& shot) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, shot.width, shot.height);
+    GdkPixbuf* pixbuf = pixbufFromSnapshot(shot);
     if (pixbuf == nullptr) return;  // clipboard failures are ignored
-    guchar* data = gdk_pixbuf_get_pixels(pixbuf);
-    int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int y = 0; y < shot.height; y++) {
-        guchar* row = data + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < shot.width; x++) {
-            std::uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
-            row[3 * x] = static_cast<guchar>((p >> 16) & 0xFF);
-            row[3 * x + 1] = static_cast<guchar>((p >> 8) & 0xFF);
-            row[3 * x + 2] = static_cast<guchar>(p & 0xFF);
-        }
-    }
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_image(clipboard, pixbuf);
     g_object_unref(pixbuf);
