@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-#include "graphics/gwindow.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/gtkwindow.h"
 #include "graphics/pcgraphics/image.h"
@@ -94,7 +93,8 @@ void menuCopyToClipboard() {
 }
 
 void menuExit() {
-    repaintCurrentWindow();
+    // The window's last picture first, as its repaint would show it.
+    if (currentWindow() != nullptr) flushDirtyRegion();
     shutdownGraphics();
     endProgram(0);
 }
