@@ -259,6 +259,17 @@ TEST_F(RealWindow, ErrorBoxAppearsOverTheWindowAndIsDismissedWithAKey) {
     std::remove(seen.c_str());
 }
 
+// Texts are Latin-1 bytes; the box must show them as the window title does,
+// not hand GTK bytes that are not UTF-8 (the caption would then not match).
+TEST_F(RealWindow, MessageBoxCaptionAndTextReachTheScreenAsUtf8) {
+    open(200, 100);
+    std::string seen = testing::TempDir() + "latin1-box-" + std::to_string(getpid());
+    dismissBoxLater("Fehler \xC3\xA4", seen);
+    showMessageBox("Fehler \xE4", "Error: stringToInteger: Illegal integer format (\xBD)", MessageBoxIcon::Error);
+    EXPECT_NE(readFile(seen), "");
+    std::remove(seen.c_str());
+}
+
 TEST_F(RealWindow, MessageBoxWithoutAWindowStartsAndEndsItsOwnThread) {
     std::string seen = testing::TempDir() + "warning-box-" + std::to_string(getpid());
     dismissBoxLater("VelloLib application", seen);

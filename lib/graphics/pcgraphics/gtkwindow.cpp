@@ -543,9 +543,9 @@ StartResult startGraphicsThread(WindowRequest request) {
 void runDialogOnGraphicsThread(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
     GtkWidget* window = widgets().window;
     GtkWindow* owner = window != nullptr ? GTK_WINDOW(window) : nullptr;
-    GtkWidget* dialog =
-        gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
+                                               latin1ToUtf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), latin1ToUtf8(caption).c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     const char* iconName = nullptr;
     switch (icon) {
