@@ -1,4 +1,4 @@
-// special_files_test.cpp: lexicon files that are not regular files: a folder,
+// nonregular_files_test.cpp: lexicon files that are not regular files: a folder,
 // a FIFO nobody writes to, pipes (as /dev/stdin is one), endless and empty
 // devices. Each is read correctly or refused with a message, without
 // blocking and without growing without bound.
