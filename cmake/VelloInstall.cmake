@@ -40,8 +40,14 @@ foreach(pc vello vello-console)
     DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT sdk)
 endforeach()
 
+# Everything the rules here install, so ./vello install and package build
+# just that and nothing is missing at install time.
+add_custom_target(vello_sdk)
+add_dependencies(vello_sdk vello_runtime vello_main vello_text vello_collections vello_graphics)
+
 if(TARGET english_words)
   install(FILES "${VELLO_ENGLISH_WORDS}" DESTINATION "${VELLO_DATA_DIR}" COMPONENT sdk)
+  add_dependencies(vello_sdk english_words)
 endif()
 
 # The five programs, each with a menu entry that starts it in a terminal in
@@ -59,8 +65,13 @@ foreach(entry IN LISTS vello_menu_programs)
   if(TARGET ${program})
     list(APPEND vello_installed_programs "${entry}")
     install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
+    add_dependencies(vello_sdk ${program})
   endif()
 endforeach()
+if(TARGET vello-check)
+  install(TARGETS vello-check RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
+  add_dependencies(vello_sdk vello-check)
+endif()
 if(vello_installed_programs)
   # The entries name absolute folders, so they are written at install time,
   # for the prefix installed to.

@@ -66,14 +66,23 @@ struct WildcardCase {
     bool matches;
 };
 
+// clang-format off
 const WildcardCase wildcardCases[] = {
-    {"abc", "abc", true},   {"abc", "abd", false},   {"a*c", "ac", true},    // the empty choice
-    {"a*c", "aXc", true},   {"a*c", "aYYc", true},   {"a*c", "aZc", false},  // no such choice
-    {"a*c", "aXXc", false},                                                  // one wildcard, one choice
-    {"*", "", true},        {"a**c", "aXYYc", true}, {"*b*", "XbYY", true},
-    {"a*c", "aXcc", false},                       // nothing may follow the end
-    {"a*c", "a", false},    {"X*", "XYY", true},  // a choice overlapping the literal text
+    {"abc", "abc", true},
+    {"abc", "abd", false},
+    {"a*c", "ac", true},        // the empty choice
+    {"a*c", "aXc", true},
+    {"a*c", "aYYc", true},
+    {"a*c", "aZc", false},      // no such choice
+    {"a*c", "aXXc", false},     // one wildcard, one choice
+    {"*", "", true},
+    {"a**c", "aXYYc", true},
+    {"*b*", "XbYY", true},
+    {"a*c", "aXcc", false},     // nothing may follow the end
+    {"a*c", "a", false},
+    {"X*", "XYY", true},        // a choice overlapping the literal text
 };
+// clang-format on
 
 TEST(MatchesWithWildcards, ChoicesStandInForEachWildcard) {
     for (const WildcardCase& c : wildcardCases) {

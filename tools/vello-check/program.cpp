@@ -35,10 +35,15 @@ bool Program::start(const std::vector<std::string>& argv, const std::string& fol
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
-    if (pipe2(fromChild, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         close(toChild[0]);
         close(toChild[1]);
+        return false;
+    }
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
         return false;
     }
     std::vector<char*> args;
