@@ -32,8 +32,6 @@ const char* const DISPLAY_LOST = "the display was lost";
 enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay };
 
 struct Backend {
-    const char* name;
-
     // Opens the window for the existing image of width x height, captioned
     // title, and returns once it is on the screen (waiting at most 3000 ms).
     // An error the graphics thread meets meanwhile is raised here, on the
@@ -63,7 +61,6 @@ struct Backend {
     void (*stopTimer)(int timerId);
 };
 
-const Backend& gtkBackend();
 const Backend& headlessBackend();
 
 // The backend a program gets when it selects none: GTK in vello_graphics,

@@ -56,7 +56,6 @@ struct GraphicsThread {
     std::condition_variable progress;
     std::thread thread;
     ThreadState state = ThreadState::NotStarted;
-    bool windowOpen = false;  // the thread has a window (not just a message box)
     // What went wrong while Starting (an error while opening the window), for
     // the main thread to raise; the thread ends Stopped.
     std::exception_ptr startFailure;
@@ -326,10 +325,6 @@ void onWindowDestroyed(GtkWidget* window, gpointer) {
     if (wd.window != window) return;
     if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
     wd = Widgets();
-    {
-        std::lock_guard<std::mutex> lock(gfx().mutex);
-        gfx().windowOpen = false;
-    }
     eventqueue::endInput(WINDOW_CLOSED);
 }
 
@@ -392,8 +387,6 @@ void destroyGraphicsWindowOnGraphicsThread() {
     wd.window = nullptr;
     wd.area = nullptr;
     if (window != nullptr) gtk_widget_destroy(window);
-    std::lock_guard<std::mutex> lock(gfx().mutex);
-    gfx().windowOpen = false;
 }
 
 // The window and the fonts; on an error, closes the window again and lets
@@ -423,7 +416,6 @@ void onDisplayLost() {
     {
         GraphicsThread& t = gfx();
         std::lock_guard<std::mutex> lock(t.mutex);
-        t.windowOpen = false;
         setStateLocked(t, ThreadState::DisplayLost);
     }
     // The window's timers die with this thread's loop.
@@ -465,13 +457,11 @@ void graphicsThreadMain(WindowRequest request) {
             setState(ThreadState::Stopped);
             return;
         }
-        t.windowOpen = request.withWindow;
         setStateLocked(t, ThreadState::Running);
     }
     gtk_main();
     {
         std::lock_guard<std::mutex> lock(t.mutex);
-        t.windowOpen = false;
         if (t.state == ThreadState::Running) setStateLocked(t, ThreadState::Closing);
     }
     // Let GTK drop what the destroyed window left queued.
@@ -584,7 +574,8 @@ bool showMessageBox(const std::string& caption, const std::string& text, Message
     }
     bool shown = runOnGraphicsThread([&] {
         runDialogOnGraphicsThread(caption, text, icon);
-        if (!gfx().windowOpen) gtk_main_quit();
+        // A thread started for the box alone ends with it.
+        if (widgets().window == nullptr) gtk_main_quit();
     });
     if (startedHere) awaitStop();
     return shown;
@@ -597,11 +588,7 @@ StartResult start(int width, int height, const std::string& title) {
         if (t.state == ThreadState::Running) {
             // A message box's thread is up: make the window on it.
             lock.unlock();
-            bool made = runOnGraphicsThread([&] {
-                openWindowOnGraphicsThread(width, height, title);
-                std::lock_guard<std::mutex> inner(gfx().mutex);
-                gfx().windowOpen = true;
-            });
+            bool made = runOnGraphicsThread([&] { openWindowOnGraphicsThread(width, height, title); });
             return made ? StartResult::Started : StartResult::NoDisplay;
         }
     }
@@ -651,8 +638,7 @@ ThreadState threadState() {
     return gfx().state;
 }
 
-const Backend GTK = {"GTK",
-                     start,
+const Backend GTK = {start,
                      stop,
                      setVisible,
                      setTitle,
@@ -665,10 +651,6 @@ const Backend GTK = {"GTK",
                      stopGtkTimer};
 
 }  // namespace
-
-const Backend& gtkBackend() {
-    return GTK;
-}
 
 // The program links GTK: it gets a window.
 const Backend& defaultBackend() {

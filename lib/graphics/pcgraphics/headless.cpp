@@ -31,8 +31,8 @@ ThreadState threadState() {
 }
 
 const Backend HEADLESS = {
-    "headless",     start,           stop,        setVisible,  setTitle,           flush,
-    showMessageBox, copyToClipboard, askSaveFile, threadState, startHeadlessTimer, stopHeadlessTimer};
+    start,       stop,        setVisible,         setTitle,         flush, showMessageBox, copyToClipboard,
+    askSaveFile, threadState, startHeadlessTimer, stopHeadlessTimer};
 
 }  // namespace
 

@@ -281,8 +281,8 @@ void paintPicture(int index, int X, int Y, int w, int h) {
     ImageGuard image;
     if (!image.ready()) return;
     if (w != 0 && h != 0) {
+        // The guard saved the context's state and restores it.
         cairo_t* cr = image.context();
-        cairo_save(cr);
         cairo_rectangle(cr, X, Y, w, h);
         cairo_clip(cr);
         cairo_translate(cr, X, Y);
@@ -293,7 +293,6 @@ void paintPicture(int index, int X, int Y, int w, int h) {
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_paint(cr);
-        cairo_restore(cr);
     }
     image.markChanged(changed);
 }
