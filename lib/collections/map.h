@@ -76,13 +76,13 @@ public:
 
         /// A copy of the key at this position.
         K operator*() const {
-            if (!path) return Stack<PathEntry>().peek().node->key;
+            if (!path) error("peek: Attempting to peek at an empty stack");
             return path->peek().node->key;
         }
 
         /// Moves to the next greater key.
         iterator& operator++() {
-            if (!path) path.emplace();
+            if (!path) error("pop: Attempting to pop an empty stack");
             Stack<PathEntry>& stack = *path;
             PathEntry entry = stack.pop();
             if (entry.node->right == nullptr) {

@@ -88,13 +88,15 @@ bool writeAll(int fd, const Sequence& sequence) {
     return writeAll(fd, sequence.bytes, sequence.length);
 }
 
-void setHandler(int sig, void (*handler)(int), int flags) {
+// False when sigaction refused. Also called from the stop handler, so it
+// reports nothing itself: logging is not async-signal-safe.
+bool setHandler(int sig, void (*handler)(int), int flags) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
+    return sigaction(sig, &action, nullptr) == 0;
 }
 
 // What each signal did before our handler, to be done again once the console
@@ -137,7 +139,7 @@ void installHandlers(std::initializer_list<int> signals, void (*handler)(int), i
     for (int sig : signals) {
         struct sigaction previous;
         if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-        setHandler(sig, handler, flags);
+        if (!setHandler(sig, handler, flags)) logSystemError("sigaction");
     }
 }
 

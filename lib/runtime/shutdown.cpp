@@ -58,8 +58,16 @@ void writeError(const std::string& line) {
     // A second caller (another thread, or a hook calling back) does not wait
     // for the first: waiting could deadlock against a hook that joins it.
     if (!programEnding.exchange(true)) runShutdownHooks();
-    flushUnlessBusy(stdout);
-    flushUnlessBusy(stderr);
+    if (gettid() == getpid()) {
+        // The main thread holds no stream's lock here: every stream the
+        // program opened keeps its last output.
+        std::fflush(nullptr);
+    } else {
+        // Another thread (File > Exit) may find stdin locked by a read on
+        // the main thread, so only the two output streams, and only if free.
+        flushUnlessBusy(stdout);
+        flushUnlessBusy(stderr);
+    }
     closeConsole();
     if (reportLostConsoleOutput() && status == 0) status = 1;
     if (!message.empty()) writeError(message);
