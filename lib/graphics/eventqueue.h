@@ -7,6 +7,10 @@
 
 namespace eventqueue {
 
+// Called by every wait before it blocks, to bring what was drawn to the
+// screen; the platform installs it at start-up (null: nothing to show).
+void setBeforeWaitHook(void (*hook)());
+
 // Removes every queued tick of the timer, so none arrives after stopTimer.
 void discardTimerEvents(int timerId);
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "graphics/gcolor.h"
@@ -181,8 +182,9 @@ void GWindow::stopTimer(int timerId) {
 }
 
 void GWindow::setRepaintFunction(RepaintFunction fn) {
-    GPainter* painter = (fn != nullptr) ? new GPainter(fn) : nullptr;
-    pcgraphics::setRepaintFunction(windowHandle, painter);
+    // Freed here when the platform refuses it, as it always does.
+    std::unique_ptr<GPainter> painter((fn != nullptr) ? new GPainter(fn) : nullptr);
+    pcgraphics::setRepaintFunction(windowHandle, painter.get());
 }
 
 void pause(double milliseconds) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/gevents.h"
-#include "graphics/pcgraphics/gtkkeys.h"
+#include "graphics/pcgraphics/gtk/gtkkeys.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/gwindow.h"
+#include "graphics/pcgraphics/platform.h"
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"

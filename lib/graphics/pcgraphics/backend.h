@@ -1,6 +1,6 @@
 // backend.h: the table of operations a window-system backend fills in, and
-// the two there are: GTK (gtkwindow.cpp, the one users get) and headless
-// (headless.cpp: the image alone, for tests and when no display opens).
+// the two there are: GTK (gtk/, the one users get) and headless
+// (headless/: the image alone, for tests and when no display opens).
 // Internal to pcgraphics.
 //
 // The portable side (platform.cpp) calls these on the main thread; a backend
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "graphics/pcgraphics/image.h"
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/pctypes.h"
 #include "runtime/messagebox.h"
 
 namespace pcgraphics {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/pctypes.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "graphics/eventqueue.h"
-#include "graphics/gwindow.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/mouse.h"
@@ -55,10 +54,16 @@ bool showBoxThroughBackend(const std::string& caption, const std::string& text, 
     return backend.showMessageBox(caption, text, icon);
 }
 
+// A wait shows what was drawn, as the window's repaint does, while one is open.
+void flushOpenWindow() {
+    if (windowState().openBackend.load() != nullptr) flushDirtyRegion();
+}
+
 // Installed whenever the graphics layer is part of the program.
 [[maybe_unused]] const bool hooksInstalled = [] {
     setMessageBoxHook(showBoxThroughBackend);
     registerShutdownHook(shutdownGraphics);
+    eventqueue::setBeforeWaitHook(flushOpenWindow);
     return true;
 }();
 
@@ -193,8 +198,7 @@ GWindow* currentWindow() {
     return windowState().currentWindow.load();
 }
 
-void setRepaintFunction(int, GPainter* painter) {
-    delete painter;
+void setRepaintFunction(int, GPainter*) {
     error("Not yet implemented");
 }
 

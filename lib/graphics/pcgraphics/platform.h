@@ -15,47 +15,12 @@
 
 #include "collections/vector.h"
 #include "graphics/gtypes.h"
+#include "graphics/pcgraphics/pctypes.h"
 
 class GWindow;
 class GPainter;
 
 namespace pcgraphics {
-
-// An image rectangle, right and bottom exclusive.
-struct PixelRect {
-    int left;
-    int top;
-    int right;
-    int bottom;
-
-    bool isEmpty() const {
-        return right <= left || bottom <= top;
-    }
-};
-
-// The rectangle spanning x..x+w and y..y+h whichever way round they lie.
-PixelRect makeRect(int x, int y, int w, int h);
-
-// Coordinates are clamped to +-PIXEL_LIMIT: far outside any image, and small
-// enough that the rasteriser's 64-bit arithmetic cannot overflow.
-const int PIXEL_LIMIT = 1 << 28;
-
-// floor(v + 0.5), the rounding of every coordinate and size, clamped to
-// +-PIXEL_LIMIT; NaN gives 0. Inline: four of these run per line.
-inline int roundPixel(double v) {
-    double s = v + 0.5;
-    if (!(s > -PIXEL_LIMIT && s < PIXEL_LIMIT)) {
-        if (v != v) return 0;
-        return s > 0 ? PIXEL_LIMIT : -PIXEL_LIMIT;
-    }
-    int i = static_cast<int>(s);  // towards zero; one less below zero unless exact
-    return (i > s) ? i - 1 : i;
-}
-
-// The life of the graphics thread. NotStarted -> Starting -> Running ->
-// Closing -> Stopped, and back to Starting for the next window or message
-// box; DisplayLost, from Starting or Running, is final for the process.
-enum class ThreadState { NotStarted, Starting, Running, Closing, Stopped, DisplayLost };
 
 // --- Start-up and shut-down (main thread) -----------------------------------
 
@@ -110,7 +75,8 @@ std::string getWindowTitle(int handle);
 double getWidth(int handle);
 double getHeight(int handle);
 
-// Always raises "Not yet implemented"; takes ownership of the painter.
+// Always raises "Not yet implemented". The painter stays the caller's: the
+// platform never calls one, so it keeps none.
 void setRepaintFunction(int handle, GPainter* painter);
 
 // The most recently constructed GWindow (never cleared). Mouse events carry

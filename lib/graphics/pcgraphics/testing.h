@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/pctypes.h"
 
 namespace pcgraphics {
 

@@ -3,7 +3,7 @@
 // to start + n * period; ticks missed by whole periods are skipped. The
 // thread never ends and its state is never freed, so nothing is torn down
 // under it at exit.
-#include "graphics/pcgraphics/headlesstimers.h"
+#include "graphics/pcgraphics/headless/headlesstimers.h"
 
 #include <algorithm>
 #include <chrono>

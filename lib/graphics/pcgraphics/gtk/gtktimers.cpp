@@ -4,7 +4,7 @@
 // loop's latency every tick; a ready time of start + n * period does not.
 // Starting and stopping run on the main thread (attaching and destroying a
 // source is thread-safe in GLib); dispatch runs on the graphics thread.
-#include "graphics/pcgraphics/gtktimers.h"
+#include "graphics/pcgraphics/gtk/gtktimers.h"
 
 #include <glib.h>
 

@@ -1,7 +1,7 @@
 // x11display.cpp: keeps a lost X connection from ending the whole process.
 // Runs on the graphics thread. Kept apart because Xlib's macros (None,
 // Status, ...) clash with names of the rest of the library.
-#include "graphics/pcgraphics/x11display.h"
+#include "graphics/pcgraphics/gtk/x11display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,13 +1,16 @@
-// gtkinput.cpp: GDK key events through KeyTracker into the event queue, and
-// the refused delete-event as WINDOW_CLOSING. Graphics thread.
-#include "graphics/pcgraphics/gtkinput.h"
+// gtkinput.cpp: GDK key events through KeyTracker into the event queue, the
+// drawing area's pointer events through the click rule (mouse.h), and the
+// refused delete-event as WINDOW_CLOSING. Graphics thread.
+#include "graphics/pcgraphics/gtk/gtkinput.h"
 
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <vector>
 
 #include "graphics/gevents.h"
-#include "graphics/pcgraphics/gtkkeys.h"
+#include "graphics/pcgraphics/gtk/gtkkeys.h"
+#include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/platform.h"
 
 namespace pcgraphics {
@@ -50,6 +53,38 @@ gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
     return TRUE;
 }
 
+// The drawing area's button and motion events, as MouseMessages in its own
+// coordinates; double and triple presses are ignored. FALSE lets other
+// handlers run.
+gboolean onPointerEvent(GtkWidget*, GdkEvent* event, gpointer) {
+    MouseMessage message = MouseMessage::Other;
+    double x = 0, y = 0;
+    switch (event->type) {
+    case GDK_MOTION_NOTIFY:
+        message = MouseMessage::Move;
+        x = event->motion.x;
+        y = event->motion.y;
+        break;
+    case GDK_BUTTON_PRESS:  // GDK_2BUTTON_PRESS and GDK_3BUTTON_PRESS come on top of these
+    case GDK_BUTTON_RELEASE: {
+        bool down = event->type == GDK_BUTTON_PRESS;
+        switch (event->button.button) {
+        case 1: message = down ? MouseMessage::LeftDown : MouseMessage::LeftUp; break;
+        case 2: message = down ? MouseMessage::MiddleDown : MouseMessage::MiddleUp; break;
+        case 3: message = down ? MouseMessage::RightDown : MouseMessage::RightUp; break;
+        default: break;
+        }
+        x = event->button.x;
+        y = event->button.y;
+        break;
+    }
+    default: break;
+    }
+    // Whole pixels of the drawing area, as the window reports positions.
+    if (message != MouseMessage::Other) handleMouseMessage(message, std::floor(x), std::floor(y), currentWindow());
+    return FALSE;
+}
+
 }  // namespace
 
 void connectInputSignals(GtkWidget* toplevel) {
@@ -59,6 +94,13 @@ void connectInputSignals(GtkWidget* toplevel) {
     g_signal_connect(toplevel, "key-release-event", G_CALLBACK(onKeyRelease), nullptr);
     g_signal_connect(toplevel, "focus-out-event", G_CALLBACK(onFocusOut), nullptr);
     g_signal_connect(toplevel, "delete-event", G_CALLBACK(onDeleteEvent), nullptr);
+}
+
+void connectPointerSignals(GtkWidget* area) {
+    gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    g_signal_connect(area, "button-press-event", G_CALLBACK(onPointerEvent), nullptr);
+    g_signal_connect(area, "button-release-event", G_CALLBACK(onPointerEvent), nullptr);
+    g_signal_connect(area, "motion-notify-event", G_CALLBACK(onPointerEvent), nullptr);
 }
 
 }  // namespace pcgraphics

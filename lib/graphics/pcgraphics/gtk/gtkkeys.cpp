@@ -1,6 +1,6 @@
 // gtkkeys.cpp: key translation and the press/release pairing. Uses only GDK's
 // keysym constants and its keyval-to-Unicode table, which need no display.
-#include "graphics/pcgraphics/gtkkeys.h"
+#include "graphics/pcgraphics/gtk/gtkkeys.h"
 
 #include <gdk/gdk.h>
 

@@ -1,10 +1,20 @@
-// menus.h: what the window's menu bar commands do.
-// Runs on the graphics thread, called from the menu items' "activate"
-// handlers. The menu bar itself is built with the window.
+// menus.h: the window's menu bar, what its commands do, and the window's
+// icon. Runs on the graphics thread; the commands are called from the menu
+// items' "activate" handlers.
 #ifndef VELLO_PCGRAPHICS_MENUS_H
 #define VELLO_PCGRAPHICS_MENUS_H
 
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkPixbuf GdkPixbuf;
+
 namespace pcgraphics {
+
+// The menu bar: File (Save picture..., Exit), Edit (Copy image to clipboard),
+// Help (About Tamsel Libraries..., System and environment info...).
+GtkWidget* createMenuBar();
+
+// The built-in 32 x 32 icon (a new reference, for the caller to release).
+GdkPixbuf* createWindowIcon();
 
 // File > Save picture...: asks for a file name and writes the image as a
 // 24-bit BMP; an unopenable file shows "Error writing to file.".

@@ -4,7 +4,7 @@
 // Main thread; it links no toolkit, and starts no thread but the one of its
 // timers (headlesstimers.h).
 #include "graphics/pcgraphics/backend.h"
-#include "graphics/pcgraphics/headlesstimers.h"
+#include "graphics/pcgraphics/headless/headlesstimers.h"
 
 namespace pcgraphics {
 

@@ -1,9 +1,10 @@
-// menus.cpp: the menu bar commands of the GTK backend: saving the image as a
-// BMP file through a save dialog, copying it to the clipboard, and Exit; and
-// the backend's save dialog and clipboard operations behind them.
+// menus.cpp: the menu bar of the GTK window and its commands: saving the
+// image as a BMP file through a save dialog, copying it to the clipboard, and
+// Exit; the backend's save dialog and clipboard operations behind them; and
+// the window's built-in icon.
 // Graphics thread: the commands run inside the GTK main loop; the dialog's
 // own loop keeps the window painted and the mouse served meanwhile.
-#include "graphics/pcgraphics/menus.h"
+#include "graphics/pcgraphics/gtk/menus.h"
 
 #include <gtk/gtk.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@
 #include <cstdint>
 
 #include "graphics/pcgraphics/backend.h"
-#include "graphics/pcgraphics/gtkwindow.h"
+#include "graphics/pcgraphics/gtk/gtkwindow.h"
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/platform.h"
@@ -74,6 +75,36 @@ std::string askForBitmapFile() {
     }
 }
 
+// The built-in icon: a white V on a blue rounded square.
+const char* const ICON_ROWS[32] = {
+    "................................", "....bbbbbbbbbbbbbbbbbbbbbbbb....", "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..",
+    "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..", ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.", ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
+    ".bbbbbwwwbbbbbbbbbbbbbbbwwwbbbb.", ".bbbbbwwwwbbbbbbbbbbbbbwwwwbbbb.", ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.",
+    ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.", ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.", ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.",
+    ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.", ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.", ".bbbbbbbbwwwwbbbbbbbwwwbbbbbbbb.",
+    ".bbbbbbbbbwwwbbbbbbbwwwbbbbbbbb.", ".dddddddddwwwwdddddwwwwdddddddd.", ".ddddddddddwwwdddddwwwddddddddd.",
+    ".ddddddddddwwwdddddwwwddddddddd.", ".dddddddddddwwwdddwwwdddddddddd.", ".dddddddddddwwwdddwwwdddddddddd.",
+    ".ddddddddddddwwwdwwwddddddddddd.", ".ddddddddddddwwwdwwwddddddddddd.", ".dddddddddddddwwwwwdddddddddddd.",
+    ".dddddddddddddwwwwwdddddddddddd.", ".dddddddddddddwwwwwdddddddddddd.", ".ddddddddddddddwwwddddddddddddd.",
+    ".dddddddddddddddddddddddddddddd.", "..dddddddddddddddddddddddddddd..", "..dddddddddddddddddddddddddddd..",
+    "....dddddddddddddddddddddddd....", "................................",
+};
+
+void addMenuItem(GtkWidget* menu, const char* label, void (*command)()) {
+    GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
+    g_signal_connect_swapped(item, "activate", G_CALLBACK(+[](gpointer fn) { reinterpret_cast<void (*)()>(fn)(); }),
+                             reinterpret_cast<gpointer>(command));
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+}
+
+GtkWidget* addMenu(GtkWidget* bar, const char* label) {
+    GtkWidget* top = gtk_menu_item_new_with_mnemonic(label);
+    GtkWidget* menu = gtk_menu_new();
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+    return menu;
+}
+
 }  // namespace
 
 void menuSavePicture() {
@@ -114,5 +145,42 @@ void copyImageToGtkClipboard(const ImageSnapshot& shot) {
 void menuAbout() {}
 
 void menuSystemInfo() {}
+
+GdkPixbuf* createWindowIcon() {
+    GdkPixbuf* icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
+    guchar* pixels = gdk_pixbuf_get_pixels(icon);
+    int stride = gdk_pixbuf_get_rowstride(icon);
+    for (int y = 0; y < 32; y++) {
+        for (int x = 0; x < 32; x++) {
+            guchar* px = pixels + y * stride + x * 4;
+            guint32 rgba;
+            switch (ICON_ROWS[y][x]) {
+            case 'b': rgba = 0x2F6FD0FF; break;
+            case 'd': rgba = 0x2458A8FF; break;
+            case 'w': rgba = 0xFFFFFFFF; break;
+            default: rgba = 0x00000000; break;
+            }
+            px[0] = (rgba >> 24) & 0xFF;
+            px[1] = (rgba >> 16) & 0xFF;
+            px[2] = (rgba >> 8) & 0xFF;
+            px[3] = rgba & 0xFF;
+        }
+    }
+    return icon;
+}
+
+GtkWidget* createMenuBar() {
+    GtkWidget* bar = gtk_menu_bar_new();
+    GtkWidget* file = addMenu(bar, "_File");
+    addMenuItem(file, "_Save picture...", menuSavePicture);
+    gtk_menu_shell_append(GTK_MENU_SHELL(file), gtk_separator_menu_item_new());
+    addMenuItem(file, "E_xit", menuExit);
+    GtkWidget* edit = addMenu(bar, "_Edit");
+    addMenuItem(edit, "_Copy image to clipboard", menuCopyToClipboard);
+    GtkWidget* help = addMenu(bar, "_Help");
+    addMenuItem(help, "_About Tamsel Libraries...", menuAbout);
+    addMenuItem(help, "_System and environment info...", menuSystemInfo);
+    return bar;
+}
 
 }  // namespace pcgraphics

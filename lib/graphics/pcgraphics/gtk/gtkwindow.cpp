@@ -1,18 +1,18 @@
-// gtkwindow.cpp: the GTK backend. A dedicated graphics thread initialises
-// GTK, creates and owns the window (menu bar, drawing area of exactly the
-// image's size), runs the GTK loop with a 50 ms tick that shows changed areas,
-// paints the drawing area from the offscreen image, and runs message boxes.
+// gtkwindow.cpp: the GTK backend's thread and window. A dedicated graphics
+// thread initialises GTK, creates and owns the window (menu bar, drawing area
+// of exactly the image's size), runs the GTK loop with a 50 ms tick that shows
+// changed areas, paints the drawing area from the offscreen image, and runs
+// message boxes. Input is gtkinput.cpp's, the menu bar menus.cpp's.
 //
 // Threads: everything named *OnGraphicsThread and every GTK callback runs on
 // the graphics thread; the backend operations are called from the main
 // thread and hand work over with runOnGraphicsThread, which queues it with
 // g_idle_add and waits on a condition variable.
-#include "graphics/pcgraphics/gtkwindow.h"
+#include "graphics/pcgraphics/gtk/gtkwindow.h"
 
 #include <gtk/gtk.h>
 
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -24,14 +24,13 @@
 #include "graphics/eventqueue.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/fonts.h"
-#include "graphics/pcgraphics/gtkinput.h"
-#include "graphics/pcgraphics/gtktimers.h"
+#include "graphics/pcgraphics/gtk/gtkinput.h"
+#include "graphics/pcgraphics/gtk/gtktimers.h"
+#include "graphics/pcgraphics/gtk/menus.h"
+#include "graphics/pcgraphics/gtk/x11display.h"
 #include "graphics/pcgraphics/image.h"
-#include "graphics/pcgraphics/menus.h"
-#include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/pctext.h"
 #include "graphics/pcgraphics/platform.h"
-#include "graphics/pcgraphics/x11display.h"
 
 namespace pcgraphics {
 
@@ -200,112 +199,7 @@ gboolean onTick(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
-// --- Pointer ------------------------------------------------------------------
-
-// The drawing area's button and motion events, as MouseMessages in its own
-// coordinates; double and triple presses are ignored. FALSE lets other
-// handlers run.
-gboolean onPointerEvent(GtkWidget*, GdkEvent* event, gpointer) {
-    MouseMessage message = MouseMessage::Other;
-    double x = 0, y = 0;
-    switch (event->type) {
-    case GDK_MOTION_NOTIFY:
-        message = MouseMessage::Move;
-        x = event->motion.x;
-        y = event->motion.y;
-        break;
-    case GDK_BUTTON_PRESS:  // GDK_2BUTTON_PRESS and GDK_3BUTTON_PRESS come on top of these
-    case GDK_BUTTON_RELEASE: {
-        bool down = event->type == GDK_BUTTON_PRESS;
-        switch (event->button.button) {
-        case 1: message = down ? MouseMessage::LeftDown : MouseMessage::LeftUp; break;
-        case 2: message = down ? MouseMessage::MiddleDown : MouseMessage::MiddleUp; break;
-        case 3: message = down ? MouseMessage::RightDown : MouseMessage::RightUp; break;
-        default: break;
-        }
-        x = event->button.x;
-        y = event->button.y;
-        break;
-    }
-    default: break;
-    }
-    // Whole pixels of the drawing area, as the window reports positions.
-    if (message != MouseMessage::Other) handleMouseMessage(message, std::floor(x), std::floor(y), currentWindow());
-    return FALSE;
-}
-
 // --- The window ---------------------------------------------------------------
-
-// The built-in icon: a white V on a blue rounded square.
-const char* const ICON_ROWS[32] = {
-    "................................", "....bbbbbbbbbbbbbbbbbbbbbbbb....", "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..",
-    "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..", ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.", ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
-    ".bbbbbwwwbbbbbbbbbbbbbbbwwwbbbb.", ".bbbbbwwwwbbbbbbbbbbbbbwwwwbbbb.", ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.",
-    ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.", ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.", ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.",
-    ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.", ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.", ".bbbbbbbbwwwwbbbbbbbwwwbbbbbbbb.",
-    ".bbbbbbbbbwwwbbbbbbbwwwbbbbbbbb.", ".dddddddddwwwwdddddwwwwdddddddd.", ".ddddddddddwwwdddddwwwddddddddd.",
-    ".ddddddddddwwwdddddwwwddddddddd.", ".dddddddddddwwwdddwwwdddddddddd.", ".dddddddddddwwwdddwwwdddddddddd.",
-    ".ddddddddddddwwwdwwwddddddddddd.", ".ddddddddddddwwwdwwwddddddddddd.", ".dddddddddddddwwwwwdddddddddddd.",
-    ".dddddddddddddwwwwwdddddddddddd.", ".dddddddddddddwwwwwdddddddddddd.", ".ddddddddddddddwwwddddddddddddd.",
-    ".dddddddddddddddddddddddddddddd.", "..dddddddddddddddddddddddddddd..", "..dddddddddddddddddddddddddddd..",
-    "....dddddddddddddddddddddddd....", "................................",
-};
-
-GdkPixbuf* createWindowIcon() {
-    GdkPixbuf* icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
-    guchar* pixels = gdk_pixbuf_get_pixels(icon);
-    int stride = gdk_pixbuf_get_rowstride(icon);
-    for (int y = 0; y < 32; y++) {
-        for (int x = 0; x < 32; x++) {
-            guchar* px = pixels + y * stride + x * 4;
-            guint32 rgba;
-            switch (ICON_ROWS[y][x]) {
-            case 'b': rgba = 0x2F6FD0FF; break;
-            case 'd': rgba = 0x2458A8FF; break;
-            case 'w': rgba = 0xFFFFFFFF; break;
-            default: rgba = 0x00000000; break;
-            }
-            px[0] = (rgba >> 24) & 0xFF;
-            px[1] = (rgba >> 16) & 0xFF;
-            px[2] = (rgba >> 8) & 0xFF;
-            px[3] = rgba & 0xFF;
-        }
-    }
-    return icon;
-}
-
-void addMenuItem(GtkWidget* menu, const char* label, void (*command)()) {
-    GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
-    g_signal_connect_swapped(item, "activate", G_CALLBACK(+[](gpointer fn) { reinterpret_cast<void (*)()>(fn)(); }),
-                             reinterpret_cast<gpointer>(command));
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-}
-
-GtkWidget* addMenu(GtkWidget* bar, const char* label) {
-    GtkWidget* top = gtk_menu_item_new_with_mnemonic(label);
-    GtkWidget* menu = gtk_menu_new();
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);
-    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
-    return menu;
-}
-
-void exitCommand() {
-    menuExit();
-}
-
-GtkWidget* createMenuBar() {
-    GtkWidget* bar = gtk_menu_bar_new();
-    GtkWidget* file = addMenu(bar, "_File");
-    addMenuItem(file, "_Save picture...", menuSavePicture);
-    gtk_menu_shell_append(GTK_MENU_SHELL(file), gtk_separator_menu_item_new());
-    addMenuItem(file, "E_xit", exitCommand);
-    GtkWidget* edit = addMenu(bar, "_Edit");
-    addMenuItem(edit, "_Copy image to clipboard", menuCopyToClipboard);
-    GtkWidget* help = addMenu(bar, "_Help");
-    addMenuItem(help, "_About Tamsel Libraries...", menuAbout);
-    addMenuItem(help, "_System and environment info...", menuSystemInfo);
-    return bar;
-}
 
 void onAreaRealize(GtkWidget* area, gpointer) {
     publishDrawingArea(area);
@@ -363,12 +257,9 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     gtk_widget_set_size_request(area, width, height);
     gtk_widget_set_halign(area, GTK_ALIGN_START);
     gtk_widget_set_valign(area, GTK_ALIGN_START);
-    gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(area, "draw", G_CALLBACK(onDraw), nullptr);
     g_signal_connect(area, "realize", G_CALLBACK(onAreaRealize), nullptr);
-    g_signal_connect(area, "button-press-event", G_CALLBACK(onPointerEvent), nullptr);
-    g_signal_connect(area, "button-release-event", G_CALLBACK(onPointerEvent), nullptr);
-    g_signal_connect(area, "motion-notify-event", G_CALLBACK(onPointerEvent), nullptr);
+    connectPointerSignals(area);
     gtk_box_pack_start(GTK_BOX(box), area, FALSE, FALSE, 0);
 
     Widgets& wd = widgets();

@@ -1,0 +1,373 @@
+// eventqueue.cpp: the guarded event queue shared by the graphics thread
+// (producer) and the main thread (consumer), with the calls that take and
+// wait for events. Portable; the platform installs what a wait shows first.
+#include "graphics/eventqueue.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "graphics/gevents.h"
+#include "runtime/error.h"
+
+namespace {
+
+// What a wait shows before it blocks; the platform installs it (a program
+// without a window has nothing to show).
+void (*beforeWaitHook)() = nullptr;
+
+// The queue and its wake-up. Both live for the whole process (never freed, so
+// a graphics thread still running at exit finds them intact).
+//
+// Invariants (under `lock`): events.size() <= MAX_QUEUED_EVENTS, plus at most
+// one release per press still held down (those are queued even when full);
+// motionCount is the number of MOUSE_MOVED and MOUSE_DRAGGED in `events`.
+struct EventQueue {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::deque<GEvent> events;
+    int motionCount = 0;
+    // Bit (1 << class) for each class the program has asked for.
+    unsigned wantedClasses = 0;
+    // Presses left out while full, whose release and click are left out too.
+    int mousePressesLeftOut = 0;
+    bool lastReleaseLeftOut = false;
+    bool lastKeyPressLeftOut = false;
+    std::set<int> keysLeftOut;  // key codes pressed while full
+    std::set<int> keysDown;     // key codes whose press is queued or taken, not yet released
+    // Why no event can come from the window any more; "" while one can.
+    std::string inputEnded;
+    bool timersToo = false;      // nor from a timer, running or not
+    bool timersRunning = false;  // a timer may still tick
+};
+
+EventQueue& queue() {
+    static EventQueue* q = new EventQueue;
+    return *q;
+}
+
+const unsigned ALL_CLASSES = ~0u;
+
+bool isMotion(const GEvent& e) {
+    if (e.getEventClass() != MOUSE_EVENT) return false;
+    int type = GMouseEvent(e).getEventType();
+    return type == MOUSE_MOVED || type == MOUSE_DRAGGED;
+}
+
+int typeOf(const GEvent& e) {
+    switch (e.getEventClass()) {
+    case MOUSE_EVENT: return GMouseEvent(e).getEventType();
+    case KEY_EVENT: return GKeyEvent(e).getEventType();
+    default: return -1;
+    }
+}
+
+void noteWanted(unsigned classes) {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.wantedClasses |= classes;
+}
+
+void popFrontLocked(EventQueue& q, GEvent& e) {
+    e = q.events.front();
+    q.events.pop_front();
+    if (isMotion(e)) q.motionCount--;
+}
+
+// Makes room by removing the oldest motion event, else the oldest event of a
+// class never asked for; false when every queued event may still be wanted.
+bool makeRoomLocked(EventQueue& q) {
+    std::deque<GEvent>::iterator victim = q.events.end();
+    if (q.motionCount > 0) {
+        victim = std::find_if(q.events.begin(), q.events.end(), isMotion);
+        q.motionCount--;
+    } else if (q.wantedClasses != ALL_CLASSES) {
+        victim = std::find_if(q.events.begin(), q.events.end(),
+                              [&q](const GEvent& e) { return (q.wantedClasses & (1u << e.getEventClass())) == 0; });
+    }
+    if (victim == q.events.end()) return false;
+    q.events.erase(victim);
+    return true;
+}
+
+// Whether e belongs to a press left out earlier (its release, typed
+// character or click), which must be left out as well. Updates the record.
+bool followsALeftOutPress(EventQueue& q, const GEvent& e) {
+    int type = typeOf(e);
+    if (e.getEventClass() == MOUSE_EVENT) {
+        if (type == MOUSE_PRESSED) q.lastReleaseLeftOut = false;
+        if (type == MOUSE_RELEASED) {
+            q.lastReleaseLeftOut = q.mousePressesLeftOut > 0;
+            if (q.lastReleaseLeftOut) q.mousePressesLeftOut--;
+            return q.lastReleaseLeftOut;
+        }
+        if (type == MOUSE_CLICKED) return q.lastReleaseLeftOut;
+        return false;
+    }
+    if (e.getEventClass() == KEY_EVENT) {
+        int key = GKeyEvent(e).getKey();
+        if (type == KEY_TYPED) return q.lastKeyPressLeftOut;
+        if (type == KEY_RELEASED) return q.keysLeftOut.erase(key) > 0;
+    }
+    return false;
+}
+
+// Leaves out e, which came while the queue was full of wanted events.
+void leaveOutLocked(EventQueue& q, const GEvent& e) {
+    int type = typeOf(e);
+    if (e.getEventClass() == MOUSE_EVENT && type == MOUSE_PRESSED) q.mousePressesLeftOut++;
+    if (e.getEventClass() == KEY_EVENT && type == KEY_PRESSED) {
+        int key = GKeyEvent(e).getKey();
+        q.lastKeyPressLeftOut = true;
+        // A repeat of a key already down: its queued press keeps its release.
+        if (q.keysDown.count(key) == 0) q.keysLeftOut.insert(key);
+    }
+}
+
+// Whether e is the release (or click) that completes a press already queued:
+// those go in even over the bound, so no press waits for ever for its release.
+bool completesAQueuedPress(const EventQueue& q, const GEvent& e) {
+    int type = typeOf(e);
+    if (e.getEventClass() == MOUSE_EVENT) return type == MOUSE_RELEASED || type == MOUSE_CLICKED;
+    if (e.getEventClass() == KEY_EVENT) {
+        int key = GKeyEvent(e).getKey();
+        return type == KEY_RELEASED && q.keysDown.count(key) > 0;
+    }
+    return false;
+}
+
+// Takes the oldest event if there is one.
+bool takeEvent(GEvent& e) {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    if (q.events.empty()) return false;
+    popFrontLocked(q, e);
+    return true;
+}
+
+// Takes events until one of class `wanted` comes; the others are dropped.
+bool takeEventOfClass(GEvent& e, int wanted) {
+    noteWanted(1u << wanted);
+    GEvent next;
+    while (takeEvent(next)) {
+        if (next.getEventClass() == wanted) {
+            e = next;
+            return true;
+        }
+    }
+    return false;
+}
+
+// waitForEvent on behalf of `operation`, the name its error carries, without
+// counting as a wish for every class.
+void waitForNextEvent(GEvent& e, const char* operation) {
+    // Show everything drawn so far before the user is expected to react.
+    if (beforeWaitHook != nullptr) beforeWaitHook();
+    EventQueue& q = queue();
+    std::unique_lock<std::mutex> guard(q.lock);
+    auto noneCanCome = [&q] { return !q.inputEnded.empty() && (q.timersToo || !q.timersRunning); };
+    q.arrived.wait(guard, [&] { return !q.events.empty() || noneCanCome(); });
+    if (q.events.empty()) {
+        std::string reason = q.inputEnded;
+        guard.unlock();
+        error(std::string(operation) + ": No event can come, because " + reason);
+    }
+    popFrontLocked(q, e);
+}
+
+void waitForEventOfClass(GEvent& e, int wanted, const char* operation) {
+    noteWanted(1u << wanted);
+    GEvent next;
+    do {
+        waitForNextEvent(next, operation);
+    } while (next.getEventClass() != wanted);
+    e = next;
+}
+
+}  // namespace
+
+// --- The queue ---
+
+void enqueueEvent(const GEvent& e) {
+    EventQueue& q = queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        int timerId = e.getEventClass() == TIMER_EVENT ? GTimerEvent(e).getTimerId() : 0;
+        if (timerId > 0) {
+            // A program slower than its timer gets the next tick, not a burst.
+            for (const GEvent& queued : q.events) {
+                if (queued.getEventClass() == TIMER_EVENT && GTimerEvent(queued).getTimerId() == timerId) return;
+            }
+        }
+        if (followsALeftOutPress(q, e)) return;
+        if (static_cast<int>(q.events.size()) >= MAX_QUEUED_EVENTS && !makeRoomLocked(q) &&
+            !completesAQueuedPress(q, e)) {
+            leaveOutLocked(q, e);
+            return;
+        }
+        if (e.getEventClass() == KEY_EVENT) {
+            int type = typeOf(e);
+            int key = GKeyEvent(e).getKey();
+            if (type == KEY_PRESSED) {
+                q.keysDown.insert(key);
+                q.lastKeyPressLeftOut = false;
+            }
+            if (type == KEY_RELEASED) q.keysDown.erase(key);
+        }
+        if (isMotion(e)) q.motionCount++;
+        q.events.push_back(e);
+    }
+    q.arrived.notify_all();
+}
+
+bool getNextEvent(GEvent& e) {
+    noteWanted(ALL_CLASSES);
+    return takeEvent(e);
+}
+
+bool getNextWindowEvent(GWindowEvent& e) {
+    GEvent found;
+    if (!takeEventOfClass(found, WINDOW_EVENT)) return false;
+    e = GWindowEvent(found);
+    return true;
+}
+
+bool getNextActionEvent(GActionEvent& e) {
+    GEvent found;
+    if (!takeEventOfClass(found, ACTION_EVENT)) return false;
+    e = GActionEvent(found);
+    return true;
+}
+
+bool getNextMouseEvent(GMouseEvent& e) {
+    GEvent found;
+    if (!takeEventOfClass(found, MOUSE_EVENT)) return false;
+    e = GMouseEvent(found);
+    return true;
+}
+
+bool getNextKeyEvent(GKeyEvent& e) {
+    GEvent found;
+    if (!takeEventOfClass(found, KEY_EVENT)) return false;
+    e = GKeyEvent(found);
+    return true;
+}
+
+void waitForEvent(GEvent& e) {
+    noteWanted(ALL_CLASSES);
+    waitForNextEvent(e, "waitForEvent");
+}
+
+void waitForWindowEvent(GWindowEvent& e) {
+    GEvent found;
+    waitForEventOfClass(found, WINDOW_EVENT, "waitForWindowEvent");
+    e = GWindowEvent(found);
+}
+
+void waitForActionEvent(GActionEvent& e) {
+    GEvent found;
+    waitForEventOfClass(found, ACTION_EVENT, "waitForActionEvent");
+    e = GActionEvent(found);
+}
+
+void waitForMouseEvent(GMouseEvent& e) {
+    GEvent found;
+    waitForEventOfClass(found, MOUSE_EVENT, "waitForMouseEvent");
+    e = GMouseEvent(found);
+}
+
+void waitForKeyEvent(GKeyEvent& e) {
+    GEvent found;
+    waitForEventOfClass(found, KEY_EVENT, "waitForKeyEvent");
+    e = GKeyEvent(found);
+}
+
+void waitForClick(GMouseEvent& e) {
+    GEvent found;
+    do {
+        waitForEventOfClass(found, MOUSE_EVENT, "waitForClick");
+        e = GMouseEvent(found);
+    } while (e.getEventType() != MOUSE_CLICKED);
+}
+
+void waitForClick() {
+    GMouseEvent e;
+    waitForClick(e);
+}
+
+// --- eventqueue.h ---
+
+namespace eventqueue {
+
+void setBeforeWaitHook(void (*hook)()) {
+    beforeWaitHook = hook;
+}
+
+void discardTimerEvents(int timerId) {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.events.erase(std::remove_if(q.events.begin(), q.events.end(),
+                                  [timerId](const GEvent& e) {
+                                      return e.getEventClass() == TIMER_EVENT && GTimerEvent(e).getTimerId() == timerId;
+                                  }),
+                   q.events.end());
+}
+
+int queuedEventCount() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    return static_cast<int>(q.events.size());
+}
+
+void resetForTesting() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.events.clear();
+    q.motionCount = 0;
+    q.wantedClasses = 0;
+    q.mousePressesLeftOut = 0;
+    q.lastReleaseLeftOut = false;
+    q.lastKeyPressLeftOut = false;
+    q.keysLeftOut.clear();
+    q.keysDown.clear();
+}
+
+void endInput(const std::string& reason) {
+    EventQueue& q = queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.inputEnded = reason;
+    }
+    q.arrived.notify_all();
+}
+
+void endAllInput(const std::string& reason) {
+    EventQueue& q = queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.inputEnded = reason;
+        q.timersToo = true;
+    }
+    q.arrived.notify_all();
+}
+
+void setTimersRunning(bool running) {
+    EventQueue& q = queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.timersRunning = running;
+    }
+    q.arrived.notify_all();
+}
+
+void reopenInput() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.inputEnded.clear();
+    q.timersToo = false;
+}
+
+}  // namespace eventqueue
