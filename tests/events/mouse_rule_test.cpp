@@ -1,12 +1,11 @@
 // The click rule and the button state, fed with pointer messages directly.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "graphics/gevents.h"
 #include "graphics/pcgraphics/mouse.h"
+#include "graphics/pcgraphics/testing.h"
 #include "runtime/error.h"
 
 namespace {
@@ -109,12 +108,25 @@ TEST_F(MouseRuleTest, AClickNeedsANewPress) {
               (std::vector<std::string>{"GMouseEvent:MOUSE_DRAGGED(5, 5)", "GMouseEvent:MOUSE_RELEASED(5, 5)"}));
 }
 
+// On the test clock: a release 499 ms after its press still clicks, one
+// 500 ms after does not.
 TEST_F(MouseRuleTest, ASlowReleaseIsNoClick) {
-    feed({{MouseMessage::LeftDown, 30, 30}});
-    std::this_thread::sleep_for(std::chrono::milliseconds(520));
-    feed({{MouseMessage::LeftUp, 30, 30}});
-    EXPECT_EQ(takeAll(),
-              (std::vector<std::string>{"GMouseEvent:MOUSE_PRESSED(30, 30)", "GMouseEvent:MOUSE_RELEASED(30, 30)"}));
+    const struct {
+        double heldMs;
+        bool clicks;
+    } cases[] = {{0, true}, {499, true}, {500, false}, {520, false}, {60000, false}};
+    pcgraphics::useTestClock(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heldMs);
+        pcgraphics::resetMouseState();
+        feed({{MouseMessage::LeftDown, 30, 30}});
+        pcgraphics::advanceTestClock(c.heldMs);
+        feed({{MouseMessage::LeftUp, 30, 30}});
+        std::vector<std::string> expected = {"GMouseEvent:MOUSE_PRESSED(30, 30)", "GMouseEvent:MOUSE_RELEASED(30, 30)"};
+        if (c.clicks) expected.push_back("GMouseEvent:MOUSE_CLICKED(30, 30)");
+        EXPECT_EQ(takeAll(), expected);
+    }
+    pcgraphics::useTestClock(false);
 }
 
 TEST_F(MouseRuleTest, ResetForgetsHeldButtons) {

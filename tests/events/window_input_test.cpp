@@ -46,14 +46,21 @@ std::string findWindow(const std::string& name, int seconds = 5) {
 }
 
 // Takes events of `wanted` class until `count` have come or the time (5 s
-// unless given) has passed; other classes are dropped.
-std::vector<GEvent> takeEvents(int wanted, size_t count, int timeoutMs = 5000) {
+// unless given) has passed; other classes are dropped. `arrivals`, when
+// given, gets the monotonic time each was taken at, in ms since `since`.
+std::vector<GEvent> takeEvents(int wanted, size_t count, int timeoutMs = 5000, std::vector<double>* arrivals = nullptr,
+                               std::chrono::steady_clock::time_point since = {}) {
     std::vector<GEvent> events;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (events.size() < count && std::chrono::steady_clock::now() < deadline) {
         GEvent e;
         if (getNextEvent(e)) {
-            if (e.getEventClass() == wanted) events.push_back(e);
+            if (e.getEventClass() != wanted) continue;
+            events.push_back(e);
+            if (arrivals != nullptr) {
+                arrivals->push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count());
+            }
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -146,15 +153,18 @@ TEST_F(WindowInput, MenuShortcutsStillOpenTheMenu) {
                                                      "GKeyEvent:KEY_RELEASED('z')"}));
 }
 
-// 50 ms ticks for 1 s: about 20, on their schedule (none early, none lost to
-// drift), every one with the timer's id; after stopTimer none comes.
+// 50 ms ticks for 2 s: 40 on their schedule (none early, none lost to
+// drift), every one with the timer's id; after stopTimer none comes. Times
+// are the monotonic clock's, as the timers' own (the schedule's arithmetic
+// is tested on the test clock with the headless timers).
 TEST_F(WindowInput, ATimerTicksOnScheduleUntilStopped) {
-    double start = GEvent().getEventTime();
+    auto start = std::chrono::steady_clock::now();
+    double previous = GEvent().getEventTime();
     int timer = window->startTimer(50);
     EXPECT_GE(timer, 1);
-    std::vector<GEvent> ticks = takeEvents(TIMER_EVENT, 40);
+    std::vector<double> arrived;
+    std::vector<GEvent> ticks = takeEvents(TIMER_EVENT, 40, 5000, &arrived, start);
     ASSERT_EQ(ticks.size(), 40u);
-    double previous = start;
     for (size_t i = 0; i < ticks.size(); i++) {
         GTimerEvent t(ticks[i]);
         EXPECT_EQ(t.getTimerId(), timer);
@@ -163,11 +173,11 @@ TEST_F(WindowInput, ATimerTicksOnScheduleUntilStopped) {
         EXPECT_GE(t.getEventTime(), previous) << i;
         previous = t.getEventTime();
     }
-    // Tick n is due at start + 50 n: never before it (1 ms for the clock's
-    // rounding), and the 40th not a whole 10 ticks late.
-    EXPECT_GE(GTimerEvent(ticks[19]).getEventTime() - start, 20 * 50 - 1);
-    EXPECT_GE(GTimerEvent(ticks[39]).getEventTime() - start, 40 * 50 - 1);
-    EXPECT_LT(GTimerEvent(ticks[39]).getEventTime() - start, 50 * 50);
+    // Tick n is due at start + 50 n: never taken before it, and the 40th
+    // not a whole 10 ticks late.
+    EXPECT_GE(arrived[19], 20 * 50);
+    EXPECT_GE(arrived[39], 40 * 50);
+    EXPECT_LT(arrived[39], 50 * 50);
 
     window->stopTimer(timer);
     EXPECT_TRUE(takeEvents(TIMER_EVENT, 1, 300).empty());

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "graphics/gevents.h"
+#include "graphics/pcgraphics/clock.h"
 
 namespace pcgraphics {
 
@@ -19,6 +20,7 @@ struct MouseState {
     std::mutex lock;
     int buttonState = 0;
     GMouseEvent lastMouseEvent;  // invalid until the first queued mouse event
+    double lastEventAt = 0;      // when it was queued, on the monotonic clock
 };
 
 MouseState& mouse() {
@@ -40,10 +42,11 @@ int release(int& buttons, int bit) {
     return type;
 }
 
-bool isClick(const GMouseEvent& last, const GMouseEvent& e) {
+// The 500 ms go by the monotonic clock: a time-of-day change between press
+// and release must not make or break a click.
+bool isClick(const GMouseEvent& last, double lastAt, const GMouseEvent& e, double now) {
     return last.isValid() && last.getEventType() == MOUSE_PRESSED && e.getEventType() == MOUSE_RELEASED &&
-           std::fabs(last.getX() - e.getX()) < 2 && std::fabs(last.getY() - e.getY()) < 2 &&
-           e.getEventTime() - last.getEventTime() < 500;
+           std::fabs(last.getX() - e.getX()) < 2 && std::fabs(last.getY() - e.getY()) < 2 && now - lastAt < 500;
 }
 
 }  // namespace
@@ -64,12 +67,14 @@ void handleMouseMessage(MouseMessage message, double x, double y, GWindow* windo
     }
     if (type < 0) return;
     GMouseEvent event(type, window, x, y);
+    double now = monotonicMilliseconds();
     enqueueEvent(event);
-    if (isClick(m.lastMouseEvent, event)) {
+    if (isClick(m.lastMouseEvent, m.lastEventAt, event, now)) {
         event = GMouseEvent(MOUSE_CLICKED, window, x, y);
         enqueueEvent(event);
     }
     m.lastMouseEvent = event;
+    m.lastEventAt = now;
 }
 
 void resetMouseState() {

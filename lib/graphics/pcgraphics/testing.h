@@ -39,6 +39,12 @@ struct RawImage {
 };
 RawImage rawImageForBenchmarks();
 
+// Replaces the monotonic clock of the click rule and of the headless timers
+// by a test clock that stands still until advanceTestClock moves it on;
+// false brings the real clock back. Any thread.
+void useTestClock(bool flag);
+void advanceTestClock(double milliseconds);
+
 }  // namespace pcgraphics
 
 #endif

@@ -8,10 +8,12 @@
 
 #include <glib.h>
 
+#include <cmath>
 #include <map>
 #include <mutex>
 
 #include "graphics/gevents.h"
+#include "graphics/pcgraphics/clock.h"
 
 namespace pcgraphics {
 
@@ -44,13 +46,10 @@ gboolean dispatchTick(GSource* source, GSourceFunc, gpointer) {
         if (t.running.count(timer->id) == 0) return G_SOURCE_REMOVE;
         enqueueEvent(GTimerEvent(TIMER_TICKED, timer->id));
     }
-    timer->nextUs += timer->periodUs;
-    gint64 now = g_get_monotonic_time();
-    if (timer->nextUs <= now) {
-        // The loop was held up (a dialog, a slow paint) past whole periods:
-        // skip those ticks rather than queue them in a burst.
-        timer->nextUs += ((now - timer->nextUs) / timer->periodUs + 1) * timer->periodUs;
-    }
+    // The loop may have been held up (a dialog, a slow paint) past whole
+    // periods: the shared schedule skips those ticks.
+    double next = nextTickTime(timer->nextUs / 1000.0, timer->periodUs / 1000.0, g_get_monotonic_time() / 1000.0);
+    timer->nextUs = static_cast<gint64>(std::llround(next * 1000.0));
     g_source_set_ready_time(source, timer->nextUs);
     return G_SOURCE_CONTINUE;
 }

@@ -8,21 +8,23 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "graphics/gevents.h"
+#include "graphics/pcgraphics/clock.h"
 
 namespace pcgraphics {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
+// Times in milliseconds of the monotonic clock (clock.h), so a test clock
+// drives the schedule as well.
 struct Timer {
-    Clock::duration period;
-    Clock::time_point next;
+    double period;
+    double next;
 };
 
 // Guarded by `lock`; ticks are queued with it held, so a stop that has
@@ -32,6 +34,10 @@ struct TimerThread {
     std::condition_variable changed;
     std::map<int, Timer> timers;
     bool started = false;
+    // Moves of the test clock told, and the last one whose ticks are queued.
+    unsigned long clockMoves = 0;
+    unsigned long movesHandled = 0;
+    std::condition_variable handled;
 };
 
 TimerThread& timerThread() {
@@ -39,24 +45,39 @@ TimerThread& timerThread() {
     return *t;
 }
 
+// The test clock moved: returns once every tick that came due is queued,
+// so a test can look at the queue right after moving the clock.
+void clockMoved() {
+    TimerThread& t = timerThread();
+    std::unique_lock<std::mutex> guard(t.lock);
+    if (!t.started) return;
+    unsigned long move = ++t.clockMoves;
+    t.changed.notify_all();
+    t.handled.wait(guard, [&] { return t.movesHandled >= move; });
+}
+
 void runTimers() {
     TimerThread& t = timerThread();
     std::unique_lock<std::mutex> guard(t.lock);
     while (true) {
-        if (t.timers.empty()) {
-            t.changed.wait(guard);
-            continue;
-        }
-        Clock::time_point due = Clock::time_point::max();
-        for (const auto& timer : t.timers) due = std::min(due, timer.second.next);
-        if (t.changed.wait_until(guard, due) == std::cv_status::no_timeout) continue;  // started or stopped one
-        Clock::time_point now = Clock::now();
+        unsigned long moves = t.clockMoves;
+        double now = monotonicMilliseconds();
+        double due = std::numeric_limits<double>::infinity();
         for (auto& entry : t.timers) {
             Timer& timer = entry.second;
-            if (timer.next > now) continue;
-            enqueueEvent(GTimerEvent(TIMER_TICKED, entry.first));
-            timer.next += timer.period;
-            if (timer.next <= now) timer.next += ((now - timer.next) / timer.period + 1) * timer.period;
+            if (timer.next <= now) {
+                enqueueEvent(GTimerEvent(TIMER_TICKED, entry.first));
+                timer.next = nextTickTime(timer.next, timer.period, now);
+            }
+            due = std::min(due, timer.next);
+        }
+        t.movesHandled = moves;
+        t.handled.notify_all();
+        // A test clock moves only when told, and says so.
+        if (t.timers.empty() || testClockInUse()) {
+            t.changed.wait(guard);
+        } else {
+            t.changed.wait_for(guard, std::chrono::duration<double, std::milli>(due - now));
         }
     }
 }
@@ -66,9 +87,10 @@ void runTimers() {
 void startHeadlessTimer(int timerId, int periodMs) {
     TimerThread& t = timerThread();
     std::lock_guard<std::mutex> guard(t.lock);
-    Clock::duration period = std::chrono::milliseconds(periodMs < 1 ? 1 : periodMs);
-    t.timers[timerId] = Timer{period, Clock::now() + period};
+    double period = periodMs < 1 ? 1 : periodMs;
+    t.timers[timerId] = Timer{period, monotonicMilliseconds() + period};
     if (!t.started) {
+        setTestClockListener(clockMoved);
         std::thread(runTimers).detach();
         t.started = true;
     }
