@@ -38,6 +38,29 @@ long cpuTicks(const std::string& pid) {
     return utime + stime;
 }
 
+// Whether every thread of the process sleeps in the kernel (state S): the
+// state a thread that noticed a lost display and parked is in.
+bool allThreadsAsleep(const std::string& pid) {
+    std::string states = commandOutput("cat /proc/" + pid + "/task/*/stat 2>/dev/null | sed 's/.*) //' | cut -c1");
+    return !states.empty() && states.find_first_not_of("S\n") == std::string::npos;
+}
+
+// Waits (bounded) until the window's drawing area has changed `changes`
+// times from what it showed when called.
+bool waitForRepaints(const std::string& window, int changes, int timeoutMs = 20000) {
+    Picture last = screenshot(window);
+    for (int waited = 0; changes > 0 && waited < timeoutMs; waited += 20) {
+        Picture now = screenshot(window);
+        if (!(now == last)) {
+            changes--;
+            last = now;
+        } else {
+            sleepMs(20);
+        }
+    }
+    return changes == 0;
+}
+
 // The pid of this test's child running `program` ("" if none).
 std::string childPid(const std::string& program) {
     std::string pid = commandOutput("pgrep -P " + std::to_string(getpid()) + " -f '" + program + "$'");
@@ -102,8 +125,9 @@ TEST_F(LifecycleTest, WindowDestroyedFromOutsideWhileSearching) {
     ASSERT_TRUE(zellika.waitForOutput("How many columns? [0 to exit]: "));
     size_t mark = zellika.output().size();
     zellika.type("25\n");
-    // Mid-search: its 25 columns take seconds of painting.
-    sleepMs(800);
+    // Mid-search: the board is drawn, then its 25 columns take seconds of
+    // painting dominoes.
+    ASSERT_TRUE(waitForRepaints(window, 2));
     commandOutput("xdotool windowclose " + window);
     EXPECT_TRUE(zellika.waitForOutput(
         "The board can be solved, and one such solution is drawn above.\nHow many columns? [0 to exit]: ", 30000,
@@ -151,12 +175,14 @@ TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
 
     std::string pid = childPid("zellika-seeded-demo");
     ASSERT_FALSE(pid.empty());
-    sleepMs(500);  // the graphics thread notices
+    // The graphics thread notices and parks; the main thread waits at its prompt.
+    for (int i = 0; i < 500 && !allThreadsAsleep(pid); i++) sleepMs(10);
+    EXPECT_TRUE(allThreadsAsleep(pid));
     long before = cpuTicks(pid);
-    sleepMs(2000);
+    sleepMs(500);
     long used = cpuTicks(pid) - before;
-    // A spinning thread takes all of the 2 s (about 200 ticks).
-    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "ticks used in 2 s: " << used;
+    // A spinning thread takes all of the 0.5 s (about 50 ticks).
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 8) << "ticks used in 0.5 s: " << used;
 
     zellika.type("0\n");
     EXPECT_TRUE(zellika.waitForOutput("Click the mouse anywhere in the window to exit.\n"));

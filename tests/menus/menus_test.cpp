@@ -14,6 +14,7 @@
 #include <set>
 
 #include "support/guiprocess.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ long fileSize(const std::string& path) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/menus-test-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = makeTempFolderNamed("menus-test");
         probe.reset(new GuiProcess(MENUS_PROBE));
         ASSERT_TRUE(probe->waitForOutput("ready\n"));
         window = probe->findWindow("Menus Probe");
@@ -106,12 +106,13 @@ protected:
     }
     // As saveAs, for a name that exists already: the dialog asks before
     // replacing it, and Return gives that question its default answer, yes.
+    // A Return the name entry takes for its completion is followed by
+    // another while the dialog stays open.
     void saveOver(const std::string& path) {
         ASSERT_TRUE(chooseMenuItem("alt+f", "s"));
         std::string dialog = probe->findWindow("Save image as bitmap file");
         ASSERT_FALSE(dialog.empty());
         run("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 20 '" + path + "'");
-        sleepMs(300);
         run("xdotool key Return");
         for (int tries = 0; tries < 10; tries++) {
             if (waitUntilGone("Save image as bitmap file", 1000)) return;
