@@ -1,5 +1,6 @@
 # vello_gtest(<target> PREFIX <subsystem> [GUI] [TIMEOUT <seconds>]
-#             [LABELS <label>...] [ENVIRONMENT <VAR=value>...])
+#             [LABELS <label>...] [ENVIRONMENT <VAR=value>...]
+#             [HEAVY <Suite.Case>...])
 # links <target> with the shared test main (testmain.cpp) and registers each of
 # its cases as a test of its own, named <subsystem>.<Suite>.<Case>, so that
 # `ctest -R` runs any single case and ctest runs them in parallel. TIMEOUT
@@ -7,10 +8,17 @@
 # under its own Xvfb (with-xvfb as the target's CROSSCOMPILING_EMULATOR, which
 # gtest_discover_tests puts before the command) and adds the label gui.
 # Cases are listed when ctest starts (PRE_TEST), so the build never runs a test.
+# HEAVY names cases that take gigabytes or many seconds of the whole machine:
+# they get the label heavy and the RESOURCE_LOCK vello_heavy, so that
+# `ctest -j` never runs two of them at once (see VELLO_HEAVY_LOCK).
 include_guard(GLOBAL)
 
+# The lock the heaviest tests share (gigabytes of memory, thousands of
+# synthesized clicks, a build inside ctest).
+set(VELLO_HEAVY_LOCK vello_heavy)
+
 function(vello_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 T "GUI" "PREFIX;TIMEOUT" "LABELS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 T "GUI" "PREFIX;TIMEOUT" "LABELS;ENVIRONMENT;HEAVY")
   if(NOT T_PREFIX)
     message(FATAL_ERROR "vello_gtest(${target}) needs PREFIX")
   endif()
@@ -40,12 +48,27 @@ function(vello_gtest target)
   if(T_ENVIRONMENT)
     string(APPEND properties " ENVIRONMENT [==[${T_ENVIRONMENT}]==]")
   endif()
-  if(properties)
+  set(heavy "")
+  set(heavy_labels ${T_LABELS} heavy)
+  foreach(case IN LISTS T_HEAVY)
+    string(APPEND heavy
+      "list(FIND ${target}_TESTS \"${T_PREFIX}.${case}\" found)\n"
+      "if(NOT found EQUAL -1)\n"
+      "  set_tests_properties(\"${T_PREFIX}.${case}\" PROPERTIES LABELS [==[${heavy_labels}]==]"
+      " RESOURCE_LOCK ${VELLO_HEAVY_LOCK})\n"
+      "endif()\n")
+  endforeach()
+  if(properties OR heavy)
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+    set(all "")
+    if(properties)
+      set(all "set_tests_properties(\${${target}_TESTS} PROPERTIES${properties})\n")
+    endif()
     file(WRITE "${script}"
       "if(${target}_TESTS)\n"
-      "  set_tests_properties(\${${target}_TESTS} PROPERTIES${properties})\n"
-      "endif()\n")
+      "  ${all}"
+      "endif()\n"
+      "${heavy}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endif()
 endfunction()
