@@ -2,6 +2,7 @@
 // library way of doing the same job. Each pair runs the same inputs.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -148,7 +149,9 @@ BENCHMARK(BM_ContainsPrefixSortedVector)->Unit(benchmark::kMillisecond);
 // The same dictionary read from a text word list: every word is an added
 // word, so prefix questions go to the ordered search of the added words.
 void BM_ContainsPrefixTextLexicon(benchmark::State& state) {
-    std::string path = "/tmp/lexicon_bench_words_" + std::to_string(getpid()) + ".txt";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/lexicon_bench_words_" +
+                       std::to_string(getpid()) + ".txt";
     {
         std::ofstream out(path);
         for (const std::string& w : dictionaryWords()) out << w << '\n';

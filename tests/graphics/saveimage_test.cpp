@@ -27,6 +27,7 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ protected:
         window->fillRect(5, 5, 40, 30);
         window->setColor("#0020C0");
         window->drawLine(0, 69, 89, 0);
-        char tmpl[] = "/tmp/saveimage-test-XXXXXX";
-        folder = mkdtemp(tmpl);
+        folder = makeTempFolderNamed("saveimage-test");
+        ASSERT_FALSE(folder.empty());
     }
     void TearDown() override {
         window.reset();

@@ -25,6 +25,7 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -199,8 +200,8 @@ protected:
     static void SetUpTestSuite() {
         pcgraphics::useHeadlessBackend(true);
         window = new GWindow(200, 150);
-        char tmpl[] = "/tmp/pictures-test-XXXXXX";
-        folder = mkdtemp(tmpl);
+        folder = makeTempFolderNamed("pictures-test");
+        ASSERT_FALSE(folder.empty());
         ASSERT_EQ(chdir(folder.c_str()), 0);
         ASSERT_EQ(mkdir("images", 0755), 0);
     }

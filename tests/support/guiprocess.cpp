@@ -1,5 +1,6 @@
 // guiprocess.cpp: pipes, xdotool and ImageMagick for the end-to-end tests.
 #include "guiprocess.h"
+#include "tempfolder.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -312,10 +313,7 @@ bool matchesWithWildcards(const std::string& expected, const std::string& actual
 }
 
 std::string makeTempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vello-test-XXXXXX";
-    if (!mkdtemp(&pattern[0])) return "";
-    return pattern;
+    return makeTempFolderNamed("vello-test");
 }
 
 void writeFile(const std::string& path, const std::string& content) {
