@@ -7,7 +7,9 @@
 #include "runtime/messagebox.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio_ext.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <syslog.h>
 #include <termios.h>
@@ -69,6 +71,11 @@ Sequence resumeSequence;   // set up again after a stop, without the title
 Sequence titleSequences[2];
 std::atomic<int> currentTitle{0};
 int consoleRows = 20;
+// The terminal's own name, so that a signal handler can open it afresh and
+// write without waiting; empty when it has none.
+char terminalPath[256] = "";
+// How long a signal handler waits for a terminal to take the restore.
+const int SIGNAL_WRITE_LIMIT_MS = 250;
 
 // Writes everything; false with errno set when the descriptor refuses.
 bool writeAll(int fd, const char* data, size_t length) {
@@ -88,6 +95,77 @@ bool writeAll(int fd, const Sequence& sequence) {
     return writeAll(fd, sequence.bytes, sequence.length);
 }
 
+long long monotonicMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The terminal opened again, on a descriptor that never waits: output stopped
+// with Ctrl+S, or a terminal nobody reads, must not keep a signal from ending
+// the program. A descriptor of its own, because making standard output's
+// non-blocking would make it so for the shell and every program that shares
+// it. -1 when the terminal cannot be opened again.
+int openTerminalWithoutWaiting() {
+    if (terminalPath[0] == '\0') return -1;
+    int fd = ::open(terminalPath, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat opened;
+    struct stat output;
+    if (::fstat(fd, &opened) != 0 || ::fstat(STDOUT_FILENO, &output) != 0 || opened.st_rdev != output.st_rdev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// For a signal handler: writes what standard output takes within a short
+// limit and gives the rest up. Async-signal-safe. False with errno set when
+// not all of it went out.
+bool writeWithoutWaiting(const Sequence& sequence) {
+    int own = openTerminalWithoutWaiting();
+    // Otherwise standard output itself, written only when poll finds room,
+    // which for a pipe is room for the whole sequence.
+    int fd = own >= 0 ? own : STDOUT_FILENO;
+    const char* data = sequence.bytes;
+    size_t left = sequence.length;
+    long long end = monotonicMs() + SIGNAL_WRITE_LIMIT_MS;
+    int failure = EAGAIN;
+    while (left > 0) {
+        long long wait = end - monotonicMs();
+        if (wait <= 0) break;
+        struct pollfd ready = {fd, POLLOUT, 0};
+        int found = ::poll(&ready, 1, static_cast<int>(wait));
+        if (found < 0 && errno == EINTR) continue;
+        if (found <= 0) break;
+        if (!(ready.revents & POLLOUT)) {
+            failure = EIO;
+            break;
+        }
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            failure = errno;
+            break;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    if (own >= 0) ::close(own);
+    if (left > 0) errno = failure;
+    return left == 0;
+}
+
+// The close itself, once: as ordinary output, or without waiting for a
+// signal handler.
+void closeConsoleOnce(bool fromSignal) {
+    if (consoleClosed.exchange(true)) return;
+    int savedErrno = errno;
+    bool written = fromSignal ? writeWithoutWaiting(closeSequence) : writeAll(STDOUT_FILENO, closeSequence);
+    if (!written) closeWriteError.store(errno != 0 ? errno : EIO);
+    errno = savedErrno;
+}
+
 // False when sigaction refused. Also called from the stop handler, so it
 // reports nothing itself: logging is not async-signal-safe.
 bool setHandler(int sig, void (*handler)(int), int flags) {
@@ -105,7 +183,7 @@ struct sigaction previousActions[NSIG];
 
 void onTerminatingSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
-    closeConsole();
+    closeConsoleOnce(true);
     sigaction(sig, &previousActions[sig], nullptr);
     // A fault the processor raised comes back when its instruction runs
     // again. Any other signal is sent again: still blocked while this handler
@@ -118,7 +196,7 @@ void onTerminatingSignal(int sig, siginfo_t* info, void*) {
 void onStopSignal(int sig) {
     int savedErrno = errno;
     bool styled = !consoleClosed.load();
-    if (styled) writeAll(STDOUT_FILENO, suspendSequence);
+    if (styled) writeWithoutWaiting(suspendSequence);
     setHandler(sig, SIG_DFL, 0);
     sigset_t stop;
     sigemptyset(&stop);
@@ -220,6 +298,7 @@ bool initConsole() {
         writeAll(STDOUT_FILENO, start);
         setConsoleTitle(RUNNING_TITLE);
     }
+    if (terminal && ::ttyname_r(STDOUT_FILENO, terminalPath, sizeof terminalPath) != 0) terminalPath[0] = '\0';
     installTerminatingHandlers({SIGINT, SIGHUP, SIGTERM, SIGQUIT}, 0);
     if (escapes) {
         // Only a styled terminal has anything to restore.
@@ -265,10 +344,7 @@ void exitPrompt() {
 }
 
 void closeConsole() {
-    if (consoleClosed.exchange(true)) return;
-    int savedErrno = errno;
-    if (!writeAll(STDOUT_FILENO, closeSequence)) closeWriteError.store(errno != 0 ? errno : EIO);
-    errno = savedErrno;
+    closeConsoleOnce(false);
 }
 
 int consoleCloseError() {

@@ -31,7 +31,9 @@ void reopenClosedStandardStreams();
 /// thread gets an alternate signal stack so that a stack overflow is caught
 /// too. Ctrl+Z (SIGTSTP) gives the terminal its colours and title back while
 /// the program is stopped and sets them again when it goes on (the screen is
-/// not painted again). True on success.
+/// not painted again). A signal never waits for a terminal that takes no
+/// output (stopped with Ctrl+S, or nobody reading): what it cannot write
+/// within a quarter of a second is given up. True on success.
 bool initConsole();
 
 /// Sets the terminal's title (nothing happens when standard output is not a terminal).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -168,6 +169,54 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleSignals,
                                          SignalCase{"StackOverflow", SIGSEGV, false, false, "overflow"},
                                          SignalCase{"AbortCalled", SIGABRT, false, false, "abort"}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// Output without end, to a terminal that takes it (the restore still goes out
+// whole) or whose output was stopped with Ctrl+S (the program waits in a write
+// that nobody takes; the signal must end it at once all the same).
+struct BusyCase {
+    const char* name;
+    int signal;
+    bool stopped;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BusyTerminal : public testing::TestWithParam<BusyCase> {};
+
+TEST_P(BusyTerminal, ASignalEndsTheProgramAtOnce) {
+    const BusyCase& c = GetParam();
+    std::vector<std::string> env = STYLED;
+    env[0] = "RUNTIME_PROBE=flood";
+    PtySession probe({RUNTIME_PROBE_PATH}, env);
+    ASSERT_TRUE(probe.waitFor("ready> "));
+    probe.send("\r");
+    ASSERT_TRUE(probe.waitFor("line 1000\r\n")) << probe.output().substr(0, 200);
+    if (c.stopped) {
+        probe.send("\x13");  // Ctrl+S
+        probe.readFor(300);  // what was under way drains
+        size_t stoppedAt = probe.output().size();
+        probe.readFor(200);
+        ASSERT_EQ(probe.output().size(), stoppedAt) << "the output did not stop";
+    }
+    kill(probe.pid(), c.signal);
+    int status = probe.waitExit(3000);
+    ASSERT_NE(status, -1) << "the signal did not end the program";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    if (!c.stopped) {
+        EXPECT_TRUE(endsWith(probe.output(), CLOSE)) << probe.output().substr(probe.output().size() - 200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BusyTerminal,
+                         testing::Values(BusyCase{"Terminate", SIGTERM, false},
+                                         BusyCase{"TerminateWhileStopped", SIGTERM, true},
+                                         BusyCase{"InterruptWhileStopped", SIGINT, true},
+                                         BusyCase{"HangupWhileStopped", SIGHUP, true},
+                                         BusyCase{"UserSignalWhileStopped", SIGUSR1, true}),
+                         [](const testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
 
 // TERM and NO_COLOR: what the terminal receives at start and at the close.
 struct ConventionCase {

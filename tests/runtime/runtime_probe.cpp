@@ -108,6 +108,11 @@ int applicationMain() {
         }
         if (m == "abort") std::abort();
         return recurse(0);
+    } else if (m == "flood") {
+        // Output that never ends, for a terminal whose output is stopped.
+        std::printf("ready> ");
+        getLine("");
+        for (long i = 0;; i++) std::printf("line %ld\n", i);
     } else if (m == "title") {
         setConsoleTitle("Another title");
         std::cout << (isWindowsNT(false) ? "NT" : "not NT") << std::endl;
