@@ -221,18 +221,28 @@ void installHandlers(std::initializer_list<int> signals, void (*handler)(int), i
     }
 }
 
-void installTerminatingHandlers(std::initializer_list<int> signals, int flags) {
-    for (int sig : signals) {
-        struct sigaction& previous = previousActions[sig];
-        if (sigaction(sig, nullptr, &previous) != 0) continue;
-        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_sigaction = onTerminatingSignal;
-        action.sa_flags = flags | SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
-    }
+// What becomes of a handler that was there before ours. Chain: it runs after
+// the close (a sanitizer's report on a crash, which ends the process anyway).
+// Keep: it stays and ours is not installed, as the program's or a tool's own
+// handler (a profiler's SIGPROF) may well go on with the program.
+enum class Earlier { Chain, Keep };
+
+void installTerminatingHandler(int sig, int flags, Earlier earlier) {
+    struct sigaction& previous = previousActions[sig];
+    if (sigaction(sig, nullptr, &previous) != 0) return;
+    bool plain = !(previous.sa_flags & SA_SIGINFO);
+    if (plain && previous.sa_handler == SIG_IGN) return;
+    if (earlier == Earlier::Keep && !(plain && previous.sa_handler == SIG_DFL)) return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = onTerminatingSignal;
+    action.sa_flags = flags | SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
+}
+
+void installTerminatingHandlers(std::initializer_list<int> signals, int flags, Earlier earlier) {
+    for (int sig : signals) installTerminatingHandler(sig, flags, earlier);
 }
 
 // A fault from running out of stack needs a stack of its own for its handler.
@@ -299,11 +309,16 @@ bool initConsole() {
         setConsoleTitle(RUNNING_TITLE);
     }
     if (terminal && ::ttyname_r(STDOUT_FILENO, terminalPath, sizeof terminalPath) != 0) terminalPath[0] = '\0';
-    installTerminatingHandlers({SIGINT, SIGHUP, SIGTERM, SIGQUIT}, 0);
+    installTerminatingHandlers({SIGINT, SIGHUP, SIGTERM, SIGQUIT}, 0, Earlier::Chain);
     if (escapes) {
         // Only a styled terminal has anything to restore.
         installAlternateStack();
-        installTerminatingHandlers({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}, SA_ONSTACK);
+        installTerminatingHandlers({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}, SA_ONSTACK, Earlier::Chain);
+        // Every other signal whose default action ends the process.
+        installTerminatingHandlers({SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP,
+                                    SIGSYS, SIGSTKFLT, SIGPOLL, SIGPWR},
+                                   0, Earlier::Keep);
+        for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) installTerminatingHandler(sig, 0, Earlier::Keep);
         installHandlers({SIGTSTP}, onStopSignal, SA_RESTART);
     }
     setConsoleRows(20);

@@ -29,11 +29,15 @@ void reopenClosedStandardStreams();
 /// signal ends the process as it would have (same status, core dump if
 /// enabled; a sanitizer's handler, if one was there, still reports); the main
 /// thread gets an alternate signal stack so that a stack overflow is caught
-/// too. Ctrl+Z (SIGTSTP) gives the terminal its colours and title back while
-/// the program is stopped and sets them again when it goes on (the screen is
-/// not painted again). A signal never waits for a terminal that takes no
-/// output (stopped with Ctrl+S, or nobody reading): what it cannot write
-/// within a quarter of a second is given up. True on success.
+/// too. So does every other signal whose default action ends the process
+/// (SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+/// SIGTRAP, SIGSYS, SIGSTKFLT, SIGPOLL, SIGPWR, the real-time signals) while
+/// it has that default action: a handler the program installed stays.
+/// Ctrl+Z (SIGTSTP) gives the terminal its colours and title back while the
+/// program is stopped and sets them again when it goes on (the screen is not
+/// painted again). A signal never waits for a terminal that takes no output
+/// (stopped with Ctrl+S, or nobody reading): what it cannot write within a
+/// quarter of a second is given up. True on success.
 bool initConsole();
 
 /// Sets the terminal's title (nothing happens when standard output is not a terminal).

@@ -170,6 +170,35 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleSignals,
                                          SignalCase{"AbortCalled", SIGABRT, false, false, "abort"}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
+// Every other signal whose default action ends the process, sent with kill(2).
+SignalCase sent(const char* name, int signal, bool atExitPrompt = false) {
+    return SignalCase{name, signal, atExitPrompt, false, "wait"};
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherEnds, ConsoleSignals,
+                         testing::Values(sent("BrokenPipe", SIGPIPE), sent("Alarm", SIGALRM), sent("User1", SIGUSR1),
+                                         sent("User2", SIGUSR2), sent("CpuLimit", SIGXCPU),
+                                         sent("FileSizeLimit", SIGXFSZ), sent("VirtualAlarm", SIGVTALRM),
+                                         sent("Profile", SIGPROF), sent("Trap", SIGTRAP), sent("BadSystemCall", SIGSYS),
+                                         sent("StackFault", SIGSTKFLT), sent("Poll", SIGPOLL), sent("Power", SIGPWR),
+                                         sent("FirstRealTime", SIGRTMIN), sent("LastRealTime", SIGRTMAX),
+                                         sent("LastRealTimeAtExitPrompt", SIGRTMAX, true)),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A CPU-time limit, as autograders set one: SIGXCPU ends the program.
+TEST(ConsoleLimits, ACpuTimeLimitRestoresTheTerminal) {
+    std::vector<std::string> env = STYLED;
+    env[0] = "RUNTIME_PROBE=spin";
+    PtySession probe({"/bin/sh", "-c", "ulimit -S -t 1 && exec \"$0\"", RUNTIME_PROBE_PATH}, env);
+    ASSERT_TRUE(probe.waitFor("ready> ")) << probe.output();
+    probe.send("\r");
+    int status = probe.waitExit(15000);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << probe.output();
+    EXPECT_EQ(WTERMSIG(status), SIGXCPU);
+    EXPECT_EQ(occurrences(probe.output(), CLOSE), 1u) << probe.output();
+    EXPECT_TRUE(endsWith(probe.output(), CLOSE)) << probe.output();
+}
+
 // Output without end, to a terminal that takes it (the restore still goes out
 // whole) or whose output was stopped with Ctrl+S (the program waits in a write
 // that nobody takes; the signal must end it at once all the same).
