@@ -31,11 +31,13 @@ const char* const RUNNING_TITLE = "Korrin Vello Program";
 const char* const EXIT_TITLE = "Press [Enter] to exit";
 
 // The pieces of the terminal set-up: push the current title on the xterm title
-// stack; select black on bright white and paint the whole screen with it.
+// stack; select black on bright white and paint the screen with it from the
+// cursor on, so that what is already on the screen (the learner's build
+// output) stays where it was.
 const char PUSH_TITLE[] = "\033[22;0t";
 const char POP_TITLE[] = "\033[23;0t";
 const char SET_COLOURS[] = "\033[30;107m";
-const char PAINT_SCREEN[] = "\033[2J\033[H";
+const char PAINT_SCREEN[] = "\033[J";
 const char RESET_COLOURS[] = "\033[0m";
 
 // A fixed-size text that a signal handler may read.

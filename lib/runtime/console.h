@@ -22,7 +22,8 @@ extern void* programInstance;
 void reopenClosedStandardStreams();
 
 /// Sets up the console: unbuffered standard streams kept in step with stdio,
-/// title and colours when standard output is a terminal, and the signal
+/// title and colours when standard output is a terminal (the screen painted
+/// from the cursor on: what was on it stays where it was), and the signal
 /// handlers for SIGINT, SIGHUP, SIGTERM and SIGQUIT that close the console
 /// before the default action ends the process. On a styled terminal a crash
 /// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) closes it the same way before the

@@ -8,13 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::string START = "\033[22;0t\033[30;107m\033[2J\033[H\033]0;Korrin Vello Program\007";
+// Title pushed, black on bright white, the screen painted from the cursor on
+// (what was on it stays), the running title.
+const std::string START = "\033[22;0t\033[30;107m\033[J\033]0;Korrin Vello Program\007";
 const std::string EXIT_TITLE = "\033]0;Press [Enter] to exit\007";
 // Many terminals show no title: the prompt is written as a line too.
 const std::string EXIT_LINE = "Press [Enter] to exit\r\n";
@@ -246,6 +250,37 @@ INSTANTIATE_TEST_SUITE_P(Table, BusyTerminal,
                                          BusyCase{"HangupWhileStopped", SIGHUP, true},
                                          BusyCase{"UserSignalWhileStopped", SIGUSR1, true}),
                          [](const testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+
+// What a terminal emulator (tmux) shows: the text from before the program,
+// the learner's build output say, stays where it was, and the program's
+// colours begin at the cursor.
+TEST(ConsoleOnAnEmulator, KeepsWhatWasOnTheScreen) {
+    const std::string tmux = "env -u TMUX tmux -L vello-console-" + std::to_string(getpid()) + " -f /dev/null ";
+    std::string command = "echo earlier build output; NO_COLOR= RUNTIME_PROBE=wait " RUNTIME_PROBE_PATH;
+    ASSERT_EQ(std::system((tmux + "new-session -d -x 80 -y 24 '" + command + "'").c_str()), 0);
+    auto screen = [&](const std::string& options) {
+        std::string shown;
+        if (FILE* pane = popen((tmux + "capture-pane -p " + options).c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pane)) > 0;) shown.append(buffer, n);
+            pclose(pane);
+        }
+        return shown;
+    };
+    std::string shown;
+    for (int tries = 0; tries < 100 && shown.find("ready>") == std::string::npos; tries++) {
+        usleep(50000);
+        shown = screen("");
+    }
+    std::string styled = screen("-e");
+    std::system((tmux + "kill-server").c_str());
+    EXPECT_EQ(shown.rfind("earlier build output\nready>\n", 0), 0u) << shown;
+    // The earlier line keeps its colours; the program's line has black on bright white.
+    size_t secondLine = styled.find('\n') + 1;
+    EXPECT_EQ(styled.substr(0, secondLine), "earlier build output\n") << styled;
+    const std::string painted = "\033[30m\033[107mready>\n";
+    EXPECT_EQ(styled.compare(secondLine, painted.size(), painted), 0) << styled;
+}
 
 // TERM and NO_COLOR: what the terminal receives at start and at the close.
 struct ConventionCase {
