@@ -5,6 +5,7 @@
 #include "runtime/console.h"
 
 #include "runtime/messagebox.h"
+#include "runtime/shutdown.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -357,7 +358,9 @@ void exitPrompt() {
         std::fputs(EXIT_TITLE, stdout);
         std::fputs("\n", stdout);
     }
-    std::getc(stdin);
+    // A read that failed is no Enter and no end of input either.
+    errno = 0;
+    if (std::getc(stdin) == EOF && std::ferror(stdin)) failConsoleInput(errno);
 }
 
 void closeConsole() {

@@ -51,7 +51,10 @@ void setConsoleRows(int rows);
 /// The end-of-program wait: title "Press [Enter] to exit", input typed ahead
 /// discarded, then one character read. Returns at once when input has ended.
 /// When standard output is a terminal, "Press [Enter] to exit" is also written
-/// as a line, as many terminals (tmux, IDE panels, ssh) show no title.
+/// as a line, as many terminals (tmux, IDE panels, ssh) show no title. A read
+/// that fails (standard input a folder) ends the program as at a console
+/// question: "Error: console input could not be read (" + the reason + ")" on
+/// standard error, status 1.
 void exitPrompt();
 
 /// Restores the terminal (colours, previous title) and writes the final line

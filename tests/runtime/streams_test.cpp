@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         // fangs-demo < /
         StreamCase{"FangsReadingAFolder", with(fangs(""), [](Launch& l) { l.in = Stream::Folder; }), 1,
                    "Error: console input could not be read (Is a directory)\n", "*"},
+        // runtime_probe < /, where only the exit prompt reads.
+        StreamCase{"ExitPromptReadingAFolder", with(probe("order"), [](Launch& l) { l.in = Stream::Folder; }), 1,
+                   "Error: console input could not be read (Is a directory)\n", "abcd\n\n"},
         // Closed streams behave as /dev/null: input has ended, output goes nowhere.
         StreamCase{"StandardInputClosed", with(probe("readers"), [](Launch& l) { l.in = Stream::Closed; }), 0, "",
                    "\n"},
