@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -100,6 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
                         }),
                    0, "", "*"}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// yes 1260 | fangs-demo | head -c1, SIGPIPE as the shell leaves it: the
+// program ends by the signal, without a word, as Unix programs do (status 141
+// in the shell).
+TEST(ClosedPipe, EndsTheProgramBySigpipeWithoutAMessage) {
+    Launch l = fangs("1260\n");
+    l.endlessInput = true;
+    l.readBeforeClosing = 1;
+    Outcome o = run(l);
+    ASSERT_TRUE(o.finished) << "still running after 60 s; stderr: " << o.err;
+    ASSERT_TRUE(WIFSIGNALED(o.status)) << o.status << "\nstderr: " << o.err;
+    EXPECT_EQ(WTERMSIG(o.status), SIGPIPE);
+    EXPECT_EQ(o.err, "");
+}
 
 // A 300 MB line under a 256 MB address-space limit: the reader cannot hold it.
 // Sanitizers reserve far more address space than any such limit allows.
