@@ -103,6 +103,48 @@ TEST(ConsoleStop, RestoresTheTerminalWhileStoppedAndSetsItUpAgain) {
     EXPECT_EQ(occurrences(shell.output(), CLOSE), 1u) << shell.output();
 }
 
+// The state letter of a process ('T' when stopped), or 0 when it has gone.
+char processState(pid_t pid) {
+    std::string stat;
+    if (FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+        char buffer[512];
+        size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        stat.assign(buffer, n);
+        std::fclose(file);
+    }
+    size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() ? 0 : stat[name + 2];
+}
+
+// kill -TSTP while the terminal's output is stopped with Ctrl+S: the program
+// stops at once all the same, as any program does.
+TEST(ConsoleStop, StopsEvenWhileTheTerminalTakesNoOutput) {
+    std::vector<std::string> env = STYLED;
+    env[0] = "RUNTIME_PROBE=flood";
+    PtySession shell({FOREGROUND_JOB_PATH, RUNTIME_PROBE_PATH}, env);
+    ASSERT_TRUE(shell.waitFor("ready> ")) << shell.output();
+    shell.send("\r");
+    ASSERT_TRUE(shell.waitFor("line 1000\r\n"));
+    pid_t job = 0;
+    if (FILE* children = std::fopen(
+            ("/proc/" + std::to_string(shell.pid()) + "/task/" + std::to_string(shell.pid()) + "/children").c_str(),
+            "r")) {
+        if (std::fscanf(children, "%d", &job) != 1) job = 0;
+        std::fclose(children);
+    }
+    ASSERT_GT(job, 0);
+    shell.send("\x13");  // Ctrl+S
+    shell.readFor(300);
+    kill(job, SIGTSTP);  // a typed Ctrl+Z would start the output again first
+    char state = 0;
+    for (int tries = 0; tries < 40 && state != 'T'; tries++) {
+        usleep(50000);
+        state = processState(job);
+    }
+    EXPECT_EQ(state, 'T') << "the program did not stop";
+    kill(job, SIGKILL);
+}
+
 struct SignalCase {
     const char* name;
     int signal;
