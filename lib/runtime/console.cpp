@@ -1,7 +1,7 @@
 // console.cpp: the terminal as the program's console. Runs on the main thread,
 // except closeConsole and the signal handlers, which any thread may reach; they
-// touch only atomics, buffers filled before the handlers were installed, and
-// write(2).
+// touch only atomics and buffers filled before the handlers were installed, and
+// call only async-signal-safe functions (write, open, poll, sigaction, raise).
 #include "runtime/console.h"
 
 #include "runtime/messagebox.h"
@@ -106,7 +106,7 @@ long long monotonicMs() {
 
 // The terminal opened again, on a descriptor that never waits: output stopped
 // with Ctrl+S, or a terminal nobody reads, must not keep a signal from ending
-// the program. A descriptor of its own, because making standard output's
+// the program. A descriptor of its own, because making standard output
 // non-blocking would make it so for the shell and every program that shares
 // it. -1 when the terminal cannot be opened again.
 int openTerminalWithoutWaiting() {
