@@ -108,6 +108,14 @@ int applicationMain() {
         }
         if (m == "abort") std::abort();
         return recurse(0);
+    } else if (m == "flood" || m == "spin") {
+        // Output that never ends (for a terminal whose output is stopped), or
+        // work that never ends (for a CPU-time limit).
+        std::printf("ready> ");
+        getLine("");
+        volatile long count = 0;
+        while (m == "spin") count = count + 1;
+        for (long i = 0;; i++) std::printf("line %ld\n", i);
     } else if (m == "title") {
         setConsoleTitle("Another title");
         std::cout << (isWindowsNT(false) ? "NT" : "not NT") << std::endl;
