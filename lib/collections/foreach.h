@@ -2,7 +2,7 @@
 /// foreach.h: the loop `foreach (T x in c) body`, which runs body once for
 /// every element of a snapshot copy of c, in c's iteration order.
 /// Works for every collection with an `iterator` type and begin()/end()
-/// (Set, Map over its keys, Lexicon). Depends on nothing but the standard library.
+/// (Set, Map over its keys, Lexicon, Vector, Grid cell by cell). Depends on nothing but the standard library.
 ///
 /// This header makes `in` a macro. Include it in source files, after every
 /// other header, and never from a header: an identifier `in` written after it

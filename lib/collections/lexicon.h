@@ -25,6 +25,12 @@
 ///
 /// Iterators refer to the lexicon they came from: add, addFromFile, clear,
 /// assignment and destruction invalidate them.
+///
+/// `for (const std::string& word : lex)` walks every word in iteration order
+/// (see iterator) with these iterators, so the loop must not change the
+/// lexicon. To add words while walking, walk a copy,
+/// `for (std::string word : Lexicon(lex))`, or use foreach or forEachWord,
+/// which walk a snapshot.
 class Lexicon {
 public:
     /// Walks every word once: the DAWG's depth-first (a word before the words

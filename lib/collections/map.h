@@ -31,6 +31,11 @@ struct MapInspector;
 /// Iterators hold node pointers and a position: any insertion, removal, clear,
 /// assignment or destruction invalidates them. Dereferencing or advancing an
 /// end iterator reports the empty-stack errors of Stack.
+///
+/// `for (K key : m)` walks the keys in ascending order with these iterators,
+/// so the loop may change values (operator[] or put of a key that is there)
+/// but must not add or remove keys. To change the keys while walking, walk a
+/// copy, `for (K key : Map<K, V>(m))`, or use foreach, which walks a snapshot.
 template <typename K, typename V>
 class Map {
 private:

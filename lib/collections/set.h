@@ -9,6 +9,11 @@
 
 /// An ordered set of T under std::less<T>. Its invariants and the rules for
 /// invalidating iterators are those of Map.
+///
+/// `for (T x : s)` walks the elements in ascending order with these
+/// iterators, so the loop must not add or remove elements. To change the set
+/// while walking, walk a copy, `for (T x : Set<T>(s))`, or use foreach, which
+/// walks a snapshot.
 template <typename T>
 class Set {
 public:

@@ -111,6 +111,9 @@ examples() {
   cmake_project "$top/docs/examples" "$dir" -DCMAKE_PREFIX_PATH="$sdk" &&
     (cd "$dir" && expect_output "Hello, ADA." sh -c 'printf "Ada\nten\n36\n1.7\n" | ./dialogue') &&
     (cd "$dir" && expect_output "house is a word." sh -c 'printf "house\nhou\n\n" | ./words') &&
+    (cd "$dir" && expect_output "Hopper was born in 1906." sh -c './loops </dev/null') &&
+    (cd "$dir" && expect_output "Palindromes of six letters or more: deified" sh -c './loops </dev/null') &&
+    (cd "$dir" && expect_output "Argument 2: two words" sh -c './arguments 3 "two words" </dev/null') &&
     for program in shapes fonts picture clicks animation; do
       title=$(tr '[:lower:]' '[:upper:]' <<<"${program:0:1}")${program:1}
       "$xvfb" "$window_run" "$title" "$dir/$program.png" - "$dir/$program" || return 1
