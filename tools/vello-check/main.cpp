@@ -473,9 +473,15 @@ int runEach(const Options& options, const std::vector<CheckFile>& files, char** 
         if (n > 1) name += "-" + std::to_string(n);
         rows[i].name = name;
         folders.push_back(out + "/" + name);
-        char* real = realpath(options.submissions[i].c_str(), nullptr);
-        paths.push_back(real ? real : options.submissions[i]);
-        std::free(real);
+        // Absolute, but a link stays a link: a program's folder is the link's.
+        std::string path = options.submissions[i];
+        if (path[0] != '/') {
+            char* here = getcwd(nullptr, 0);
+            path = std::string(here ? here : ".") + "/" + path;
+            std::free(here);
+        }
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        paths.push_back(path);
     }
 
     std::map<pid_t, size_t> running;
