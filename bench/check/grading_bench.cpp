@@ -21,8 +21,9 @@ std::string scratch() {
 
 // Seconds for one grading run of `count` submissions, or -1 when it failed.
 double grade(const std::string& folder, int count, int jobs) {
-    std::vector<std::string> args = {VELLO_CHECK, "--jobs", std::to_string(jobs), "--as", "TREES_FULL_DEMO",
-                                     "--out", folder + "/results", TREES_CHECK, "--each"};
+    std::vector<std::string> args = {VELLO_CHECK,       "--jobs", std::to_string(jobs), "--as",
+                                     "TREES_FULL_DEMO", "--out",  folder + "/results",  TREES_CHECK,
+                                     "--each"};
     for (int i = 0; i < count; i++) {
         std::string link = folder + "/submission-" + std::to_string(i);
         if (symlink(TREES_FULL_DEMO, link.c_str()) != 0) return -1;

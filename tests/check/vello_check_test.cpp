@@ -240,6 +240,9 @@ void writeShifted(const std::string& from, const std::string& to) {
 // the drawn pixels and a distance can, and let a drawing one pixel off pass.
 TEST_F(VelloCheck, PicturesTellRightFromWrong) {
     writeShifted(TREES_PICTURES "/order1.png", dir + "/order1-shifted.png");
+    // Copies: a failing picture step writes what it saw beside its reference.
+    for (const char* name : {"order0.png", "order1.png", "order2.png"})
+        write(name, readFile(std::string(TREES_PICTURES "/") + name));
     struct Case {
         const char* name;
         const char* steps;  // after the window shows
@@ -247,15 +250,16 @@ TEST_F(VelloCheck, PicturesTellRightFromWrong) {
         const char* message;
     };
     const Case cases[] = {
-        {"blank window", "picture " TREES_PICTURES "/order0.png 0.01\n", false,
-         "149 of 149 drawn pixels differ from " TREES_PICTURES "/order0.png (share 1, allowed 0.01)"},
-        {"blank window, order 1", "picture " TREES_PICTURES "/order1.png 0.01\n", false,
-         "774 of 774 drawn pixels differ"},
+        {"blank window", "picture order0.png 0.01\n", false,
+         "149 of 149 drawn pixels differ from order0.png (share 1, allowed 0.01)"},
+        {"blank window, order 1", "picture order1.png 0.01\n", false, "774 of 774 drawn pixels differ"},
         {"shifted by one pixel", "click 50 50\nclick 60 50\npicture order1-shifted.png within 1\n", true, ""},
         {"shifted, compared exactly", "click 50 50\nclick 60 50\npicture order1-shifted.png 0.01\n", false,
          "drawn pixels differ from order1-shifted.png (share"},
-        {"one order short", "click 50 50\nclick 60 50\npicture " TREES_PICTURES "/order2.png 0.01 within 1\n", false,
-         "drawn pixels differ from " TREES_PICTURES "/order2.png by more than 1 pixel (share"},
+        {"one order short",
+         "click 50 50\nclick 60 50\npicture "
+         "order2.png 0.01 within 1\n",
+         false, "drawn pixels differ from order2.png by more than 1 pixel (share"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
