@@ -78,7 +78,7 @@ std::string parseArguments(Step& step, const std::string& rest) {
         return "";
     }
     if (k == "picture") {
-        const std::string usage = "picture needs a file, then at most a tolerance and \"within N\"";
+        std::string usage = "picture needs a file, then at most a tolerance and \"within N\"";
         if (n < 1) return usage;
         bool shareSeen = false, withinSeen = false;
         for (size_t i = 1; i < n; i++) {
