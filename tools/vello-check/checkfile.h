@@ -24,8 +24,8 @@ struct Step {
     int status = 0;                             // exit
 };
 
-// A part of a check file that starts its own program and passes or fails on
-// its own; a file without check lines is one check with an empty name.
+/// A part of a check file that starts its own program and passes or fails on
+/// its own; a file without check lines is one check with an empty name.
 struct Check {
     std::string name;
     int line = 0;  // of the check line, 0 when there is none

@@ -27,7 +27,7 @@ struct StepResult {
 // Set by the signal handler: every wait ends at once.
 extern volatile sig_atomic_t interrupted;
 
-// An error the program reported on its console ("Error: " and the rest of the line).
+/// An error the program reported on its console ("Error: " and the rest of the line).
 struct ErrorReport {
     std::string text;
     size_t end = 0;  // where its line ends in the console output
