@@ -641,9 +641,10 @@ TEST_F(VelloCheck, EachSubmissionGetsItsOwnServerResultsAndSummaryRow) {
     Outcome o = run({"--timeout", "3", "--jobs", "3", "--out", "results", check, "--each", "ann", "bob", "cy/"});
     EXPECT_EQ(1, o.status) << o.output;
     EXPECT_NE(std::string::npos, o.output.find("3 submissions, 0 passed, 3 failed; results in results")) << o.output;
-    EXPECT_NE(std::string::npos, o.output.find("ann         failed  1/2     " + check + ":12: picture order1.png: "))
+    EXPECT_NE(std::string::npos, o.output.find("ann         failed   1/2     " + check + ":12: picture order1.png: "))
         << o.output;
-    EXPECT_NE(std::string::npos, o.output.find("bob         failed  0/2     " + check + ":3: window Recursive Trees: "))
+    EXPECT_NE(std::string::npos,
+              o.output.find("bob         failed   0/2     " + check + ":3: window Recursive Trees: "))
         << o.output;
     EXPECT_NE(std::string::npos, o.output.find("hint: the second click draws order 1")) << o.output;
 

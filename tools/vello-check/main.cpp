@@ -592,12 +592,13 @@ int runEach(const Options& options, const std::vector<CheckFile>& files, char** 
     size_t width = 10;
     for (const Row& r : rows) width = std::max(width, r.name.size());
     std::cout << std::left << std::setw(int(width)) << "submission"
-              << "  result  checks  failed at\n";
+              << "  result   checks  failed at\n";
     std::string csv = "submission,result,checks passed,checks failed,failed at,why\n";
     for (const Row& r : rows) {
         std::string checks = r.passed + "/" + std::to_string(std::atoi(r.passed.c_str()) + std::atoi(r.failed.c_str()));
-        std::cout << std::left << std::setw(int(width)) << r.name << "  " << std::setw(6) << r.result << "  "
-                  << std::setw(6) << checks << "  " << r.where << (r.why.empty() ? "" : ": " + r.why) << "\n";
+        std::string why = r.where.empty() ? r.why : r.why.empty() ? r.where : r.where + ": " + r.why;
+        std::cout << std::left << std::setw(int(width)) << r.name << "  " << std::setw(7) << r.result << "  "
+                  << std::setw(6) << checks << "  " << why << "\n";
         csv += csvField(r.name) + "," + r.result + "," + r.passed + "," + r.failed + "," + csvField(r.where) + "," +
                csvField(r.why) + "\n";
     }
