@@ -2,13 +2,15 @@
 // exercise (links to trees-full-demo), graded by one vello-check --each with
 // --jobs equal to the cores, against one submission graded alone. The goal:
 // the class takes at most (60 / cores + 1) times one submission's time;
-// the counters give both times, their ratio and that bound.
+// the counters give both times, their ratio and that bound. Also the time
+// 50 arrow keys add to a check (the goal: under 2 s).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,40 @@ void BM_GradeSixtySubmissionsOnAllCores(benchmark::State& state) {
     state.counters["bound"] = 60.0 / cores + 1;
 }
 BENCHMARK(BM_GradeSixtySubmissionsOnAllCores)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// Seconds for one vello-check run of a check file with `content`, or -1.
+double runCheck(const std::string& content) {
+    std::string folder = scratch();
+    std::ofstream(folder + "/keys.check") << content;
+    std::string command =
+        "TREES_FULL_DEMO='" TREES_FULL_DEMO "' '" VELLO_CHECK "' '" + folder + "/keys.check' > /dev/null 2>&1";
+    auto start = std::chrono::steady_clock::now();
+    int status = std::system(command.c_str());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::system(("rm -rf '" + folder + "'").c_str());
+    return status == 0 ? seconds : -1;
+}
+
+// The same check with and without 50 keys: the difference is the keys' time.
+void BM_FiftyArrowKeys(benchmark::State& state) {
+    const std::string start = "run $TREES_FULL_DEMO\nwindow Recursive Trees\nclick 50 50\n";
+    std::string keys = "key";
+    for (int i = 0; i < 50; i++) keys += " Right";
+    for (auto _ : state) {
+        double with = 1e9, without = 1e9;
+        for (int i = 0; i < 3; i++) {
+            double a = runCheck(start + keys + "\nclick 60 50\n"), b = runCheck(start + "click 60 50\n");
+            if (a < 0 || b < 0) {
+                state.SkipWithError("the check did not pass");
+                return;
+            }
+            with = std::min(with, a);
+            without = std::min(without, b);
+        }
+        state.SetIterationTime(std::max(0.0, with - without));
+    }
+}
+BENCHMARK(BM_FiftyArrowKeys)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
