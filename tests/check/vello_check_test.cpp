@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "support/tempfolder.h"
+
 namespace {
 
 struct Outcome {
@@ -88,9 +90,8 @@ std::vector<pid_t> processesWith(const std::string& entry) {
 class VelloCheck : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vello-check-test-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
+        dir = makeTempFolderNamed("vello-check-test");
+        ASSERT_FALSE(dir.empty());
         scratch = dir + "/tmp";
         mkdir(scratch.c_str(), 0700);
     }
