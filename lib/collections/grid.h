@@ -83,6 +83,7 @@ public:
         return *this;
     }
 
+    /// Frees the cells.
     ~Grid() {
         delete[] elements;
     }

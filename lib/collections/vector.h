@@ -55,6 +55,7 @@ public:
         return *this;
     }
 
+    /// Frees the elements.
     ~Vector() {
         delete[] elements;
     }
