@@ -162,8 +162,23 @@ public:
     /// The width of str in pixels in the current font.
     double getStringWidth(std::string str);
 
-    /// Selects a font such as "Arial-12" or "Times-Bold-18"; errors for a bad
-    /// style, size or unknown family leave the current font unchanged.
+    /// Selects the font of later text: "family-style-size" such as "Arial-12" or
+    /// "Times-Bold-18".
+    ///
+    /// - family: "Arial", "Helvetica", "Times New Roman", "Times", "Courier New"
+    ///   or "Courier" (drawn with the Liberation faces, which measure the same
+    ///   on every machine); "Serif", "SansSerif", "Monospaced", "System",
+    ///   "Dialog" and "DialogInput", which stand for one of those; or any other
+    ///   family installed on the machine ("DejaVu Sans").
+    /// - style: "Plain", "Bold", "Italic" or "BoldItalic", in any case;
+    ///   "Arial-14" is plain, and "Arial" alone keeps the current style and size.
+    /// - size: whole pixels, 1 to 2000; a size outside that keeps the current font.
+    ///
+    /// A bad name raises an error, which ends the program ("Error: ..." and the
+    /// "Error!" box) unless the program catches it as an ErrorException:
+    /// "setFont: No font named Nonesuch-12" for a family the machine does not
+    /// have, "Illegal style: Heavy" for "Arial-Heavy-12", "stringToInteger:
+    /// Illegal integer format (x)" for "Arial-Bold-x".
     void setFont(std::string font);
     /// The current font's key, e.g. "Arial-12".
     std::string getFont();
@@ -209,8 +224,19 @@ public:
 
     // --- Colour ------------------------------------------------------------
 
-    /// Sets the colour of later shapes and text (see gcolor.h; "" draws white).
-    /// A bad colour text raises its error and leaves the colour unchanged.
+    /// Sets the colour of later shapes and text.
+    ///
+    /// A colour is one of thirteen names, matched without regard to case, blanks
+    /// and underscores ("dark gray", "DARK_GRAY" and "darkgray" are one name):
+    /// "black", "dark gray", "gray", "light gray", "white", "red", "yellow",
+    /// "green", "cyan", "blue", "magenta", "orange", "pink"; or "#RRGGBB", red,
+    /// green and blue as two hexadecimal digits each ("#FF8800" is an orange).
+    /// A shorter "#" form is the same number with zeros in front: "#fa0" is
+    /// "#000FA0", a dark blue, not the "#FFAA00" that CSS reads. "" draws white.
+    ///
+    /// A bad colour raises an error, which ends the program unless caught:
+    /// "setColor: Undefined color - purple" for an unknown name, "setColor:
+    /// Illegal color - #12G" for a "#" form that is not one hexadecimal number.
     void setColor(std::string color);
     /// "#RRGGBB" of the current colour, or "" after setColor("").
     std::string getColor();
