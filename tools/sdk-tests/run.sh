@@ -152,7 +152,8 @@ installed_examples() {
 learner_command() {
   local dir=$work/learner vello=$sdk/bin/vello
   rm -rf "$dir" && mkdir -p "$dir" &&
-    (cd "$dir" && "$vello" new --console sums && "$vello" new after --console) &&
+    (cd "$dir" && "$vello" new --console sums && "$vello" new after --console && "$top/vello" new --console tree) &&
+    grep -q "project(tree " "$dir/tree/CMakeLists.txt" && grep -q "CONSOLE SOURCES" "$dir/tree/CMakeLists.txt" &&
     grep -q "CONSOLE SOURCES" "$dir/sums/CMakeLists.txt" && grep -q "project(sums " "$dir/sums/CMakeLists.txt" &&
     grep -q "CONSOLE SOURCES" "$dir/after/CMakeLists.txt" && test ! -e "$dir/--console" &&
     ! (cd "$dir" && "$vello" new sums) &&
@@ -169,6 +170,17 @@ learner_command() {
     "$vello" --help | grep -q "vello run FILE.cpp|DIR" &&
     "$sdk/bin/vello-check" --help | grep -q "CHECKFILE" &&
     zcat "$sdk/share/man/man1/vello.1.gz" | grep -q "^.SH SYNOPSIS"
+}
+
+# ./vello install with a relative prefix, from another folder: the prefix is
+# the caller's, and the report names it in full.
+install_relative() {
+  local dir=$work/elsewhere
+  mkdir -p "$dir" &&
+    (cd "$dir" && "$top/vello" install rel-prefix) >"$dir/out" 2>&1 &&
+    cat "$dir/out" &&
+    test -x "$dir/rel-prefix/bin/vello" && test ! -e "$top/rel-prefix" &&
+    grep -qx "vello: installed into $dir/rel-prefix" "$dir/out"
 }
 
 # An install into a prefix whose path has a blank: pkg-config in the form the
@@ -310,6 +322,7 @@ check getting_started_examples examples
 check starter_projects starters
 check installed_examples installed_examples
 check learner_command learner_command
+check install_relative install_relative
 check blank_prefix blank_prefix
 check starter_ci_script starter_ci_script
 check debian_package debian_package
