@@ -96,6 +96,7 @@ public:
         return *this;
     }
 
+    /// Frees the cells.
     ~Grid() {
         delete[] elements;
     }

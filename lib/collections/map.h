@@ -49,6 +49,7 @@ public:
         virtual bool lessThan(const K& a, const K& b) const = 0;
         /// A new comparator equal to this one, owned by the caller.
         virtual Comparator* clone() const = 0;
+        /// Ends a comparator of a derived type.
         virtual ~Comparator() {}
     };
 
@@ -77,6 +78,7 @@ public:
     /// so asking end() at every step of a loop allocates nothing.
     class iterator {
     public:
+        /// An iterator of no map, only to be assigned to.
         iterator() : mp(nullptr), index(0) {}
 
         /// A copy of the key at this position.
@@ -167,6 +169,7 @@ public:
         return *this;
     }
 
+    /// Frees the entries and the comparator.
     ~Map() {
         releaseTree(root);
         delete comparator;

@@ -20,6 +20,7 @@ public:
     /// Walks the elements in ascending order.
     class iterator {
     public:
+        /// An iterator of no set, only to be assigned to.
         iterator() {}
 
         /// A copy of the element at this position.
@@ -50,6 +51,7 @@ public:
         typename Map<T, bool>::iterator position;
     };
 
+    /// An empty set.
     Set() {}
 
     /// Adds value; a present element changes nothing.

@@ -69,6 +69,7 @@ public:
         return *this;
     }
 
+    /// Frees the elements.
     ~Vector() {
         delete[] elements;
     }

@@ -41,6 +41,7 @@ class GPainter {
 public:
     /// Keeps fn for paint.
     explicit GPainter(RepaintFunction fn);
+    /// Ends a painter of a derived type.
     virtual ~GPainter() = default;
 
     /// Calls fn(argument).
@@ -83,115 +84,130 @@ public:
     /// The last flag given to setVisible.
     bool isVisible();
 
-    ///@{
-    /// The image size in pixels.
+    /// The image width in pixels.
     double getWidth();
+    /// The image height in pixels.
     double getHeight();
-    ///@}
 
-    ///@{
-    /// The caption; "Graphics Window" until set.
+    /// Sets the caption of the window.
     void setWindowTitle(std::string title);
+    /// The caption; "Graphics Window" until set.
     std::string getWindowTitle();
-    ///@}
 
     // --- Shapes (current colour, one-pixel pen) -------------------------
 
-    ///@{
-    /// A line without its final pixel.
+    /// Draws the line from (x0, y0) to (x1, y1), without its final pixel.
     void drawLine(double x0, double y0, double x1, double y1);
+    /// Draws the line from p0 to p1, without its final pixel.
     void drawLine(const GPoint& p0, const GPoint& p1);
-    ///@}
 
-    ///@{
-    /// The line from (x0, y0) of length r in direction theta; returns its end
-    /// point (x0 + r cos theta, y0 - r sin theta) before rounding.
+    /// Draws the line from (x0, y0) of length r in direction theta; returns its
+    /// end point (x0 + r cos theta, y0 - r sin theta) before rounding.
     GPoint drawPolarLine(double x0, double y0, double r, double theta);
+    /// Draws the line from p0 of length r in direction theta; returns its end
+    /// point before rounding.
     GPoint drawPolarLine(const GPoint& p0, double r, double theta);
-    ///@}
 
-    ///@{
-    /// A one-pixel frame along the inside of the rectangle; negative sizes extend left/up.
+    /// Draws a one-pixel frame along the inside of the rectangle; negative
+    /// sizes extend left/up.
     void drawRect(double x, double y, double width, double height);
+    /// Draws a one-pixel frame along the inside of bounds.
     void drawRect(const GRectangle& bounds);
-    ///@}
-    ///@{
-    /// The filled rectangle: a width w covers w columns.
+    /// Fills the rectangle: a width w covers w columns.
     void fillRect(double x, double y, double width, double height);
+    /// Fills the rectangle bounds.
     void fillRect(const GRectangle& bounds);
-    ///@}
 
-    ///@{
-    /// The ellipse inscribed in the rectangle, outlined or filled.
+    /// Outlines the ellipse inscribed in the rectangle.
     void drawOval(double x, double y, double width, double height);
+    /// Outlines the ellipse inscribed in bounds.
     void drawOval(const GRectangle& bounds);
+    /// Fills the ellipse inscribed in the rectangle.
     void fillOval(double x, double y, double width, double height);
+    /// Fills the ellipse inscribed in bounds.
     void fillOval(const GRectangle& bounds);
-    ///@}
 
-    ///@{
-    /// The arc of the inscribed ellipse from the ray at `start` degrees
+    /// Draws the arc of the inscribed ellipse from the ray at `start` degrees
     /// counterclockwise to the ray at start + sweep (a negative sweep does not
-    /// reverse the direction); fillArc fills the pie slice.
+    /// reverse the direction).
     void drawArc(double x, double y, double width, double height, double start, double sweep);
+    /// Draws the arc of the ellipse inscribed in bounds, as drawArc above.
     void drawArc(const GRectangle& bounds, double start, double sweep);
+    /// Fills the pie slice of the arc that drawArc with the same arguments draws.
     void fillArc(double x, double y, double width, double height, double start, double sweep);
+    /// Fills the pie slice of the ellipse inscribed in bounds, as fillArc above.
     void fillArc(const GRectangle& bounds, double start, double sweep);
-    ///@}
 
-    ///@{
-    /// The closed polygon through the vertices (filled by the even-odd rule).
-    /// An empty list draws nothing. The offset is accepted and not applied:
-    /// vertices are drawn at their own coordinates.
+    /// Outlines the closed polygon through the vertices; an empty list draws nothing.
     void drawPolygon(const Vector<GPoint>& polygon);
+    /// Outlines the polygon; the offset is accepted and not applied (vertices
+    /// are drawn at their own coordinates).
     void drawPolygon(const Vector<GPoint>& polygon, const GPoint& offset);
+    /// Outlines the polygon; dx and dy are accepted and not applied.
     void drawPolygon(const Vector<GPoint>& polygon, double dx, double dy);
+    /// Fills the closed polygon through the vertices by the even-odd rule; an
+    /// empty list draws nothing.
     void fillPolygon(const Vector<GPoint>& polygon);
+    /// Fills the polygon; the offset is accepted and not applied.
     void fillPolygon(const Vector<GPoint>& polygon, const GPoint& offset);
+    /// Fills the polygon; dx and dy are accepted and not applied.
     void fillPolygon(const Vector<GPoint>& polygon, double dx, double dy);
-    ///@}
 
     // --- Text (current font and colour) ---------------------------------
 
-    ///@{
     /// Draws str with the left end of its baseline at (x, y).
     void drawString(std::string str, double x, double y);
+    /// Draws str with the left end of its baseline at pt.
     void drawString(std::string str, const GPoint& pt);
-    ///@}
     /// The width of str in pixels in the current font.
     double getStringWidth(std::string str);
 
-    /// Selects a font such as "Arial-12" or "Times-Bold-18"; errors for a bad
-    /// style, size or unknown family leave the current font unchanged.
+    /// Selects the font of later text: "family-style-size" such as "Arial-12" or
+    /// "Times-Bold-18".
+    ///
+    /// - family: "Arial", "Helvetica", "Times New Roman", "Times", "Courier New"
+    ///   or "Courier" (drawn with the Liberation faces, which measure the same
+    ///   on every machine); "Serif", "SansSerif", "Monospaced", "System",
+    ///   "Dialog" and "DialogInput", which stand for one of those; or any other
+    ///   family installed on the machine ("DejaVu Sans").
+    /// - style: "Plain", "Bold", "Italic" or "BoldItalic", in any case;
+    ///   "Arial-14" is plain, and "Arial" alone keeps the current style and size.
+    /// - size: whole pixels, 1 to 2000; a size outside that keeps the current font.
+    ///
+    /// A bad name raises an error, which ends the program ("Error: ..." and the
+    /// "Error!" box) unless the program catches it as an ErrorException:
+    /// "setFont: No font named Nonesuch-12" for a family the machine does not
+    /// have, "Illegal style: Heavy" for "Arial-Heavy-12", "stringToInteger:
+    /// Illegal integer format (x)" for "Arial-Bold-x".
     void setFont(std::string font);
     /// The current font's key, e.g. "Arial-12".
     std::string getFont();
-    ///@{
-    /// Metrics of the current font in pixels.
+    /// The current font's height above the baseline, in pixels.
     double getFontAscent();
+    /// The current font's depth below the baseline, in pixels.
     double getFontDescent();
+    /// The distance between two lines of the current font, in pixels.
     double getFontHeight();
-    ///@}
 
-    ///@{
-    /// Pushes the current font and colour; restoreGraphicsState pops them
-    /// ("pop: Attempting to pop an empty stack" when nothing was saved).
+    /// Pushes the current font and colour.
     void saveGraphicsState();
+    /// Pops the font and colour saved last ("pop: Attempting to pop an empty
+    /// stack" when nothing was saved).
     void restoreGraphicsState();
-    ///@}
 
     // --- Pictures --------------------------------------------------------
 
-    ///@{
-    /// Draws a picture file (looked up under its name, then under images/) at
-    /// its natural size with its top-left corner at (x, y), or scaled into a rectangle.
-    /// Raster files only: PNG, JPEG, GIF, BMP, ICO, TIFF or PNM, told by their
-    /// content; any other file (SVG, XPM, ...) is "could not be loaded.".
+    /// Draws a picture file at its natural size with its top-left corner at (x, y).
+    /// The file is looked up under its name, then under images/. Raster files
+    /// only: PNG, JPEG, GIF, BMP, ICO, TIFF or PNM, told by their content; any
+    /// other file (SVG, XPM, ...) is "could not be loaded.".
     void drawImage(std::string name, double x, double y);
+    /// Draws a picture file at its natural size with its top-left corner at pt.
     void drawImage(std::string name, const GPoint& pt);
+    /// Draws a picture file scaled into the rectangle.
     void drawImage(std::string name, double x, double y, double width, double height);
+    /// Draws a picture file scaled into bounds.
     void drawImage(std::string name, const GRectangle& bounds);
-    ///@}
     /// (0, 0, natural width, natural height) of the picture, loading it if needed.
     GRectangle getImageBounds(std::string name);
 
@@ -208,8 +224,19 @@ public:
 
     // --- Colour ------------------------------------------------------------
 
-    /// Sets the colour of later shapes and text (see gcolor.h; "" draws white).
-    /// A bad colour text raises its error and leaves the colour unchanged.
+    /// Sets the colour of later shapes and text.
+    ///
+    /// A colour is one of thirteen names, matched without regard to case, blanks
+    /// and underscores ("dark gray", "DARK_GRAY" and "darkgray" are one name):
+    /// "black", "dark gray", "gray", "light gray", "white", "red", "yellow",
+    /// "green", "cyan", "blue", "magenta", "orange", "pink"; or "#RRGGBB", red,
+    /// green and blue as two hexadecimal digits each ("#FF8800" is an orange).
+    /// A shorter "#" form is the same number with zeros in front: "#fa0" is
+    /// "#000FA0", a dark blue, not the "#FFAA00" that CSS reads. "" draws white.
+    ///
+    /// A bad colour raises an error, which ends the program unless caught:
+    /// "setColor: Undefined color - purple" for an unknown name, "setColor:
+    /// Illegal color - #12G" for a "#" form that is not one hexadecimal number.
     void setColor(std::string color);
     /// "#RRGGBB" of the current colour, or "" after setColor("").
     std::string getColor();

@@ -17,6 +17,7 @@ public:
     explicit ErrorException(std::string message);
     /// A copy with the same message.
     ErrorException(const ErrorException& other);
+    /// Ends the exception; it throws nothing.
     virtual ~ErrorException() throw();
 
     /// A copy of the message given at construction.
