@@ -97,12 +97,6 @@ foreach(program IN LISTS vello_all_programs)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/program.1.in" "${VELLO_MAN_STAGE}/${program}.1" @ONLY)
   list(APPEND vello_man_pages "${VELLO_MAN_STAGE}/${program}.1")
 endforeach()
-if(NOT EXISTS "${PROJECT_SOURCE_DIR}/docs/man/vello-check.1")
-  # Until vello-check's own page is written in docs/man: a short one, so the
-  # package has a page for every program it installs.
-  configure_file("${PROJECT_SOURCE_DIR}/packaging/vello-check.1.in" "${VELLO_MAN_STAGE}/vello-check.1" @ONLY)
-  list(APPEND vello_man_pages "${VELLO_MAN_STAGE}/vello-check.1")
-endif()
 if(TARGET vello-check)
   install(TARGETS vello-check RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
   add_dependencies(vello_sdk vello-check)
