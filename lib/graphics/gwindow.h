@@ -151,6 +151,20 @@ public:
     void fillPolygon(const Vector<GPoint>& polygon, double dx, double dy);
     ///@}
 
+    // --- Circles and line width ------------------------------------------
+
+    ///@{
+    /// The circle of radius r around (cx, cy): exactly drawOval or fillOval of
+    /// (cx - r, cy - r, 2r, 2r), so a radius below 0.25 draws nothing. A negative
+    /// radius is no error: the rectangle is mirrored as drawOval mirrors a
+    /// negative size, which draws the circle of radius |r| (for a fractional
+    /// radius, rounding may shift it by a pixel).
+    void drawCircle(double cx, double cy, double r);
+    void drawCircle(const GPoint& centre, double r);
+    void fillCircle(double cx, double cy, double r);
+    void fillCircle(const GPoint& centre, double r);
+    ///@}
+
     // --- Text (current font and colour) ---------------------------------
 
     ///@{
