@@ -165,6 +165,22 @@ public:
     void fillCircle(const GPoint& centre, double r);
     ///@}
 
+    /// Sets the width in pixels (rounded half up) of lines and outlines:
+    /// drawLine and drawPolarLine, drawRect, the outlines of drawOval, fillOval,
+    /// drawArc, fillArc, drawPolygon and fillPolygon (circles too); text, fills
+    /// and pictures do not change. Width 1, the default, draws exactly the
+    /// one-pixel shapes. A wider line is centred on the one-pixel line: a round
+    /// pen of that diameter is set down on each of its pixels, which gives round
+    /// ends and joins (a horizontal line of width 3 covers the row of the
+    /// one-pixel line and the rows above and below it; an even width puts its
+    /// extra row or column below or to the right). A frame keeps square corners;
+    /// ovals and arcs are stroked with round ends. A width below 1, above 10000
+    /// or not a number raises "setLineWidth: width must be from 1 to 10000
+    /// pixels" and leaves the width unchanged.
+    void setLineWidth(double width);
+    /// The current line width in whole pixels; 1 until set.
+    double getLineWidth();
+
     // --- Text (current font and colour) ---------------------------------
 
     ///@{
