@@ -32,7 +32,6 @@ struct PenRow {
 // -(k - 1)..k). Never an exact tie: the squared distances and (w/2)^2 differ
 // by at least 1/4. Main thread.
 struct LinePen {
-    int width = 1;
     int before = 0;  // offsets reach from -before ...
     int after = 0;   // ... to +after in both axes
     std::vector<PenRow> rows;
@@ -43,9 +42,13 @@ LinePen& linePen() {
     return *pen;
 }
 
+// The current line width: a plain constant-initialised int, so the test on
+// every one-pixel line is a single load.
+int penWidth = 1;
+
 void makeLinePen(int width) {
     LinePen& pen = linePen();
-    pen.width = width;
+    penWidth = width;
     pen.before = (width - 1) / 2;
     pen.after = width - 1 - pen.before;
     pen.rows.clear();
@@ -67,14 +70,17 @@ PixelRect widenedByPen(PixelRect r) {
 }
 
 // Per image row, the columns the pen has covered so far (left > right: none).
-// Kept between calls so a wide line allocates nothing. Main thread.
+// Kept between calls, and only the rows a line touched are emptied again
+// (by fill), so a short wide line costs its own rows only. Main thread.
 struct RowSpans {
     std::vector<int> left, right;
     int first = 0, last = -1;  // rows touched
 
-    void reset(int height) {
-        left.assign(static_cast<std::size_t>(height), INT_MAX);
-        right.assign(static_cast<std::size_t>(height), INT_MIN);
+    void begin(int height) {
+        if (static_cast<int>(left.size()) != height) {
+            left.assign(static_cast<std::size_t>(height), INT_MAX);
+            right.assign(static_cast<std::size_t>(height), INT_MIN);
+        }
         first = height;
         last = -1;
     }
@@ -91,11 +97,13 @@ struct RowSpans {
             last = std::max(last, i);
         }
     }
-    void fill(std::uint32_t* pixels, int stride, int width, std::uint32_t pixel) const {
+    void fill(std::uint32_t* pixels, int stride, int width, std::uint32_t pixel) {
         for (int y = first; y <= last; y++) {
             int l = std::max(left[y], 0), r = std::min(right[y], width - 1);
             std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
             for (int x = l; x <= r; x++) row[x] = pixel;
+            left[y] = INT_MAX;
+            right[y] = INT_MIN;
         }
     }
 };
@@ -108,7 +116,7 @@ RowSpans& rowSpans() {
 // The pen at one pixel, straight into the image.
 void stampPen(std::uint32_t* pixels, int stride, int width, int height, int x, int y, std::uint32_t pixel) {
     RowSpans& spans = rowSpans();
-    spans.reset(height);
+    spans.begin(height);
     spans.addPen(linePen(), x, y, height);
     spans.fill(pixels, stride, width, pixel);
 }
@@ -192,7 +200,7 @@ void appendArc(cairo_t* cr, const Ellipse& e, double a1, double a2, bool full) {
 // A wide outline is stroked with round caps and joins, centred on the path
 // of the one-pixel one.
 void strokeOutline(cairo_t* cr) {
-    int width = linePen().width;
+    int width = penWidth;
     if (width > 1) {
         cairo_set_line_width(cr, width);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -215,7 +223,7 @@ void drawEllipseFrame(double x, double y, double width, double height, DrawNorma
     if (size != EllipseSize::Empty) {
         ShapeContext shape(image);
         if (shape.cr != nullptr) {
-            if (size == EllipseSize::Thin && linePen().width > 1) {
+            if (size == EllipseSize::Thin && penWidth > 1) {
                 drawThinRunWide(image, r);
             } else if (size == EllipseSize::Thin) {
                 fillPixels(image, shape.cr, r.left, r.top, r.right, r.bottom);
@@ -225,8 +233,7 @@ void drawEllipseFrame(double x, double y, double width, double height, DrawNorma
         }
     }
     // A round stroke may reach half a pixel beyond the pen's offsets.
-    image.markChanged(linePen().width > 1 ? widenedByPen(PixelRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1})
-                                          : r);
+    image.markChanged(penWidth > 1 ? widenedByPen(PixelRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}) : r);
 }
 
 // Arcs and pies: the rays from the centre through the two rounded points.
@@ -309,7 +316,7 @@ void drawPolygonShape(const Vector<GPoint>& polygon, bool fill) {
             cairo_fill(shape.cr);
         }
     }
-    int lineWidth = linePen().width;
+    int lineWidth = penWidth;
     if (std::uint32_t* pixels = image.pixelsForWriting()) {
         int w = image.width(), h = image.height(), stride = image.stride();
         std::uint32_t pixel = detail::imageState().pixel;
@@ -533,7 +540,7 @@ void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height,
     // Each row's covered columns form one run: the walk is monotone in y and
     // each step moves the pen by at most one pixel.
     RowSpans& spans = rowSpans();
-    spans.reset(height);
+    spans.begin(height);
     long long k = (2 * first * minor + major - 1) / (2 * major);
     long long err = 2 * minor * (first + 1) - major - 2 * major * k;
     long long a = majorStart + majorStep * first;
@@ -551,11 +558,11 @@ void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height,
 }
 
 void setLineWidth(int, int width) {
-    if (width != linePen().width) makeLinePen(width);
+    if (width != penWidth) makeLinePen(width);
 }
 
 int getLineWidth(int) {
-    return linePen().width;
+    return penWidth;
 }
 
 namespace {
@@ -594,7 +601,7 @@ void drawLine(int, double x0, double y0, double x1, double y1) {
     }
     PixelRect r{std::min(ix0, ix1), std::min(iy0, iy1), std::max(ix0, ix1) + 1, std::max(iy0, iy1) + 1};
     ImageGuard image;
-    if (linePen().width > 1) {
+    if (penWidth > 1) {
         if (std::uint32_t* pixels = image.pixelsForWriting()) {
             rasterizeWideLine(pixels, image.stride(), image.width(), image.height(), ix0, iy0, ix1, iy1,
                               detail::imageState().pixel);
@@ -618,9 +625,8 @@ void drawRect(int, double x, double y, double width, double height) {
     }
     // A wide frame keeps square corners: each side is the band of the pen's
     // offsets around the one-pixel side.
-    const LinePen& pen = linePen();
-    PixelRect outer = pen.width > 1 ? widenedByPen(r) : r;
-    int band = pen.width;
+    PixelRect outer = penWidth > 1 ? widenedByPen(r) : r;
+    int band = penWidth;
     ShapeContext shape(image);
     if (shape.cr != nullptr) {
         fillPixels(image, shape.cr, outer.left, outer.top, outer.right, outer.top + band);
