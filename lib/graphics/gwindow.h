@@ -95,7 +95,7 @@ public:
     std::string getWindowTitle();
     ///@}
 
-    // --- Shapes (current colour, one-pixel pen) -------------------------
+    // --- Shapes (current colour and line width, see setLineWidth) -------
 
     ///@{
     /// A line without its final pixel.
@@ -111,7 +111,8 @@ public:
     ///@}
 
     ///@{
-    /// A one-pixel frame along the inside of the rectangle; negative sizes extend left/up.
+    /// A frame along the inside of the rectangle (one pixel wide at line width 1);
+    /// negative sizes extend left/up.
     void drawRect(double x, double y, double width, double height);
     void drawRect(const GRectangle& bounds);
     ///@}
