@@ -60,8 +60,8 @@ protected:
 
 TEST_F(TurtleTest, StartsAtTheCentreFacingUpWithThePenDown) {
     GTurtle t(*window);
-    EXPECT_EQ(t.getX(), W / 2);
-    EXPECT_EQ(t.getY(), H / 2);
+    EXPECT_EQ(t.getX(), W / 2.0);
+    EXPECT_EQ(t.getY(), H / 2.0);
     EXPECT_EQ(t.getHeading(), 90);
     EXPECT_TRUE(t.isPenDown());
     EXPECT_EQ(t.getColor(), "#000000");
@@ -138,10 +138,10 @@ TEST_F(TurtleTest, TurnsKeepTheHeadingInRange) {
     GTurtle t(*window);
     t.left(90);
     t.forward(10);
-    EXPECT_EQ(t.getX(), W / 2 - 10);
-    EXPECT_EQ(t.getY(), H / 2);
+    EXPECT_EQ(t.getX(), W / 2.0 - 10);
+    EXPECT_EQ(t.getY(), H / 2.0);
     t.back(30);
-    EXPECT_EQ(t.getX(), W / 2 + 20);
+    EXPECT_EQ(t.getX(), W / 2.0 + 20);
 }
 
 TEST_F(TurtleTest, ACircleOfSmallStepsCloses) {
@@ -150,8 +150,8 @@ TEST_F(TurtleTest, ACircleOfSmallStepsCloses) {
         t.forward(1);
         t.left(1);
     }
-    EXPECT_NEAR(t.getX(), W / 2, 1e-9);
-    EXPECT_NEAR(t.getY(), H / 2, 1e-9);
+    EXPECT_NEAR(t.getX(), W / 2.0, 1e-9);
+    EXPECT_NEAR(t.getY(), H / 2.0, 1e-9);
     EXPECT_EQ(t.getHeading(), 90);
 }
 
@@ -178,8 +178,8 @@ TEST_F(TurtleTest, GoToAndHomeDrawAndKeepOrResetTheHeading) {
         EXPECT_EQ(t.getY(), 30.6);
         EXPECT_EQ(t.getHeading(), 30);
         t.home();
-        EXPECT_EQ(t.getX(), W / 2);
-        EXPECT_EQ(t.getY(), H / 2);
+        EXPECT_EQ(t.getX(), W / 2.0);
+        EXPECT_EQ(t.getY(), H / 2.0);
         EXPECT_EQ(t.getHeading(), 90);
     });
     std::vector<int> byHand = imageOf([&] {
