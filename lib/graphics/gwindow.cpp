@@ -152,6 +152,28 @@ void GWindow::fillPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
     pcgraphics::fillPolygon(windowHandle, polygon, dx, dy);
 }
 
+void GWindow::drawCircle(double cx, double cy, double r) {
+    drawOval(cx - r, cy - r, 2 * r, 2 * r);
+}
+void GWindow::drawCircle(const GPoint& centre, double r) {
+    drawCircle(centre.getX(), centre.getY(), r);
+}
+void GWindow::fillCircle(double cx, double cy, double r) {
+    fillOval(cx - r, cy - r, 2 * r, 2 * r);
+}
+void GWindow::fillCircle(const GPoint& centre, double r) {
+    fillCircle(centre.getX(), centre.getY(), r);
+}
+
+void GWindow::setLineWidth(double width) {
+    // Also refuses NaN; a pen wider than any screen is a mistake, not a drawing.
+    if (!(width >= 1 && width <= 10000)) error("setLineWidth: width must be from 1 to 10000 pixels");
+    pcgraphics::setLineWidth(windowHandle, static_cast<int>(std::floor(width + 0.5)));
+}
+double GWindow::getLineWidth() {
+    return pcgraphics::getLineWidth(windowHandle);
+}
+
 void GWindow::saveImage(std::string filename) {
     std::string lower = filename;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

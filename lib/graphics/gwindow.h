@@ -94,7 +94,7 @@ public:
     /// The caption; "Graphics Window" until set.
     std::string getWindowTitle();
 
-    // --- Shapes (current colour, one-pixel pen) -------------------------
+    // --- Shapes (current colour and line width, see setLineWidth) -------
 
     /// Draws the line from (x0, y0) to (x1, y1), without its final pixel.
     void drawLine(double x0, double y0, double x1, double y1);
@@ -108,10 +108,10 @@ public:
     /// point before rounding.
     GPoint drawPolarLine(const GPoint& p0, double r, double theta);
 
-    /// Draws a one-pixel frame along the inside of the rectangle; negative
-    /// sizes extend left/up.
+    /// Draws a frame along the inside of the rectangle (one pixel wide at
+    /// line width 1); negative sizes extend left/up.
     void drawRect(double x, double y, double width, double height);
-    /// Draws a one-pixel frame along the inside of bounds.
+    /// Draws a frame along the inside of bounds, as drawRect above.
     void drawRect(const GRectangle& bounds);
     /// Fills the rectangle: a width w covers w columns.
     void fillRect(double x, double y, double width, double height);
@@ -152,6 +152,39 @@ public:
     void fillPolygon(const Vector<GPoint>& polygon, const GPoint& offset);
     /// Fills the polygon; dx and dy are accepted and not applied.
     void fillPolygon(const Vector<GPoint>& polygon, double dx, double dy);
+
+    // --- Circles and line width ------------------------------------------
+
+    /// Outlines the circle of radius r around (cx, cy): exactly drawOval of
+    /// (cx - r, cy - r, 2r, 2r), so a radius below 0.25 draws nothing. A
+    /// negative radius is no error: the rectangle is mirrored as drawOval
+    /// mirrors a negative size, which draws the circle of radius |r| (for a
+    /// fractional radius, rounding may shift it by a pixel).
+    void drawCircle(double cx, double cy, double r);
+    /// Outlines the circle of radius r around centre, as drawCircle above.
+    void drawCircle(const GPoint& centre, double r);
+    /// Fills the circle of radius r around (cx, cy): exactly fillOval of
+    /// (cx - r, cy - r, 2r, 2r), with drawCircle's rules for small and
+    /// negative radii.
+    void fillCircle(double cx, double cy, double r);
+    /// Fills the circle of radius r around centre, as fillCircle above.
+    void fillCircle(const GPoint& centre, double r);
+
+    /// Sets the width in pixels (rounded half up) of lines and outlines:
+    /// drawLine and drawPolarLine, drawRect, the outlines of drawOval, fillOval,
+    /// drawArc, fillArc, drawPolygon and fillPolygon (circles too); text, fills
+    /// and pictures do not change. Width 1, the default, draws exactly the
+    /// one-pixel shapes. A wider line is centred on the one-pixel line: a round
+    /// pen of that diameter is set down on each of its pixels, which gives round
+    /// ends and joins (a horizontal line of width 3 covers the row of the
+    /// one-pixel line and the rows above and below it; an even width puts its
+    /// extra row or column below or to the right). A frame keeps square corners;
+    /// ovals and arcs are stroked with round ends. A width below 1, above 10000
+    /// or not a number raises "setLineWidth: width must be from 1 to 10000
+    /// pixels" and leaves the width unchanged.
+    void setLineWidth(double width);
+    /// The current line width in whole pixels; 1 until set.
+    double getLineWidth();
 
     // --- Text (current font and colour) ---------------------------------
 

@@ -259,6 +259,7 @@ void resetGraphicsForTesting() {
     w.visible = false;
     w.title = "Graphics Window";
     setColor(0, 0);
+    setLineWidth(0, 1);
     eventqueue::reopenInput();
 }
 

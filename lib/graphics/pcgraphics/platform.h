@@ -66,6 +66,22 @@ int getColor(int handle);
 void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
                    std::uint32_t pixel);
 
+// --- Line width (main thread) ------------------------------------------------
+
+// The width in whole pixels (1 to 10000; GWindow checks the range) of the
+// pen of lines and outlines: drawLine, drawRect, the outlines of ovals, arcs
+// and pies, and polygon outlines. 1 at start and after
+// resetGraphicsForTesting; 1 takes each shape's one-pixel path.
+void setLineWidth(int handle, int width);
+int getLineWidth(int handle);
+
+// The line of rasterizeLine drawn with the round pen of the current line
+// width: the pen is set down on every pixel rasterizeLine would colour for
+// the same points, clipped to width x height. Width 1 gives exactly
+// rasterizeLine's pixels (drawLine keeps rasterizeLine for it, as it is faster).
+void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                       std::uint32_t pixel);
+
 // --- Window state ----------------------------------------------------------
 
 void setVisible(int handle, bool flag);
