@@ -370,4 +370,10 @@ void reopenInput() {
     q.timersToo = false;
 }
 
+bool windowEventsWanted() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    return (q.wantedClasses & (1u << WINDOW_EVENT)) != 0;
+}
+
 }  // namespace eventqueue

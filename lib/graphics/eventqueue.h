@@ -38,6 +38,12 @@ void setTimersRunning(bool running);
 // Input may come again (a new window, or none made yet: the state at start).
 void reopenInput();
 
+// Whether the program has ever asked for window events: a wait or a poll of
+// that class, or of every class (waitForEvent, getNextEvent). Until then a
+// close request ends the program, as File > Exit does; from then on it comes
+// as WINDOW_CLOSING and the program decides. Any thread.
+bool windowEventsWanted();
+
 }  // namespace eventqueue
 
 #endif

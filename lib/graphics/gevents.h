@@ -24,9 +24,13 @@
 ///   Timers  GWindow::startTimer(ms) makes a repeating timer; each tick queues
 ///           a GTimerEvent whose getTimerId() says which timer ticked. A tick
 ///           not yet taken is not queued twice. stopTimer ends it.
-///   Window  WINDOW_CLOSING when the window manager asks the window to close
-///           (its close button, Alt+F4). The window stays open; the program
-///           decides what to do (for instance return from applicationMain).
+///   Window  The window's close button (or Alt+F4) ends a program that has
+///           never asked for window events, as File > Exit does (status 0, no
+///           exit prompt). Once the program has asked for them (a wait or a
+///           poll of window events, or of every class: waitForEvent,
+///           getNextEvent), the close request comes as WINDOW_CLOSING instead:
+///           the window stays open and the program decides what to do (for
+///           instance return from applicationMain).
 ///
 /// \code
 ///       GWindow window;

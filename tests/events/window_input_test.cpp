@@ -1,7 +1,7 @@
 // Keys, timers and the close request through the real GTK window under
 // Xvfb: keys typed with xdotool, ticks of real timers, and a WM_DELETE_WINDOW
-// message sent as a window manager sends it. Drives GWindow from the test's
-// main thread.
+// message sent as a window manager sends it (requestClose). Drives GWindow
+// from the test's main thread.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,9 +20,6 @@
 #include "runtime/error.h"
 #include "support/errorof.h"
 #include "support/guiprocess.h"
-
-// Last: Xlib's macros (None, Status) would clash with the names above.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -204,23 +201,13 @@ TEST_F(WindowInput, TimerErrors) {
     EXPECT_EQ(errorOf([&] { window->startTimer(10); }), "startTimer: the window is closed");
 }
 
-// What a window manager sends for its close button or Alt+F4.
-void sendDeleteWindow(const std::string& windowId) {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent message = {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = std::stoul(windowId);
-    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
-    XCloseDisplay(display);
-}
-
+// A program that has asked for window events gets the close request as
+// WINDOW_CLOSING and the window stays; it decides what to do. (One that has
+// not is ended, as by File > Exit: see tests/runtime/programs_gui_test.cpp.)
 TEST_F(WindowInput, ACloseRequestQueuesWindowClosingAndTheWindowStays) {
-    sendDeleteWindow(id);
+    GWindowEvent none;
+    EXPECT_FALSE(getNextWindowEvent(none));
+    ASSERT_TRUE(requestClose(id));
     std::vector<GEvent> closing = takeEvents(WINDOW_EVENT, 1);
     ASSERT_EQ(closing.size(), 1u);
     GWindowEvent e(closing[0]);
@@ -235,7 +222,7 @@ TEST_F(WindowInput, ACloseRequestQueuesWindowClosingAndTheWindowStays) {
     Picture area = drawingArea(id, 300, 200);
     EXPECT_EQ(area.at(150, 100), 0x0000FF);
     // A program that waits for its window event gets the next request too.
-    sendDeleteWindow(id);
+    ASSERT_TRUE(requestClose(id));
     GWindowEvent next;
     waitForWindowEvent(next);
     EXPECT_EQ(next.getEventType(), WINDOW_CLOSING);

@@ -117,8 +117,8 @@ TEST_F(RealWindow, DrawingAreaIsExactlyTheImageSizeBelowTheMenuBar) {
 }
 
 // What the window tells a window manager: a 32 x 32 icon, a fixed size,
-// and no close function (all functions but close).
-TEST_F(RealWindow, IconFixedSizeAndNoCloseForTheWindowManager) {
+// and a close button that sends WM_DELETE_WINDOW (no function is withheld).
+TEST_F(RealWindow, IconFixedSizeAndACloseButtonForTheWindowManager) {
     open(200, 100);
     std::string icon = commandOutput("xprop -id " + id + " -notype 32c _NET_WM_ICON");
     EXPECT_EQ(icon.rfind("_NET_WM_ICON = 32, 32, ", 0), 0u) << icon.substr(0, 80);
@@ -127,7 +127,9 @@ TEST_F(RealWindow, IconFixedSizeAndNoCloseForTheWindowManager) {
     EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
     EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
     std::string motif = commandOutput("xprop -id " + id + " -notype _MOTIF_WM_HINTS");
-    EXPECT_NE(motif.find("= 0x1, 0x21,"), std::string::npos) << motif;
+    EXPECT_NE(motif.find("no such atom"), std::string::npos) << motif;
+    std::string protocols = commandOutput("xprop -id " + id + " WM_PROTOCOLS");
+    EXPECT_NE(protocols.find("WM_DELETE_WINDOW"), std::string::npos) << protocols;
 }
 
 TEST_F(RealWindow, NarrowWindowKeepsItsWidth) {

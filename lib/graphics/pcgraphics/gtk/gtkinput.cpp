@@ -1,6 +1,7 @@
 // gtkinput.cpp: GDK key events through KeyTracker into the event queue, the
 // drawing area's pointer events through the click rule (mouse.h), and the
-// refused delete-event as WINDOW_CLOSING. Graphics thread.
+// close request (delete-event): File > Exit, or WINDOW_CLOSING for a program
+// that reads window events. Graphics thread.
 #include "graphics/pcgraphics/gtk/gtkinput.h"
 
 #include <gtk/gtk.h>
@@ -8,8 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/eventqueue.h"
 #include "graphics/gevents.h"
 #include "graphics/pcgraphics/gtk/gtkkeys.h"
+#include "graphics/pcgraphics/gtk/menus.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/platform.h"
 
@@ -47,8 +50,11 @@ gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer) {
     return FALSE;
 }
 
-// The window stays (it has no close of its own); the program is told.
+// The close button (or Alt+F4). A program that never looks at window events
+// would never notice, so it ends as with File > Exit; one that does is told,
+// the window stays, and the program decides.
 gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
+    if (!eventqueue::windowEventsWanted()) menuExit();
     enqueueEvent(GWindowEvent(WINDOW_CLOSING, currentWindow()));
     return TRUE;
 }
