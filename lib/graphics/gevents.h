@@ -296,9 +296,11 @@ bool getNextKeyEvent(GKeyEvent& e);
 
 /// Repaints the current window, then blocks (no time limit) until an event is
 /// queued and takes it. When the queue is empty and no event can come any
-/// more (the display was lost, the window is gone, there is no display),
-/// raises "waitForEvent: No event can come, because " and the reason, such
-/// as "the display was lost".
+/// more (the display was lost, the window is gone, there is no display), or
+/// none can come now because the window is hidden (setVisible(false), or made
+/// hidden) and no timer runs, raises "waitForEvent: No event can come,
+/// because " and the reason, such as "the display was lost" or "the graphics
+/// window is hidden". A window shown again can be waited on again.
 void waitForEvent(GEvent& e);
 
 ///@{

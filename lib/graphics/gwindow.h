@@ -79,6 +79,9 @@ public:
     void repaint();
 
     /// Shows or hides the window; drawing goes on into the image while hidden.
+    /// No click or key reaches a hidden window: while it is hidden and no
+    /// timer runs, a wait that finds no event queued raises "<wait>: No event
+    /// can come, because the graphics window is hidden" (see gevents.h).
     void setVisible(bool flag);
     /// The last flag given to setVisible.
     bool isVisible();

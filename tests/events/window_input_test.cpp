@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -226,6 +229,107 @@ TEST_F(WindowInput, ACloseRequestQueuesWindowClosingAndTheWindowStays) {
     GWindowEvent next;
     waitForWindowEvent(next);
     EXPECT_EQ(next.getEventType(), WINDOW_CLOSING);
+}
+
+// A window made hidden, as `GWindow gw(400, 300, false); waitForClick();`.
+class HiddenWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int token;
+        applicationStarted = true;
+        programInstance = &token;
+        pcgraphics::useHeadlessBackend(false);
+        eventqueue::resetForTesting();
+        window.reset(new GWindow(400, 300, false));
+    }
+
+    void TearDown() override {
+        window.reset();
+        pcgraphics::resetGraphicsForTesting();
+        eventqueue::resetForTesting();
+    }
+
+    // The error `wait` raises. Should it sleep instead, a click, a key and a
+    // window event come after 3 s, so the test fails instead of hanging.
+    static std::string errorOfWait(const std::function<void()>& wait) {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread rescue([&] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (finished.wait_for(guard, std::chrono::seconds(3), [&] { return done; })) return;
+            enqueueEvent(GMouseEvent(MOUSE_CLICKED, nullptr, 1, 1));
+            enqueueEvent(GKeyEvent(KEY_PRESSED, nullptr, 'r'));
+            enqueueEvent(GWindowEvent(WINDOW_CLOSING, nullptr));
+        });
+        std::string message = errorOf(wait);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        finished.notify_all();
+        rescue.join();
+        return message;
+    }
+
+    std::unique_ptr<GWindow> window;
+};
+
+struct HiddenWait {
+    const char* name;
+    std::function<void()> call;
+};
+
+// clang-format off
+const HiddenWait HIDDEN_WAITS[] = {
+    {"waitForClick", [] { waitForClick(); }},
+    {"waitForEvent", [] { GEvent e; waitForEvent(e); }},
+    {"waitForMouseEvent", [] { GMouseEvent e; waitForMouseEvent(e); }},
+    {"waitForKeyEvent", [] { GKeyEvent e; waitForKeyEvent(e); }},
+    {"waitForWindowEvent", [] { GWindowEvent e; waitForWindowEvent(e); }},
+};
+// clang-format on
+
+TEST_F(HiddenWindow, EveryWaitSaysNoEventCanCome) {
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(findWindow("Graphics Window", 1), "");
+    for (const HiddenWait& wait : HIDDEN_WAITS) {
+        EXPECT_EQ(errorOfWait(wait.call),
+                  std::string(wait.name) + ": No event can come, because the graphics window is hidden");
+    }
+}
+
+// What was queued before is taken first; a running timer can still bring an
+// event, so a wait for any event gets its tick.
+TEST_F(HiddenWindow, QueuedEventsAndTimerTicksStillCome) {
+    enqueueEvent(GMouseEvent(MOUSE_CLICKED, window.get(), 5, 6));
+    GMouseEvent click;
+    waitForClick(click);
+    EXPECT_EQ(click.toString(), "GMouseEvent:MOUSE_CLICKED(5, 6)");
+
+    int timer = window->startTimer(20);
+    GEvent tick;
+    EXPECT_EQ(errorOfWait([&] { waitForEvent(tick); }), "(no error)");
+    EXPECT_EQ(tick.getEventClass(), TIMER_EVENT);
+    window->stopTimer(timer);
+    EXPECT_EQ(errorOfWait([] { waitForClick(); }),
+              "waitForClick: No event can come, because the graphics window is hidden");
+}
+
+// Shown, the window takes real clicks again; hidden again, the wait raises.
+TEST_F(HiddenWindow, ShownAgainItTakesClicks) {
+    window->setVisible(true);
+    std::string id = findWindow("Graphics Window");
+    ASSERT_NE(id, "");
+    run("xdotool mousemove 0 0");
+    clickInImage(id, 120, 80, 300);
+    GMouseEvent click;
+    EXPECT_EQ(errorOfWait([&] { waitForClick(click); }), "(no error)");
+    EXPECT_EQ(click.toString(), "GMouseEvent:MOUSE_CLICKED(120, 80)");
+
+    window->setVisible(false);
+    EXPECT_EQ(errorOfWait([] { waitForClick(); }),
+              "waitForClick: No event can come, because the graphics window is hidden");
 }
 
 }  // namespace

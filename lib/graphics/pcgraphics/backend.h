@@ -27,6 +27,8 @@ const char* const NO_DISPLAY = "the graphics window has no display";
 const char* const WINDOW_NOT_OPENED = "the graphics window could not be opened";
 const char* const WINDOW_CLOSED = "the graphics window was closed";
 const char* const DISPLAY_LOST = "the display was lost";
+// For eventqueue::hideInput, while the program keeps its window hidden.
+const char* const WINDOW_HIDDEN = "the graphics window is hidden";
 
 // How the start of a backend's window went.
 enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay };

@@ -169,6 +169,12 @@ void setVisible(int, bool flag) {
     WindowState& w = windowState();
     if (const Backend* open = w.openBackend.load()) open->setVisible(flag);
     w.visible = flag;
+    // No click or key reaches a hidden window: a wait then needs a timer.
+    if (flag) {
+        eventqueue::showInput();
+    } else {
+        eventqueue::hideInput(WINDOW_HIDDEN);
+    }
 }
 
 bool isVisible(int) {
