@@ -181,6 +181,19 @@ void GWindow::stopTimer(int timerId) {
     pcgraphics::stopTimer(timerId);
 }
 
+bool GWindow::isKeyDown(int key) {
+    return pcgraphics::isKeyDown(key);
+}
+double GWindow::getMouseX() {
+    return pcgraphics::mouseX();
+}
+double GWindow::getMouseY() {
+    return pcgraphics::mouseY();
+}
+bool GWindow::isMouseButtonDown() {
+    return pcgraphics::isMouseButtonDown();
+}
+
 void GWindow::setRepaintFunction(RepaintFunction fn) {
     // Freed here when the platform refuses it, as it always does.
     std::unique_ptr<GPainter> painter((fn != nullptr) ? new GPainter(fn) : nullptr);

@@ -233,6 +233,31 @@ public:
     /// every timer.
     void stopTimer(int timerId);
 
+    // --- Key and mouse state ---------------------------------------------------
+    // For games that poll in a loop (draw, pause(16), ask again) instead of
+    // waiting for events. The state is what the window saw, whether or not
+    // its events were taken from the queue; any thread may ask.
+
+    /// Whether the key is held down now: true from its press to its release.
+    /// `key` is a code as GKeyEvent::getKey gives it: the character its press
+    /// typed ('a'; 'A' for Shift+A, which stays 'A' until that key is let go)
+    /// or a *_KEY constant of gevents.h (LEFT_ARROW_KEY, ESCAPE_KEY, ...).
+    /// When the window loses the keyboard focus every key counts as let go,
+    /// as the KEY_RELEASED events then say. Any other number, or a closed
+    /// window, gives false.
+    bool isKeyDown(int key);
+    ///@{
+    /// The last position of the pointer over the drawing area, in its pixels
+    /// (the menu bar and the world outside do not count; a drag that leaves
+    /// the window keeps the last position inside). -1 before the pointer has
+    /// been over the drawing area of this window.
+    double getMouseX();
+    double getMouseY();
+    ///@}
+    /// Whether a mouse button (left, middle or right) is held down now, pressed
+    /// over the drawing area; false after close.
+    bool isMouseButtonDown();
+
     // --- Repaint function ---------------------------------------------------
 
     /// Always raises "Not yet implemented".

@@ -4,6 +4,7 @@
 // from the test's main thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -204,6 +205,85 @@ TEST_F(WindowInput, TimerErrors) {
     EXPECT_EQ(errorOf([&] { window->startTimer(10); }), "startTimer: the window is closed");
 }
 
+// Whether `condition` holds within `timeoutMs`, asked every 5 ms.
+bool becomes(const std::function<bool()>& condition, int timeoutMs = 3000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The state follows the real keys while nobody takes their events.
+TEST_F(WindowInput, KeysAreDownFromPressToRelease) {
+    EXPECT_FALSE(window->isKeyDown('a'));
+    run("xdotool keydown a");
+    EXPECT_TRUE(becomes([&] { return window->isKeyDown('a'); }));
+    EXPECT_FALSE(window->isKeyDown('A'));
+    run("xdotool keydown Left");
+    EXPECT_TRUE(becomes([&] { return window->isKeyDown(LEFT_ARROW_KEY); }));
+    EXPECT_TRUE(window->isKeyDown('a'));
+    run("xdotool keyup a");
+    EXPECT_TRUE(becomes([&] { return !window->isKeyDown('a'); }));
+    EXPECT_TRUE(window->isKeyDown(LEFT_ARROW_KEY));
+    run("xdotool keyup Left");
+    EXPECT_TRUE(becomes([&] { return !window->isKeyDown(LEFT_ARROW_KEY); }));
+    // Shift+b held gives 'B' until the key goes up, Shift or not.
+    run("xdotool keydown shift+b keyup shift");
+    EXPECT_TRUE(becomes([&] { return window->isKeyDown('B'); }));
+    EXPECT_FALSE(window->isKeyDown('b'));
+    run("xdotool keyup b");
+    EXPECT_TRUE(becomes([&] { return !window->isKeyDown('B'); }));
+    EXPECT_FALSE(window->isKeyDown(0));
+    EXPECT_FALSE(window->isKeyDown(-1));
+    EXPECT_GT(eventqueue::queuedEventCount(), 0);  // none was taken
+}
+
+// The focus goes to another window while a key is held: no release will
+// come, so the key counts as up, as its KEY_RELEASED says.
+TEST_F(WindowInput, AFocusLossReleasesHeldKeys) {
+    run("xdotool keydown x");
+    ASSERT_TRUE(becomes([&] { return window->isKeyDown('x'); }));
+    std::string root = firstWord(commandOutput("xdotool search --maxdepth 0 --name '' 2>/dev/null"));
+    ASSERT_NE(root, "");
+    // The pointer leaves too: with the focus on the root, keys go to the
+    // window under the pointer.
+    run("xdotool mousemove 1000 900 windowfocus " + root);
+    EXPECT_TRUE(becomes([&] { return !window->isKeyDown('x'); }));
+    run("xdotool keyup x");
+    // The press (and any auto-repeat), then the one release the focus loss made.
+    std::vector<std::string> keys = texts(takeEvents(KEY_EVENT, 100, 500));
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys.front(), "GKeyEvent:KEY_PRESSED('x')");
+    EXPECT_EQ(keys.back(), "GKeyEvent:KEY_RELEASED('x')");
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "GKeyEvent:KEY_RELEASED('x')"), 1);
+}
+
+// The pointer as xdotool moves it: its place over the drawing area, kept
+// while it is over the menu bar, and the buttons held.
+TEST_F(WindowInput, MousePositionAndButtons) {
+    int menuHeight = screenshot(id).height - 200;
+    ASSERT_GT(menuHeight, 0);
+    run("xdotool mousemove --sync --window " + id + " 40 " + std::to_string(menuHeight + 30));
+    EXPECT_TRUE(becomes([&] { return window->getMouseX() == 40 && window->getMouseY() == 30; }))
+        << window->getMouseX() << ", " << window->getMouseY();
+    run("xdotool mousemove --sync --window " + id + " 250 " + std::to_string(menuHeight + 190));
+    EXPECT_TRUE(becomes([&] { return window->getMouseX() == 250 && window->getMouseY() == 190; }));
+    EXPECT_FALSE(window->isMouseButtonDown());
+    run("xdotool mousedown 1");
+    EXPECT_TRUE(becomes([&] { return window->isMouseButtonDown(); }));
+    run("xdotool mouseup 1 mousedown 3");
+    EXPECT_TRUE(becomes([&] { return window->isMouseButtonDown(); }));
+    run("xdotool mouseup 3");
+    EXPECT_TRUE(becomes([&] { return !window->isMouseButtonDown(); }));
+    // Over the menu bar: not the drawing area, so the last place stays.
+    run("xdotool mousemove --sync --window " + id + " 200 " + std::to_string(menuHeight / 2));
+    sleepMs(200);
+    EXPECT_EQ(window->getMouseX(), 250);
+    EXPECT_EQ(window->getMouseY(), 190);
+}
+
 // A program that has asked for window events gets the close request as
 // WINDOW_CLOSING and the window stays; it decides what to do. (One that has
 // not is ended, as by File > Exit: see tests/runtime/programs_gui_test.cpp.)
@@ -292,6 +372,9 @@ const HiddenWait HIDDEN_WAITS[] = {
 
 TEST_F(HiddenWindow, EveryWaitSaysNoEventCanCome) {
     EXPECT_FALSE(window->isVisible());
+    // No pointer has been over it.
+    EXPECT_EQ(window->getMouseX(), -1);
+    EXPECT_EQ(window->getMouseY(), -1);
     EXPECT_EQ(findWindow("Graphics Window", 1), "");
     for (const HiddenWait& wait : HIDDEN_WAITS) {
         EXPECT_EQ(errorOfWait(wait.call),

@@ -14,6 +14,7 @@
 #include "graphics/eventqueue.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/image.h"
+#include "graphics/pcgraphics/inputstate.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
@@ -109,6 +110,7 @@ int InitGraphics(double width, double height) {
     setColor(0, 0);
     w.title = "Graphics Window";
     resetMouseState();
+    resetInputState(imageWidth, imageHeight);
     if (!createImage(imageWidth, imageHeight)) error("Internal error: Can't create offscreen bitmap");
     w.windowMade = true;
     w.madeOn = std::this_thread::get_id();
@@ -157,6 +159,7 @@ void shutdownGraphics() {
     const Backend* open = windowState().openBackend.exchange(nullptr);
     if (open == nullptr) return;
     open->stop();
+    releaseHeldInput();
     destroyImage();
     // Not for File > Exit, on the graphics thread: the process ends right
     // after, and a main thread woken in a wait must not report an error first.

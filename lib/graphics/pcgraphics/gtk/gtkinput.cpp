@@ -13,6 +13,7 @@
 #include "graphics/gevents.h"
 #include "graphics/pcgraphics/gtk/gtkkeys.h"
 #include "graphics/pcgraphics/gtk/menus.h"
+#include "graphics/pcgraphics/inputstate.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/platform.h"
 
@@ -25,10 +26,13 @@ KeyTracker& keys() {
     return *tracker;
 }
 
-// Returns whether anything was queued, which is whether GTK should stop.
+// Publishes the keys now held (for isKeyDown) and queues the events;
+// returns whether there were any, which is whether GTK should stop.
 gboolean enqueueAll(const std::vector<GKeyEvent>& events) {
+    if (events.empty()) return FALSE;
+    setKeysDown(keys().heldCodes());
     for (const GKeyEvent& e : events) enqueueEvent(e);
-    return events.empty() ? FALSE : TRUE;
+    return TRUE;
 }
 
 gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
