@@ -3,6 +3,7 @@
 #include "graphics/gwindow.h"
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -167,6 +168,28 @@ void GWindow::setColor(std::string color) {
 }
 std::string GWindow::getColor() {
     return rgbToColorName(pcgraphics::getColor(windowHandle));
+}
+
+namespace {
+
+// The shortest text that reads back as v: 400, 12.5, -0.75, 1e+20, nan.
+std::string shortestText(double v) {
+    char text[32];
+    std::to_chars_result end = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, end.ptr);
+}
+
+}  // namespace
+
+int GWindow::getPixel(double x, double y) {
+    if (windowHandle == 0) error("getPixel: the window is closed");
+    int rgb = pcgraphics::pixelAt(windowHandle, x, y);
+    if (rgb < 0) error("getPixel: (" + shortestText(x) + ", " + shortestText(y) + ") is outside the window");
+    return rgb;
+}
+
+void GWindow::setPixel(double x, double y) {
+    pcgraphics::setPixel(windowHandle, x, y);
 }
 
 int GWindow::startTimer(double milliseconds) {

@@ -217,6 +217,21 @@ public:
     /// "#RRGGBB" of the current colour, or "" after setColor("").
     std::string getColor();
 
+    /// The colour of one pixel of the image (what the window shows once
+    /// repainted) as a number 0xRRGGBB, the form colorNameToRGB gives:
+    /// getPixel(x, y) == colorNameToRGB("Red") for a red pixel. x and y are
+    /// rounded half up like every coordinate; the image is getWidth() x
+    /// getHeight() pixels from (0, 0). Outside it (or for NaN or an infinity)
+    /// raises "getPixel: (x, y) is outside the window" with x and y written as
+    /// given, in the shortest form that reads back as the same double
+    /// ("getPixel: (400, 12.5) is outside the window", "(-0.75, 3)", "(nan,
+    /// 0)"); after close, "getPixel: the window is closed".
+    int getPixel(double x, double y);
+    /// Sets one pixel (x, y), rounded half up, to the current colour; it
+    /// reaches the screen as drawing does. Outside the image (or for NaN or
+    /// an infinity) nothing happens, as drawing clips; after close, nothing.
+    void setPixel(double x, double y);
+
     // --- Timers ----------------------------------------------------------------
 
     /// Starts a repeating timer and returns its id (1, 2, ...). Every period

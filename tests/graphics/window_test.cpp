@@ -173,6 +173,23 @@ TEST_F(RealWindow, RepaintReturnsWhenTheScreenShowsTheDrawing) {
     EXPECT_EQ(shot.at(10, menuHeight + 50), 0x0000FF);
 }
 
+// A single pixel is marked changed like any drawing: the tick shows it
+// without a repaint, and getPixel reads what the screen then shows.
+TEST_F(RealWindow, SetPixelReachesTheScreen) {
+    open(300, 200);
+    ServerPixels server;
+    window->setColor("#FF00FF");
+    window->setPixel(120, 70);
+    int shown = -1;
+    for (int tries = 0; tries < 100 && shown != 0xFF00FF; tries++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = server.at(id, 120, menuHeight + 70);
+    }
+    EXPECT_EQ(shown, 0xFF00FF);
+    EXPECT_EQ(server.at(id, 121, menuHeight + 70), 0xFFFFFF);
+    EXPECT_EQ(window->getPixel(120, 70), shown);
+}
+
 TEST_F(RealWindow, ScreenPixelsEqualTheImage) {
     open(240, 160);
     window->setColor("#8b7765");

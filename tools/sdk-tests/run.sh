@@ -111,7 +111,7 @@ examples() {
   cmake_project "$top/docs/examples" "$dir" -DCMAKE_PREFIX_PATH="$sdk" &&
     (cd "$dir" && expect_output "Hello, ADA." sh -c 'printf "Ada\nten\n36\n1.7\n" | ./dialogue') &&
     (cd "$dir" && expect_output "house is a word." sh -c 'printf "house\nhou\n\n" | ./words') &&
-    for program in shapes fonts picture clicks animation polling; do
+    for program in shapes fonts picture clicks animation polling pixels; do
       title=$(tr '[:lower:]' '[:upper:]' <<<"${program:0:1}")${program:1}
       "$xvfb" "$window_run" "$title" "$dir/$program.png" - "$dir/$program" || return 1
     done

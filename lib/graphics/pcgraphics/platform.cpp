@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -254,6 +255,38 @@ void stopAllTimers() {
     while (!w.timers.empty()) stopTimer(w.timers.begin()->first);
 }
 
+// --- Single pixels --------------------------------------------------------------
+
+namespace {
+
+// The pixel's index in the image's memory, or -1 when (x, y) is no pixel of it.
+long pixelIndex(const ImageGuard& image, double x, double y) {
+    if (!image.ready() || !std::isfinite(x) || !std::isfinite(y)) return -1;
+    int ix = roundPixel(x);
+    int iy = roundPixel(y);
+    if (ix < 0 || iy < 0 || ix >= image.width() || iy >= image.height()) return -1;
+    return static_cast<long>(iy) * image.stride() + ix;
+}
+
+}  // namespace
+
+int pixelAt(int, double x, double y) {
+    ImageGuard image;
+    long index = pixelIndex(image, x, y);
+    if (index < 0) return -1;
+    return static_cast<int>(image.pixels()[index] & 0xFFFFFFu);
+}
+
+void setPixel(int, double x, double y) {
+    ImageGuard image;
+    long index = pixelIndex(image, x, y);
+    if (index < 0) return;
+    image.pixelsForWriting()[index] = detail::imageState().pixel;
+    int ix = roundPixel(x);
+    int iy = roundPixel(y);
+    image.markChanged(PixelRect{ix, iy, ix + 1, iy + 1});
+}
+
 // --- testing.h ------------------------------------------------------------------
 
 void useHeadlessBackend(bool flag) {
@@ -280,9 +313,7 @@ bool graphicsThreadRunning() {
 }
 
 int getPixel(int x, int y) {
-    ImageGuard image;
-    if (!image.ready() || x < 0 || y < 0 || x >= image.width() || y >= image.height()) return -1;
-    return static_cast<int>(image.pixels()[static_cast<std::size_t>(y) * image.stride() + x] & 0xFFFFFFu);
+    return pixelAt(0, x, y);
 }
 
 PixelRect changedArea() {

@@ -96,6 +96,16 @@ void stopTimer(int timerId);
 // Stops every timer (the window closes).
 void stopAllTimers();
 
+// --- Single pixels (GWindow::getPixel, setPixel) --------------------------
+
+// The colour of the image's pixel (x, y), rounded half up, as 0xRRGGBB; -1
+// when that lies outside the image, a coordinate is not finite, or there is
+// no image.
+int pixelAt(int handle, double x, double y);
+// Sets the pixel (x, y), rounded half up, to the current colour and marks it
+// changed; nothing where pixelAt would give -1.
+void setPixel(int handle, double x, double y);
+
 // --- Key and mouse state (any thread; inputstate.h writes it) ---------------
 
 // Whether the key with this code (GKeyEvent::getKey's codes) is held down, as
