@@ -8,8 +8,9 @@
 // through the shared functions of mouse.h and gevents.h (handleMouseMessage,
 // enqueueEvent), never from a backend straight into user code. Keyboard and
 // timer events take the same road: the backend turns its key and timer
-// callbacks into GKeyEvent and GTimerEvent with enqueueEvent; the timers
-// are the two last operations of the table.
+// callbacks into GKeyEvent and GTimerEvent with enqueueEvent, and reports
+// the keys it holds with setKeysDown (inputstate.h); the timers are the two
+// last operations of the table.
 #ifndef VELLO_GRAPHICS_PCGRAPHICS_BACKEND_H
 #define VELLO_GRAPHICS_PCGRAPHICS_BACKEND_H
 
