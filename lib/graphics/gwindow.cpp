@@ -3,6 +3,7 @@
 #include "graphics/gwindow.h"
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -191,6 +192,28 @@ std::string GWindow::getColor() {
     return rgbToColorName(pcgraphics::getColor(windowHandle));
 }
 
+namespace {
+
+// The shortest text that reads back as v: 400, 12.5, -0.75, 1e+20, nan.
+std::string shortestText(double v) {
+    char text[32];
+    std::to_chars_result end = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, end.ptr);
+}
+
+}  // namespace
+
+int GWindow::getPixel(double x, double y) {
+    if (windowHandle == 0) error("getPixel: the window is closed");
+    int rgb = pcgraphics::pixelAt(windowHandle, x, y);
+    if (rgb < 0) error("getPixel: (" + shortestText(x) + ", " + shortestText(y) + ") is outside the window");
+    return rgb;
+}
+
+void GWindow::setPixel(double x, double y) {
+    pcgraphics::setPixel(windowHandle, x, y);
+}
+
 int GWindow::startTimer(double milliseconds) {
     // Also refuses NaN; a day is as long as a period needs to be.
     if (!(milliseconds >= 0.5)) error("startTimer: period must be at least 1 millisecond");
@@ -201,6 +224,19 @@ int GWindow::startTimer(double milliseconds) {
 
 void GWindow::stopTimer(int timerId) {
     pcgraphics::stopTimer(timerId);
+}
+
+bool GWindow::isKeyDown(int key) {
+    return pcgraphics::isKeyDown(key);
+}
+double GWindow::getMouseX() {
+    return pcgraphics::mouseX();
+}
+double GWindow::getMouseY() {
+    return pcgraphics::mouseY();
+}
+bool GWindow::isMouseButtonDown() {
+    return pcgraphics::isMouseButtonDown();
 }
 
 void GWindow::setRepaintFunction(RepaintFunction fn) {

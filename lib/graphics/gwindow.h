@@ -80,6 +80,9 @@ public:
     void repaint();
 
     /// Shows or hides the window; drawing goes on into the image while hidden.
+    /// No click or key reaches a hidden window: while it is hidden and no
+    /// timer runs, a wait that finds no event queued raises "<wait>: No event
+    /// can come, because the graphics window is hidden" (see gevents.h).
     void setVisible(bool flag);
     /// The last flag given to setVisible.
     bool isVisible();
@@ -274,6 +277,21 @@ public:
     /// "#RRGGBB" of the current colour, or "" after setColor("").
     std::string getColor();
 
+    /// The colour of one pixel of the image (what the window shows once
+    /// repainted) as a number 0xRRGGBB, the form colorNameToRGB gives:
+    /// getPixel(x, y) == colorNameToRGB("Red") for a red pixel. x and y are
+    /// rounded half up like every coordinate; the image is getWidth() x
+    /// getHeight() pixels from (0, 0). Outside it (or for NaN or an infinity)
+    /// raises "getPixel: (x, y) is outside the window" with x and y written as
+    /// given, in the shortest form that reads back as the same double
+    /// ("getPixel: (400, 12.5) is outside the window", "(-0.75, 3)", "(nan,
+    /// 0)"); after close, "getPixel: the window is closed".
+    int getPixel(double x, double y);
+    /// Sets one pixel (x, y), rounded half up, to the current colour; it
+    /// reaches the screen as drawing does. Outside the image (or for NaN or
+    /// an infinity) nothing happens, as drawing clips; after close, nothing.
+    void setPixel(double x, double y);
+
     // --- Timers ----------------------------------------------------------------
 
     /// Starts a repeating timer and returns its id (1, 2, ...). Every period
@@ -289,6 +307,31 @@ public:
     /// after this call. An id that is not running does nothing. close stops
     /// every timer.
     void stopTimer(int timerId);
+
+    // --- Key and mouse state ---------------------------------------------------
+    // For games that poll in a loop (draw, pause(16), ask again) instead of
+    // waiting for events. The state is what the window saw, whether or not
+    // its events were taken from the queue; any thread may ask.
+
+    /// Whether the key is held down now: true from its press to its release.
+    /// `key` is a code as GKeyEvent::getKey gives it: the character its press
+    /// typed ('a'; 'A' for Shift+A, which stays 'A' until that key is let go)
+    /// or a *_KEY constant of gevents.h (LEFT_ARROW_KEY, ESCAPE_KEY, ...).
+    /// When the window loses the keyboard focus every key counts as let go,
+    /// as the KEY_RELEASED events then say. Any other number, or a closed
+    /// window, gives false.
+    bool isKeyDown(int key);
+    ///@{
+    /// The last position of the pointer over the drawing area, in its pixels
+    /// (the menu bar and the world outside do not count; a drag that leaves
+    /// the window keeps the last position inside). -1 before the pointer has
+    /// been over the drawing area of this window.
+    double getMouseX();
+    double getMouseY();
+    ///@}
+    /// Whether a mouse button (left, middle or right) is held down now, pressed
+    /// over the drawing area; false after close.
+    bool isMouseButtonDown();
 
     // --- Repaint function ---------------------------------------------------
 

@@ -129,7 +129,7 @@ examples() {
     (cd "$dir/loops" && expect_output "Hopper was born in 1906." sh -c './loops </dev/null') &&
     (cd "$dir/loops" && expect_output "Palindromes of six letters or more: deified" sh -c './loops </dev/null') &&
     (cd "$dir/arguments" && expect_output "Argument 2: two words" sh -c './arguments 3 "two words" </dev/null') &&
-    for program in shapes circles widths tree fonts picture clicks animation; do
+    for program in shapes circles widths tree fonts picture clicks animation polling pixels; do
       title=$(tr '[:lower:]' '[:upper:]' <<<"${program:0:1}")${program:1}
       "$xvfb" "$window_run" "$title" "$dir/$program.png" - "$dir/$program/$program" || return 1
     done

@@ -112,6 +112,28 @@ void stopTimer(int timerId);
 // Stops every timer (the window closes).
 void stopAllTimers();
 
+// --- Single pixels (GWindow::getPixel, setPixel) --------------------------
+
+// The colour of the image's pixel (x, y), rounded half up, as 0xRRGGBB; -1
+// when that lies outside the image, a coordinate is not finite, or there is
+// no image.
+int pixelAt(int handle, double x, double y);
+// Sets the pixel (x, y), rounded half up, to the current colour and marks it
+// changed; nothing where pixelAt would give -1.
+void setPixel(int handle, double x, double y);
+
+// --- Key and mouse state (any thread; inputstate.h writes it) ---------------
+
+// Whether the key with this code (GKeyEvent::getKey's codes) is held down, as
+// the window saw its press and release; false for any other number.
+bool isKeyDown(int keyCode);
+// The last pointer position over the drawing area; -1 and -1 before the
+// pointer has been over it.
+double mouseX();
+double mouseY();
+// Whether any mouse button is held down over the window.
+bool isMouseButtonDown();
+
 // Text, fonts, the state stack and pictures live in pctext.h and
 // pcpictures.h; the menu commands in menus.h and the click rule in mouse.h.
 
