@@ -321,14 +321,14 @@ public:
     /// as the KEY_RELEASED events then say. Any other number, or a closed
     /// window, gives false.
     bool isKeyDown(int key);
-    ///@{
-    /// The last position of the pointer over the drawing area, in its pixels
-    /// (the menu bar and the world outside do not count; a drag that leaves
-    /// the window keeps the last position inside). -1 before the pointer has
-    /// been over the drawing area of this window.
+    /// The x of the last position of the pointer over the drawing area, in its
+    /// pixels (the menu bar and the world outside do not count; a drag that
+    /// leaves the window keeps the last position inside). -1 before the pointer
+    /// has been over the drawing area of this window.
     double getMouseX();
+    /// The y of the last position of the pointer over the drawing area, as
+    /// getMouseX; -1 before the pointer has been over it.
     double getMouseY();
-    ///@}
     /// Whether a mouse button (left, middle or right) is held down now, pressed
     /// over the drawing area; false after close.
     bool isMouseButtonDown();
