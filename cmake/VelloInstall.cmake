@@ -138,7 +138,8 @@ set(VELLO_CHANGELOG_GZ "${PROJECT_BINARY_DIR}/packaging/changelog.gz")
 add_custom_command(OUTPUT "${VELLO_CHANGELOG_GZ}"
   COMMAND sh -c "gzip -9n <\"$1\" >\"$2\"" sh "${PROJECT_SOURCE_DIR}/packaging/changelog" "${VELLO_CHANGELOG_GZ}"
   DEPENDS "${PROJECT_SOURCE_DIR}/packaging/changelog" VERBATIM)
-add_custom_target(vello_package_files DEPENDS ${vello_man_outputs} "${VELLO_CHANGELOG_GZ}")
+# Part of every build: a plain build followed by cmake --install needs them.
+add_custom_target(vello_package_files ALL DEPENDS ${vello_man_outputs} "${VELLO_CHANGELOG_GZ}")
 add_dependencies(vello_sdk vello_package_files)
 install(FILES ${vello_man_outputs} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT sdk)
 
