@@ -195,6 +195,26 @@ TEST_F(RealWindow, ScreenPixelsEqualTheImage) {
     EXPECT_EQ(differences, 0);
 }
 
+// The window shows a cairo image: no OpenGL library is probed or mapped when
+// GTK opens the display (each case has an X server of its own, so GTK's
+// cached visuals cannot have spared the probe), and the setting that keeps
+// it away is not left in the environment for child processes.
+TEST_F(RealWindow, NoOpenGlIsLoadedAndTheEnvironmentIsLeftAsItWas) {
+    ASSERT_EQ(getenv("GDK_GL"), nullptr);
+    open(200, 100);
+    window->repaint();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::vector<std::string> found;
+    while (std::getline(maps, line)) {
+        for (const char* name : {"libGL", "libEGL", "mesa", "LLVM", "/dri/"}) {
+            if (line.find(name) != std::string::npos) found.push_back(line);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << found.front();
+    EXPECT_EQ(getenv("GDK_GL"), nullptr);
+}
+
 TEST_F(RealWindow, TitleAndVisibility) {
     open(200, 100);
     window->setWindowTitle("Recursive Trees");

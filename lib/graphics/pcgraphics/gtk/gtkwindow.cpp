@@ -313,6 +313,28 @@ void onDisplayLost() {
     eventqueue::endAllInput(DISPLAY_LOST);
 }
 
+// Whether the environment holds our GDK_GL value (graphics thread).
+bool openGlSettingIsOurs = false;
+
+// Our GDK_GL value goes again once the loop runs, GDK having read it, so the
+// program's child processes see the environment it was given.
+gboolean forgetOpenGlSetting(gpointer) {
+    g_unsetenv("GDK_GL");
+    openGlSettingIsOurs = false;
+    return G_SOURCE_REMOVE;
+}
+
+// GDK probes OpenGL when it opens an X display, and maps Mesa and LLVM (tens
+// of megabytes), although the window only ever shows a cairo image. It reads
+// GDK_GL once, in gtk_init; a value the user gave is left as it is. Before
+// gtk_init_check, on the graphics thread (the main thread waits meanwhile).
+void keepOpenGlUnloaded() {
+    if (openGlSettingIsOurs || g_getenv("GDK_GL") != nullptr) return;
+    g_setenv("GDK_GL", "disable", TRUE);
+    openGlSettingIsOurs = true;
+    g_idle_add(forgetOpenGlSetting, nullptr);
+}
+
 struct WindowRequest {
     bool withWindow;
     int width;
@@ -323,6 +345,7 @@ struct WindowRequest {
 void graphicsThreadMain(WindowRequest request) {
     GraphicsThread& t = gfx();
     onGraphicsThread = true;
+    keepOpenGlUnloaded();
     if (!gtk_init_check(nullptr, nullptr)) {
         setState(ThreadState::Stopped);
         return;
