@@ -155,6 +155,38 @@ TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaint) {
     EXPECT_EQ(shot.at(60, menuHeight + 79), 0xFFFFFF);
 }
 
+// Waits until the repaint tick has found nothing to show and sleeps.
+bool tickFallsAsleep() {
+    for (int waited = 0; waited < 2000; waited += 10) {
+        if (pcgraphics::repaintTickAsleep()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// An idle window's tick sleeps; the first drawing wakes it, and is on the
+// screen within a tick as before, without a repaint. Twice, so the tick
+// that woke can sleep and wake again.
+TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaintAfterTheTickSlept) {
+    open(300, 200);
+    ServerPixels server;
+    const char* colours[] = {"Red", "Blue"};
+    const int rgbs[] = {0xFF0000, 0x0000FF};
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(tickFallsAsleep());
+        window->setColor(colours[round]);
+        window->fillRect(20 + 100 * round, 30, 40, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(server.at(id, 20 + 100 * round, menuHeight + 30), rgbs[round]);
+        Picture shot = screenshot(id);
+        ASSERT_GT(shot.height, 0);
+        EXPECT_EQ(shot.at(20 + 100 * round, menuHeight + 30), rgbs[round]);
+        EXPECT_EQ(shot.at(59 + 100 * round, menuHeight + 79), rgbs[round]);
+        EXPECT_EQ(shot.at(60 + 100 * round, menuHeight + 79), 0xFFFFFF);
+    }
+}
+
 TEST_F(RealWindow, RepaintReturnsWhenTheScreenShowsTheDrawing) {
     open(300, 200);
     ServerPixels server;

@@ -60,6 +60,10 @@ struct ImageState {
     PixelRect changed{0, 0, 0, 0};       // bounding box since the last flush
     std::atomic<bool> dirty{false};      // changed is not empty; read by the tick without the lock
     std::uint32_t pixel = 0xFF000000u;   // the current colour as a pixel (main thread)
+    // The backend's tick sleeps while nothing changes (letTickSleep); the
+    // first change calls wakeTick once.
+    std::atomic<bool> tickAsleep{false};
+    std::atomic<void (*)()> wakeTick{nullptr};
 };
 
 // Made on first use and never freed: the graphics thread and exit hooks may
@@ -72,6 +76,10 @@ inline ImageState& imageState() {
 // Whether this thread holds the image lock through a guard; lets the
 // graphics thread give it back when the display dies under a paint.
 extern thread_local bool imageLockHeldHere;
+
+// The changed area has just stopped being empty (under the lock): a
+// sleeping tick is woken.
+void noteFirstChange(ImageState& s);
 
 }  // namespace detail
 
@@ -144,13 +152,13 @@ public:
         PixelRect& r = s.changed;
         if (r.isEmpty()) {
             r = rect;
-        } else {
-            if (rect.left < r.left) r.left = rect.left;
-            if (rect.top < r.top) r.top = rect.top;
-            if (rect.right > r.right) r.right = rect.right;
-            if (rect.bottom > r.bottom) r.bottom = rect.bottom;
+            detail::noteFirstChange(s);
+            return;
         }
-        s.dirty.store(true, std::memory_order_relaxed);
+        if (rect.left < r.left) r.left = rect.left;
+        if (rect.top < r.top) r.top = rect.top;
+        if (rect.right > r.right) r.right = rect.right;
+        if (rect.bottom > r.bottom) r.bottom = rect.bottom;
     }
 
     // The changed area, which is emptied.
@@ -180,6 +188,13 @@ void destroyImage();
 inline bool imageHasChanges() {
     return detail::imageState().dirty.load(std::memory_order_relaxed);
 }
+
+// For a backend's tick that finds no changes: true when it may stop ticking,
+// and then `wake` is called (once, on the drawing thread, under the image
+// lock: it must only hand work over, never wait) by the first change to come.
+// False when a change came meanwhile and the tick must flush and go on.
+bool letTickSleep(void (*wake)());
+
 
 // A copy of the image's pixels (0x00RRGGBB, top row first, no padding),
 // taken under the lock so no half-drawn figure is copied.

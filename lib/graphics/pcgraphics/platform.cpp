@@ -285,6 +285,10 @@ bool hasChangedArea() {
     return imageHasChanges();
 }
 
+bool repaintTickAsleep() {
+    return detail::imageState().tickAsleep.load();
+}
+
 RawImage rawImageForBenchmarks() {
     ImageGuard image;
     return RawImage{image.pixelsForWriting(), image.stride()};
