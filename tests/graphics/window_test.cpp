@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/gevents.h"
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
@@ -185,6 +186,45 @@ TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaintAfterTheTickSlept) {
         EXPECT_EQ(shot.at(59 + 100 * round, menuHeight + 79), rgbs[round]);
         EXPECT_EQ(shot.at(60 + 100 * round, menuHeight + 79), 0xFFFFFF);
     }
+}
+
+// A wait repaints only what was drawn since the last completed flush: the
+// moves and presses it takes and drops on the way to a click cost no
+// repaint when nothing was drawn, and a drawing is on the screen before the
+// wait blocks, shown by one flush.
+TEST_F(RealWindow, AWaitRepaintsOnlyWhenSomethingWasDrawnSinceTheLastFlush) {
+    open(300, 200);
+    ServerPixels server;
+    window->fillRect(10, 10, 20, 20);
+    window->repaint();
+    std::string moves;
+    for (int i = 0; i < 20; i++) {
+        moves +=
+            " mousemove --window " + id + " " + std::to_string(100 + i % 2) + " " + std::to_string(menuHeight + 80);
+    }
+    auto clickAfterMoves = [&] { ASSERT_EQ(std::system(("xdotool" + moves + " click 1 &").c_str()), 0); };
+    int before = pcgraphics::flushRequestCount();
+    clickAfterMoves();
+    waitForClick();
+    EXPECT_EQ(pcgraphics::flushRequestCount(), before);
+
+    // Shown by the tick meanwhile: nothing left to repaint either.
+    window->setColor("Green");
+    window->fillRect(40, 10, 20, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(server.at(id, 40, menuHeight + 10), 0x00FF00);
+    clickAfterMoves();
+    waitForClick();
+    EXPECT_EQ(pcgraphics::flushRequestCount(), before);
+
+    ASSERT_TRUE(tickFallsAsleep());
+    window->setColor("Blue");
+    window->fillRect(70, 10, 20, 20);
+    clickAfterMoves();
+    waitForClick();
+    EXPECT_EQ(pcgraphics::flushRequestCount(), before + 1);
+    EXPECT_EQ(server.at(id, 70, menuHeight + 10), 0x0000FF);
+    EXPECT_EQ(pcgraphics::getPixel(70, 10), 0x0000FF);
 }
 
 TEST_F(RealWindow, RepaintReturnsWhenTheScreenShowsTheDrawing) {

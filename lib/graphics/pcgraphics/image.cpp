@@ -27,6 +27,7 @@ bool ImageLock::acquireSlowly() {
 }
 
 void noteFirstChange(ImageState& s) {
+    s.shown.store(false, std::memory_order_relaxed);
     // Sequentially consistent with letTickSleep: either the tick sees this
     // change before it sleeps, or this sees it asleep and wakes it.
     s.dirty.store(true);
@@ -76,6 +77,12 @@ bool letTickSleep(void (*wake)()) {
     // A change came before it could see the tick asleep; unless it has woken
     // the tick already, the tick goes on.
     return !s.tickAsleep.exchange(false);
+}
+
+void noteFlushCompleted() {
+    detail::ImageState& s = detail::imageState();
+    ImageGuard image;
+    if (!s.dirty.load(std::memory_order_relaxed)) s.shown.store(true, std::memory_order_release);
 }
 
 bool createImage(int width, int height) {

@@ -64,6 +64,9 @@ struct ImageState {
     // first change calls wakeTick once.
     std::atomic<bool> tickAsleep{false};
     std::atomic<void (*)()> wakeTick{nullptr};
+    // A flush completed after the last change: the screen shows the image.
+    // Written under `lock`; true implies `changed` is empty.
+    std::atomic<bool> shown{false};
 };
 
 // Made on first use and never freed: the graphics thread and exit hooks may
@@ -77,8 +80,8 @@ inline ImageState& imageState() {
 // graphics thread give it back when the display dies under a paint.
 extern thread_local bool imageLockHeldHere;
 
-// The changed area has just stopped being empty (under the lock): a
-// sleeping tick is woken.
+// The changed area has just stopped being empty (under the lock): the screen
+// no longer shows the image, and a sleeping tick is woken.
 void noteFirstChange(ImageState& s);
 
 }  // namespace detail
@@ -195,6 +198,16 @@ inline bool imageHasChanges() {
 // False when a change came meanwhile and the tick must flush and go on.
 bool letTickSleep(void (*wake)());
 
+// A backend's flush has brought the image to the screen; unless a change came
+// meanwhile, the screen shows the image until the next one (any thread, no
+// guard held).
+void noteFlushCompleted();
+
+// Whether a completed flush showed the image after its last change, so a
+// flush now would show nothing new (read without the lock).
+inline bool screenShowsImage() {
+    return detail::imageState().shown.load(std::memory_order_acquire);
+}
 
 // A copy of the image's pixels (0x00RRGGBB, top row first, no padding),
 // taken under the lock so no half-drawn figure is copied.

@@ -31,6 +31,10 @@ int getPixel(int x, int y);
 PixelRect changedArea();
 bool hasChangedArea();
 
+// How many synchronous flushes (repaint, pause, a wait's) were asked of the
+// platform in this process.
+int flushRequestCount();
+
 // Whether the window's repaint tick sleeps, having found nothing changed.
 bool repaintTickAsleep();
 

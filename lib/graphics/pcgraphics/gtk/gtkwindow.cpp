@@ -193,6 +193,7 @@ void flushOnGraphicsThread(bool wait) {
     } else {
         gdk_display_flush(display);
     }
+    noteFlushCompleted();
 }
 
 const unsigned REPAINT_PERIOD_MS = 50;
