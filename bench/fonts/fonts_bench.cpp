@@ -2,11 +2,13 @@
 // the pattern of the board display's letter sizing (target: 5 us or less);
 // measuring new texts; and a frame of 1 000 drawString calls and 1 000
 // getStringWidth calls against plain Pango showing and measuring the same
-// strings with layouts prepared once (targets: at most 1.0 x each). The
-// frames draw into the image of a window without a screen (headless).
+// strings with layouts prepared once (targets: at most 1.0 x each; the two
+// Ratio benchmarks run both in turn and report the ratio). The frames draw
+// into the image of a window without a screen (headless).
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,60 @@ void BM_ThousandPlainPangoWidths(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ThousandPlainPangoWidths)->Unit(benchmark::kMicrosecond);
+
+// Both frames in turn, so that load from elsewhere on the machine hits them
+// alike; `ratio` is the library's time over plain Pango's.
+void BM_DrawStringRatio(benchmark::State& state) {
+    GWindow& window = headlessWindow();
+    window.setFont("Arial-12");
+    window.setColor("#2e8b57");
+    const std::vector<std::string>& texts = frameTexts();
+    PlainPango plain;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < STRINGS; i++) window.drawString(texts[i], xOf(i), yOf(i));
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < STRINGS; i++) {
+            int baseline = PANGO_PIXELS(pango_layout_get_baseline(plain.layouts[i]));
+            cairo_move_to(plain.cr, xOf(i), yOf(i) - baseline);
+            pango_cairo_show_layout(plain.cr, plain.layouts[i]);
+        }
+        cairo_surface_flush(plain.surface);
+        auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_DrawStringRatio)->Unit(benchmark::kMillisecond);
+
+void BM_StringWidthRatio(benchmark::State& state) {
+    GWindow& window = headlessWindow();
+    window.setFont("Arial-12");
+    const std::vector<std::string>& texts = frameTexts();
+    PlainPango plain;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double sum = 0;
+        for (int i = 0; i < STRINGS; i++) sum += window.getStringWidth(texts[i]);
+        benchmark::DoNotOptimize(sum);
+        auto t1 = std::chrono::steady_clock::now();
+        int plainSum = 0;
+        for (int i = 0; i < STRINGS; i++) {
+            PangoRectangle logical;
+            pango_layout_get_pixel_extents(plain.layouts[i], nullptr, &logical);
+            plainSum += logical.width;
+        }
+        benchmark::DoNotOptimize(plainSum);
+        auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_StringWidthRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
