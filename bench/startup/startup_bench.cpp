@@ -6,7 +6,8 @@
 // OpenGL library (libGL, Mesa, LLVM, a DRI driver) got mapped. Every start
 // is made as the first GTK program on the server: the visuals GTK caches on
 // the root window (which spare later programs its OpenGL probe) are deleted
-// first. median_ms is the median start of the run. Run it under
+// first. The two run in turn; `ratio` is the ratio of their median starts.
+// Run it under
 // tests/support/with-xvfb; without a display it is skipped.
 // Targets: trees-full-demo at most 1.2 x the plain window, peak RSS at most
 // 35 MB, nothing of OpenGL mapped.
@@ -82,7 +83,55 @@ bool openGlMapped(pid_t pid) {
     return false;
 }
 
-void startUntilFirstFrame(benchmark::State& state, const char* program) {
+struct Start {
+    bool shown = false;
+    double ms = 0;
+    double peakRssMb = 0;
+    bool openGl = false;
+};
+
+// Spawns the program as the first GTK program on the server, waits for its
+// first frame (at most 10 s), reads its peak memory and maps, and kills it.
+Start startUntilFirstFrame(Display* display, const char* program) {
+    Start result;
+    XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "GDK_VISUALS", False));
+    XSync(display, False);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return result;
+    auto deadline = start + std::chrono::seconds(10);
+    while (!(result.shown = firstFrameShown(display, "Recursive Trees")) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    result.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.peakRssMb = peakRssKb(pid) / 1024.0;
+    result.openGl = openGlMapped(pid);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    // Let the server forget the window before the next start.
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return result;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The two programs in turn, so that load from elsewhere on the machine hits
+// both alike; the iteration time is trees-full-demo's.
+void BM_TreesFullDemoAgainstPlainGtk(benchmark::State& state) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         state.SkipWithError("no display: run under tests/support/with-xvfb");
@@ -90,63 +139,30 @@ void startUntilFirstFrame(benchmark::State& state, const char* program) {
         }
         return;
     }
-    double rssMb = 0;
-    bool gl = false;
-    std::vector<double> startMs;
-    Atom cachedVisuals = XInternAtom(display, "GDK_VISUALS", False);
+    std::vector<double> trees, plain;
+    Start lastTrees, lastPlain;
+    bool openGl = false;
     for (auto _ : state) {
-        XDeleteProperty(display, DefaultRootWindow(display), cachedVisuals);
-        XSync(display, False);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(program), nullptr};
-        auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        int failed = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0) {
-            state.SkipWithError("cannot start the program");
-            break;
-        }
-        auto deadline = start + std::chrono::seconds(10);
-        bool shown = false;
-        while (!(shown = firstFrameShown(display, "Recursive Trees")) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        startMs.push_back(seconds * 1000);
-        rssMb = peakRssKb(pid) / 1024.0;
-        gl = gl || openGlMapped(pid);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        if (!shown) {
+        lastTrees = startUntilFirstFrame(display, TREES_FULL_DEMO);
+        lastPlain = startUntilFirstFrame(display, PLAIN_GTK_WINDOW);
+        if (!lastTrees.shown || !lastPlain.shown) {
             state.SkipWithError("no first frame within 10 s");
             break;
         }
-        // Let the server forget the window before the next start.
-        XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state.SetIterationTime(lastTrees.ms / 1000);
+        trees.push_back(lastTrees.ms);
+        plain.push_back(lastPlain.ms);
+        openGl = openGl || lastTrees.openGl;
     }
-    std::sort(startMs.begin(), startMs.end());
-    if (!startMs.empty()) state.counters["median_ms"] = startMs[startMs.size() / 2];
-    state.counters["peak_rss_mb"] = rssMb;
-    state.counters["opengl_mapped"] = gl ? 1 : 0;
     XCloseDisplay(display);
+    state.counters["trees_median_ms"] = median(trees);
+    state.counters["plain_median_ms"] = median(plain);
+    state.counters["ratio"] = median(plain) > 0 ? median(trees) / median(plain) : 0;
+    state.counters["trees_peak_rss_mb"] = lastTrees.peakRssMb;
+    state.counters["plain_peak_rss_mb"] = lastPlain.peakRssMb;
+    state.counters["trees_opengl_mapped"] = openGl ? 1 : 0;
 }
-
-void BM_TreesFullDemoToFirstFrame(benchmark::State& state) {
-    startUntilFirstFrame(state, TREES_FULL_DEMO);
-}
-BENCHMARK(BM_TreesFullDemoToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_PlainGtkWindowToFirstFrame(benchmark::State& state) {
-    startUntilFirstFrame(state, PLAIN_GTK_WINDOW);
-}
-BENCHMARK(BM_PlainGtkWindowToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TreesFullDemoAgainstPlainGtk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
