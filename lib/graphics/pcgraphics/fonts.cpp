@@ -188,20 +188,24 @@ struct ShapedRun {
     std::vector<ShapedGlyph> glyphs;
 };
 
-// One text in one font; `font` null marks a free entry. A cache line each,
-// at least, so a lookup touches one.
-struct alignas(64) ShapedText {
-    // What a lookup reads first, together.
-    std::uint64_t hash = 0;
-    FontEntry* font = nullptr;
-    int width = 0;  // logical width, pixels
-    bool recentlyUsed = false;
-    std::string text;               // the bytes as given
+// What drawing a shaped text needs beyond its width.
+struct ShapedDetail {
     PangoRectangle ink{};           // pixels, from the layout's top-left corner
     int baselinePixels = 0;         // the first line's baseline, whole pixels from the top
     int baselineUnits = 0;          // the same in Pango units, where the renderer puts it
     PangoLayout* layout = nullptr;  // only for texts drawn by Pango
     std::vector<ShapedRun> runs;
+};
+
+// One text in one font; `font` null marks a free entry. One cache line each:
+// a lookup, and a width, read nothing else.
+struct alignas(64) ShapedText {
+    std::uint64_t hash = 0;
+    FontEntry* font = nullptr;
+    int width = 0;  // logical width, pixels
+    bool recentlyUsed = false;
+    std::string text;  // the bytes as given
+    std::unique_ptr<ShapedDetail> detail;
 };
 
 // Open addressing with linear probing, the entries in the table itself (a
@@ -303,25 +307,27 @@ void closeGap(ShapedTextCache& c, int i) {
     }
 }
 
-void releaseRuns(ShapedText& t) {
-    for (ShapedRun& run : t.runs) {
+void releaseRuns(ShapedDetail& d) {
+    for (ShapedRun& run : d.runs) {
         cairo_scaled_font_destroy(run.scaledFont);
         g_object_unref(run.font);
     }
-    t.runs.clear();
+    d.runs.clear();
 }
 
 void releaseShaped(ShapedText& t) {
-    releaseRuns(t);
-    if (t.layout != nullptr) g_object_unref(t.layout);
-    t.layout = nullptr;
+    if (t.detail != nullptr) {
+        releaseRuns(*t.detail);
+        if (t.detail->layout != nullptr) g_object_unref(t.detail->layout);
+        t.detail.reset();
+    }
     t.font = nullptr;
     t.text.clear();
 }
 
 // The glyph runs of a laid-out text, placed as pango_renderer_draw_layout
 // places them; false when the layout needs Pango's renderer.
-bool takeGlyphRuns(PangoLayout* layout, ShapedText& t) {
+bool takeGlyphRuns(PangoLayout* layout, ShapedDetail& t) {
     if (pango_layout_get_line_count(layout) != 1) return false;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     PangoRectangle line;
@@ -360,16 +366,18 @@ bool takeGlyphRuns(PangoLayout* layout, ShapedText& t) {
 // Lays out and shapes a new text into entry t (free).
 void shapeInto(ShapedText& t, FontEntry& font, const std::string& text, std::uint64_t hash) {
     setLayoutText(font, text);
+    auto d = std::make_unique<ShapedDetail>();
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(font.layout, &t.ink, &logical);
+    pango_layout_get_pixel_extents(font.layout, &d->ink, &logical);
     t.width = logical.width;
-    t.baselinePixels = baselineOf(font);
-    if (!takeGlyphRuns(font.layout, t)) {
-        releaseRuns(t);
+    d->baselinePixels = baselineOf(font);
+    if (!takeGlyphRuns(font.layout, *d)) {
+        releaseRuns(*d);
         // The font's layout stays with the text; the font gets a new one.
-        t.layout = font.layout;
-        font.layout = newLayout(pango_layout_get_context(t.layout), pango_layout_get_font_description(t.layout));
+        d->layout = font.layout;
+        font.layout = newLayout(pango_layout_get_context(d->layout), pango_layout_get_font_description(d->layout));
     }
+    t.detail = std::move(d);
     t.font = &font;
     t.text = text;
     t.hash = hash;
@@ -517,7 +525,7 @@ TextBox textBounds(FontEntry& font, const std::string& text, int X, int Y) {
 TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y) {
     TextBox box = textBounds(font, text, X, Y);
     if (text.empty()) return box;
-    const ShapedText& t = shaped(font, text);
+    const ShapedDetail& t = *shaped(font, text).detail;
     const PangoRectangle& ink = t.ink;
     int top = Y - t.baselinePixels;
     if (ink.width > 0 && ink.height > 0) {
@@ -531,7 +539,7 @@ TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y) {
 
 void renderText(cairo_t* cr, FontEntry& font, const std::string& text, int X, int Y) {
     if (text.empty()) return;
-    const ShapedText& t = shaped(font, text);
+    const ShapedDetail& t = *shaped(font, text).detail;
     double left = X;
     double top = Y - t.baselinePixels;
     if (t.layout != nullptr) {
