@@ -1,14 +1,14 @@
 // startup_bench: from exec to the first frame on the screen, and the peak
 // memory (VmHWM) by then, for trees-full-demo against a plain GTK + cairo
 // window (plain_gtk_window) started the same way. The first frame is there
-// when a viewable top-level window titled "Recursive Trees" shows white in
-// its bottom-right pixel (inside the drawing area). Also reports whether any
-// OpenGL library (libGL, Mesa, LLVM, a DRI driver) got mapped. Every start
-// is made as the first GTK program on the server: the visuals GTK caches on
-// the root window (which spare later programs its OpenGL probe) are deleted
-// first. The two run in turn; `ratio` is the ratio of their median starts.
-// Run it under
-// tests/support/with-xvfb; without a display it is skipped.
+// when a viewable top-level window of the process (_NET_WM_PID) shows white
+// in its bottom-right pixel (inside the drawing area), whatever its title says
+// by then. Also reports whether any OpenGL library (libGL, Mesa, LLVM, a DRI
+// driver) got mapped. Every start is made as the first GTK program on the
+// server: the visuals GTK caches on the root window (which spare later
+// programs its OpenGL probe) are deleted first. The two run in turn; `ratio`
+// is the ratio of their median starts. Run it under tests/support/with-xvfb;
+// without a display it is skipped.
 // Targets: trees-full-demo at most 1.2 x the plain window, peak RSS at most
 // 35 MB, nothing of OpenGL mapped.
 #include <benchmark/benchmark.h>
@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -35,9 +36,27 @@ extern char** environ;
 
 namespace {
 
-// Whether a viewable top-level window of this title shows white at its
-// bottom-right corner.
-bool firstFrameShown(Display* display, const char* title) {
+// The process id a top-level window gives for itself (_NET_WM_PID), or 0.
+long windowPid(Display* display, Window window) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    long pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        if (type == XA_CARDINAL && format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
+// Whether a viewable top-level window of the process shows white at its
+// bottom-right corner: its first frame is on the screen (whatever its title
+// says by then).
+bool firstFrameShown(Display* display, pid_t pid) {
     Window root = DefaultRootWindow(display);
     Window parent, rootReturn;
     Window* children = nullptr;
@@ -45,11 +64,7 @@ bool firstFrameShown(Display* display, const char* title) {
     if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return false;
     bool shown = false;
     for (unsigned i = 0; i < count && !shown; i++) {
-        char* name = nullptr;
-        if (!XFetchName(display, children[i], &name) || name == nullptr) continue;
-        bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (!match) continue;
+        if (windowPid(display, children[i]) != pid) continue;
         XWindowAttributes a;
         if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
         XImage* image = XGetImage(display, children[i], a.width - 1, a.height - 1, 1, 1, AllPlanes, ZPixmap);
@@ -108,8 +123,7 @@ Start startUntilFirstFrame(Display* display, const char* program) {
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) return result;
     auto deadline = start + std::chrono::seconds(10);
-    while (!(result.shown = firstFrameShown(display, "Recursive Trees")) &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!(result.shown = firstFrameShown(display, pid)) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     result.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
