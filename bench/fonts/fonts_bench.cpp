@@ -1,8 +1,21 @@
 // setFont with a font already in the table plus getStringWidth of one letter,
-// the pattern of the board display's letter sizing (target: 5 us or less).
+// the pattern of the board display's letter sizing (target: 5 us or less);
+// measuring new texts; and a frame of 1 000 drawString calls and 1 000
+// getStringWidth calls against plain Pango showing and measuring the same
+// strings with layouts prepared once (targets: at most 1.0 x each; the two
+// Ratio benchmarks run both in turn and report the ratio). The frames draw
+// into the image of a window without a screen (headless).
 #include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "graphics/gwindow.h"
 #include "graphics/pcgraphics/pctext.h"
+#include "graphics/pcgraphics/testing.h"
+#include "runtime/console.h"
 #include "runtime/error.h"
 
 static void BM_SetFontAndMeasureLetter(benchmark::State& state) {
@@ -27,5 +40,183 @@ static void BM_MeasureNewTexts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MeasureNewTexts);
+
+namespace {
+
+const int WIDTH = 800;
+const int HEIGHT = 600;
+const int STRINGS = 1000;
+
+// 1 000 different texts of the kind the programs draw: words, scores, labels.
+const std::vector<std::string>& frameTexts() {
+    static const std::vector<std::string> texts = [] {
+        const char* words[] = {"quarble", "tree", "order", "Computer", "score", "Player", "dominoes", "mmmmm"};
+        std::vector<std::string> t;
+        for (int i = 0; i < STRINGS; i++) t.push_back(std::string(words[i % 8]) + " " + std::to_string(i));
+        return t;
+    }();
+    return texts;
+}
+
+double xOf(int i) {
+    return 5 + (i % 8) * 95;
+}
+double yOf(int i) {
+    return 14 + (i / 8) % 40 * 14;
+}
+
+GWindow& headlessWindow() {
+    static int token;
+    programInstance = &token;
+    applicationStarted = true;
+    pcgraphics::useHeadlessBackend(true);
+    static GWindow* window = new GWindow(WIDTH, HEIGHT);
+    return *window;
+}
+
+void BM_ThousandDrawStrings(benchmark::State& state) {
+    GWindow& window = headlessWindow();
+    window.setFont("Arial-12");
+    window.setColor("#2e8b57");
+    const std::vector<std::string>& texts = frameTexts();
+    for (auto _ : state) {
+        for (int i = 0; i < STRINGS; i++) window.drawString(texts[i], xOf(i), yOf(i));
+    }
+}
+BENCHMARK(BM_ThousandDrawStrings)->Unit(benchmark::kMillisecond);
+
+void BM_ThousandStringWidths(benchmark::State& state) {
+    GWindow& window = headlessWindow();
+    window.setFont("Arial-12");
+    const std::vector<std::string>& texts = frameTexts();
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < STRINGS; i++) sum += window.getStringWidth(texts[i]);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ThousandStringWidths)->Unit(benchmark::kMicrosecond);
+
+// Plain Pango and cairo as a program without the library would do it: an
+// image surface, Liberation Sans at 12 pixels with the same font options,
+// and one layout per text, laid out before the frames.
+struct PlainPango {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
+    cairo_t* cr = cairo_create(surface);
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    std::vector<PangoLayout*> layouts;
+
+    PlainPango() {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        PangoFontDescription* desc = pango_font_description_from_string("Liberation Sans");
+        pango_font_description_set_absolute_size(desc, 12 * PANGO_SCALE);
+        for (const std::string& text : frameTexts()) {
+            PangoLayout* layout = pango_layout_new(context);
+            pango_layout_set_font_description(layout, desc);
+            pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+            PangoRectangle logical;
+            pango_layout_get_pixel_extents(layout, nullptr, &logical);
+            layouts.push_back(layout);
+        }
+        pango_font_description_free(desc);
+        cairo_set_source_rgb(cr, 0x2e / 255.0, 0x8b / 255.0, 0x57 / 255.0);
+    }
+    ~PlainPango() {
+        for (PangoLayout* layout : layouts) g_object_unref(layout);
+        g_object_unref(context);
+        g_object_unref(fontMap);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+};
+
+void BM_ThousandPlainPangoLayoutsShown(benchmark::State& state) {
+    PlainPango plain;
+    for (auto _ : state) {
+        for (int i = 0; i < STRINGS; i++) {
+            int baseline = PANGO_PIXELS(pango_layout_get_baseline(plain.layouts[i]));
+            cairo_move_to(plain.cr, xOf(i), yOf(i) - baseline);
+            pango_cairo_show_layout(plain.cr, plain.layouts[i]);
+        }
+        cairo_surface_flush(plain.surface);
+    }
+}
+BENCHMARK(BM_ThousandPlainPangoLayoutsShown)->Unit(benchmark::kMillisecond);
+
+void BM_ThousandPlainPangoWidths(benchmark::State& state) {
+    PlainPango plain;
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < STRINGS; i++) {
+            PangoRectangle logical;
+            pango_layout_get_pixel_extents(plain.layouts[i], nullptr, &logical);
+            sum += logical.width;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ThousandPlainPangoWidths)->Unit(benchmark::kMicrosecond);
+
+// Both frames in turn, so that load from elsewhere on the machine hits them
+// alike; `ratio` is the library's time over plain Pango's.
+void BM_DrawStringRatio(benchmark::State& state) {
+    GWindow& window = headlessWindow();
+    window.setFont("Arial-12");
+    window.setColor("#2e8b57");
+    const std::vector<std::string>& texts = frameTexts();
+    PlainPango plain;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < STRINGS; i++) window.drawString(texts[i], xOf(i), yOf(i));
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < STRINGS; i++) {
+            int baseline = PANGO_PIXELS(pango_layout_get_baseline(plain.layouts[i]));
+            cairo_move_to(plain.cr, xOf(i), yOf(i) - baseline);
+            pango_cairo_show_layout(plain.cr, plain.layouts[i]);
+        }
+        cairo_surface_flush(plain.surface);
+        auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_DrawStringRatio)->Unit(benchmark::kMillisecond);
+
+void BM_StringWidthRatio(benchmark::State& state) {
+    GWindow& window = headlessWindow();
+    window.setFont("Arial-12");
+    const std::vector<std::string>& texts = frameTexts();
+    PlainPango plain;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double sum = 0;
+        for (int i = 0; i < STRINGS; i++) sum += window.getStringWidth(texts[i]);
+        benchmark::DoNotOptimize(sum);
+        auto t1 = std::chrono::steady_clock::now();
+        int plainSum = 0;
+        for (int i = 0; i < STRINGS; i++) {
+            PangoRectangle logical;
+            pango_layout_get_pixel_extents(plain.layouts[i], nullptr, &logical);
+            plainSum += logical.width;
+        }
+        benchmark::DoNotOptimize(plainSum);
+        auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_StringWidthRatio)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -1,10 +1,12 @@
 // The whole computer turn drawn in the real window, to the last word on the
-// screen, on a 5 x 5 board that holds 200 or more words. Needs a display
-// (run it under tests/support/with-xvfb).
+// screen, on a 5 x 5 board that holds 200 or more words, with the share of
+// the display's texts found already shaped. Needs a display (run it under
+// tests/support/with-xvfb).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "graphics/pcgraphics/fonts.h"
 #include "quarble/boarddisplay.h"
 #include "quarble/computerturn.h"
 #include "runtime/console.h"
@@ -25,6 +27,14 @@ public:
     }
     void pause(double) override {}
 };
+
+// Of the texts measured or drawn since `before`, the share found shaped.
+double hitRateSince(const pcgraphics::ShapedTextCounts& before) {
+    pcgraphics::ShapedTextCounts now = pcgraphics::shapedTextCounts();
+    double hits = static_cast<double>(now.hits - before.hits);
+    double misses = static_cast<double>(now.misses - before.misses);
+    return hits + misses > 0 ? hits / (hits + misses) : 0;
+}
 
 void BM_ComputerTurnOnScreen(benchmark::State& bench) {
     static int token;
@@ -49,6 +59,10 @@ void BM_ComputerTurnOnScreen(benchmark::State& bench) {
         return;
     }
     setBoardWindow(*gw);
+    // From the process's first turn on: the benchmark is called more than once.
+    static const pcgraphics::ShapedTextCounts before = pcgraphics::shapedTextCounts();
+    static double firstTurnHitRate = -1;
+    static double firstTurnLookups = 0;
     for (auto _ : bench) {
         drawBoard(5, 5);
         showFaces(state.board);
@@ -59,8 +73,18 @@ void BM_ComputerTurnOnScreen(benchmark::State& bench) {
         gw->repaint();
         auto stop = std::chrono::steady_clock::now();
         bench.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        if (firstTurnHitRate < 0) {
+            firstTurnHitRate = hitRateSince(before);
+            pcgraphics::ShapedTextCounts now = pcgraphics::shapedTextCounts();
+            firstTurnLookups = static_cast<double>(now.hits + now.misses - before.hits - before.misses);
+        }
     }
     bench.counters["words"] = counter.words;
+    // The board, faces and one computer turn as a game shows them once, and
+    // then every turn drawn again.
+    bench.counters["text_hit_rate_first_turn"] = firstTurnHitRate;
+    bench.counters["text_lookups_first_turn"] = firstTurnLookups;
+    bench.counters["text_hit_rate_all"] = hitRateSince(before);
 }
 BENCHMARK(BM_ComputerTurnOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 

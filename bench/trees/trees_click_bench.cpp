@@ -47,10 +47,16 @@ void BM_ClickToOrderFiveTreeOnScreen(benchmark::State& state) {
     static int token;
     programInstance = &token;
     applicationStarted = true;
-    GWindow gw(600, 600);
-    gw.setWindowTitle("Recursive Trees");
-    gw.repaint();
-    std::string id = findWindow();
+    // One window for every repetition: a process can make only one.
+    static GWindow* window = nullptr;
+    static std::string id;
+    if (window == nullptr) {
+        window = new GWindow(600, 600);
+        window->setWindowTitle("Recursive Trees");
+        window->repaint();
+        id = findWindow();
+    }
+    GWindow& gw = *window;
     if (id.empty()) {
         state.SkipWithError("window not found (is xdotool installed?)");
         return;

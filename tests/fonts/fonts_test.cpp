@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "graphics/gwindow.h"
+#include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
@@ -43,6 +46,16 @@ protected:
                     ink.right = std::max(ink.right, x);
                 }
         return ink;
+    }
+
+    // The whole image, after drawing text at (10, 60) on a clear window.
+    std::vector<int> drawn(const std::string& text) {
+        gw().clear();
+        gw().drawString(text, 10, 60);
+        std::vector<int> pixels;
+        for (int y = 0; y < 120; y++)
+            for (int x = 0; x < 300; x++) pixels.push_back(pcgraphics::getPixel(x, y));
+        return pixels;
     }
 };
 GWindow* FontTest::window = nullptr;
@@ -239,3 +252,73 @@ TEST_F(FontTest, SavedStatesComeBackInOrder) {
 }
 
 }  // namespace
+
+// Texts are shaped once and kept per font and text: each one drawn or
+// measured is laid out at most once, and whatever the cache holds, a text is
+// drawn as in its own font the first time.
+TEST_F(FontTest, EachTextIsShapedOnceForMeasuringAndDrawing) {
+    long before = pcgraphics::shapedTextCounts().misses;
+    gw().drawString("Shaped once", 10, 60);
+    EXPECT_EQ(pcgraphics::shapedTextCounts().misses, before + 1);
+    gw().drawString("Shaped once", 10, 90);
+    EXPECT_EQ(gw().getStringWidth("Shaped once"), gw().getStringWidth("Shaped once"));
+    EXPECT_EQ(pcgraphics::shapedTextCounts().misses, before + 1);
+    gw().getStringWidth("Measured first");
+    gw().drawString("Measured first", 10, 30);
+    EXPECT_EQ(pcgraphics::shapedTextCounts().misses, before + 2);
+}
+
+TEST_F(FontTest, ACachedTextAfterAFontChangeIsInTheNewFont) {
+    std::vector<int> arial = drawn("Quarble");
+    double arialWidth = gw().getStringWidth("Quarble");
+    gw().setFont("Times-Bold-20");
+    EXPECT_NE(drawn("Quarble"), arial);
+    EXPECT_NE(gw().getStringWidth("Quarble"), arialWidth);
+    gw().setFont("Courier-12");
+    EXPECT_NE(drawn("Quarble"), arial);
+    gw().setFont("Arial-12");
+    EXPECT_EQ(drawn("Quarble"), arial);
+    EXPECT_EQ(gw().getStringWidth("Quarble"), arialWidth);
+}
+
+TEST_F(FontTest, TextsOfTheSameWidthKeepTheirOwnPixels) {
+    gw().setFont("Courier-14");
+    ASSERT_EQ(gw().getStringWidth("ab"), gw().getStringWidth("cd"));
+    std::vector<int> ab = drawn("ab"), cd = drawn("cd");
+    EXPECT_NE(ab, cd);
+    EXPECT_EQ(drawn("ab"), ab);
+    EXPECT_EQ(drawn("cd"), cd);
+    // Bytes that differ only past the first few, and texts one byte apart in length.
+    std::vector<int> long1 = drawn("abcdefghijklmnopqrstu1"), long2 = drawn("abcdefghijklmnopqrstu2");
+    EXPECT_NE(long1, long2);
+    EXPECT_EQ(drawn("abcdefghijklmnopqrstu1"), long1);
+    EXPECT_NE(drawn("abc"), drawn("abcd"));
+}
+
+TEST_F(FontTest, AFullTextCacheMakesRoomAndStillDrawsRight) {
+    const std::string texts[] = {"First of all", "A\nB", "\xE9t\xE9"};
+    std::vector<std::vector<int>> first;
+    std::vector<double> widths;
+    for (const std::string& t : texts) {
+        first.push_back(drawn(t));
+        widths.push_back(gw().getStringWidth(t));
+    }
+    long evictions = pcgraphics::shapedTextCounts().evictions;
+    // Enough for the room-making hand to pass every entry twice.
+    const int fillers = 3 * pcgraphics::MAX_SHAPED_TEXTS;
+    for (int i = 0; i < fillers; i++) gw().drawString("filler " + std::to_string(i), 10, 100);
+    EXPECT_GT(pcgraphics::shapedTextCounts().evictions, evictions);
+    long misses = pcgraphics::shapedTextCounts().misses;
+    for (size_t i = 0; i < first.size(); i++) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(drawn(texts[i]), first[i]);
+        EXPECT_EQ(gw().getStringWidth(texts[i]), widths[i]);
+    }
+    // They had made room for the fillers, and came back shaped anew.
+    EXPECT_EQ(pcgraphics::shapedTextCounts().misses, misses + 3);
+    // The latest fillers are still there, each still its own.
+    misses = pcgraphics::shapedTextCounts().misses;
+    std::vector<int> last = drawn("filler " + std::to_string(fillers - 1));
+    EXPECT_NE(last, drawn("filler " + std::to_string(fillers - 2)));
+    EXPECT_EQ(pcgraphics::shapedTextCounts().misses, misses);
+}

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/gevents.h"
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
@@ -157,6 +158,77 @@ TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaint) {
     EXPECT_EQ(shot.at(60, menuHeight + 79), 0xFFFFFF);
 }
 
+// Waits until the repaint tick has found nothing to show and sleeps.
+bool tickFallsAsleep() {
+    for (int waited = 0; waited < 2000; waited += 10) {
+        if (pcgraphics::repaintTickAsleep()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// An idle window's tick sleeps; the first drawing wakes it, and is on the
+// screen within a tick as before, without a repaint. Twice, so the tick
+// that woke can sleep and wake again.
+TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaintAfterTheTickSlept) {
+    open(300, 200);
+    ServerPixels server;
+    const char* colours[] = {"Red", "Blue"};
+    const int rgbs[] = {0xFF0000, 0x0000FF};
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(tickFallsAsleep());
+        window->setColor(colours[round]);
+        window->fillRect(20 + 100 * round, 30, 40, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(server.at(id, 20 + 100 * round, menuHeight + 30), rgbs[round]);
+        Picture shot = screenshot(id);
+        ASSERT_GT(shot.height, 0);
+        EXPECT_EQ(shot.at(20 + 100 * round, menuHeight + 30), rgbs[round]);
+        EXPECT_EQ(shot.at(59 + 100 * round, menuHeight + 79), rgbs[round]);
+        EXPECT_EQ(shot.at(60 + 100 * round, menuHeight + 79), 0xFFFFFF);
+    }
+}
+
+// A wait repaints only what was drawn since the last completed flush: the
+// moves and presses it takes and drops on the way to a click cost no
+// repaint when nothing was drawn, and a drawing is on the screen before the
+// wait blocks, shown by one flush.
+TEST_F(RealWindow, AWaitRepaintsOnlyWhenSomethingWasDrawnSinceTheLastFlush) {
+    open(300, 200);
+    ServerPixels server;
+    window->fillRect(10, 10, 20, 20);
+    window->repaint();
+    std::string moves;
+    for (int i = 0; i < 20; i++) {
+        moves +=
+            " mousemove --window " + id + " " + std::to_string(100 + i % 2) + " " + std::to_string(menuHeight + 80);
+    }
+    auto clickAfterMoves = [&] { ASSERT_EQ(std::system(("xdotool" + moves + " click 1 &").c_str()), 0); };
+    int before = pcgraphics::flushRequestCount();
+    clickAfterMoves();
+    waitForClick();
+    EXPECT_EQ(pcgraphics::flushRequestCount(), before);
+
+    // Shown by the tick meanwhile: nothing left to repaint either.
+    window->setColor("Green");
+    window->fillRect(40, 10, 20, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(server.at(id, 40, menuHeight + 10), 0x00FF00);
+    clickAfterMoves();
+    waitForClick();
+    EXPECT_EQ(pcgraphics::flushRequestCount(), before);
+
+    ASSERT_TRUE(tickFallsAsleep());
+    window->setColor("Blue");
+    window->fillRect(70, 10, 20, 20);
+    clickAfterMoves();
+    waitForClick();
+    EXPECT_EQ(pcgraphics::flushRequestCount(), before + 1);
+    EXPECT_EQ(server.at(id, 70, menuHeight + 10), 0x0000FF);
+    EXPECT_EQ(pcgraphics::getPixel(70, 10), 0x0000FF);
+}
+
 TEST_F(RealWindow, RepaintReturnsWhenTheScreenShowsTheDrawing) {
     open(300, 200);
     ServerPixels server;
@@ -212,6 +284,26 @@ TEST_F(RealWindow, ScreenPixelsEqualTheImage) {
         for (int x = 0; x < 240; x++) differences += shot.at(x, menuHeight + y) != pcgraphics::getPixel(x, y);
     }
     EXPECT_EQ(differences, 0);
+}
+
+// The window shows a cairo image: no OpenGL library is probed or mapped when
+// GTK opens the display (each case has an X server of its own, so GTK's
+// cached visuals cannot have spared the probe), and the setting that keeps
+// it away is not left in the environment for child processes.
+TEST_F(RealWindow, NoOpenGlIsLoadedAndTheEnvironmentIsLeftAsItWas) {
+    ASSERT_EQ(getenv("GDK_GL"), nullptr);
+    open(200, 100);
+    window->repaint();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::vector<std::string> found;
+    while (std::getline(maps, line)) {
+        for (const char* name : {"libGL", "libEGL", "mesa", "LLVM", "/dri/"}) {
+            if (line.find(name) != std::string::npos) found.push_back(line);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << found.front();
+    EXPECT_EQ(getenv("GDK_GL"), nullptr);
 }
 
 TEST_F(RealWindow, TitleAndVisibility) {

@@ -9,7 +9,10 @@
 #include <pango/pangocairo.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/error.h"
@@ -21,8 +24,6 @@ namespace {
 
 // Larger glyphs would make the rasteriser allocate masks of gigabytes.
 const int MAX_FONT_SIZE = 2000;
-// Measured texts kept per font before the cache starts over.
-const size_t MAX_CACHED_WIDTHS = 4096;
 
 struct Alias {
     const char* from;
@@ -104,6 +105,14 @@ bool isStrongFamily(const std::vector<std::string>& strong, const char* found) {
     return false;
 }
 
+PangoLayout* newLayout(PangoContext* context, const PangoFontDescription* desc) {
+    PangoLayout* layout = pango_layout_new(context);
+    // Line breaks and other control bytes stay on the one baseline.
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_font_description(layout, desc);
+    return layout;
+}
+
 // Creates the font for a key not yet in the table; nullptr when the
 // platform cannot make it. Raises the no-font error on a wrong face.
 FontEntry* createFont(const std::string& family, int style, int size, const std::string& key) {
@@ -141,10 +150,7 @@ FontEntry* createFont(const std::string& family, int style, int size, const std:
     entry->lineHeight = entry->ascent + entry->descent + (externalLeading > 0 ? externalLeading : 0);
     entry->style = style;
     entry->size = size;
-    entry->layout = pango_layout_new(s.context);
-    // Line breaks and other control bytes stay on the one baseline.
-    pango_layout_set_single_paragraph_mode(entry->layout, TRUE);
-    pango_layout_set_font_description(entry->layout, desc);
+    entry->layout = newLayout(s.context, desc);
     pango_font_metrics_unref(metrics);
     g_object_unref(font);
     pango_font_description_free(desc);
@@ -158,6 +164,268 @@ void setLayoutText(FontEntry& font, const std::string& text) {
 
 int baselineOf(FontEntry& font) {
     return PANGO_PIXELS(pango_layout_get_baseline(font.layout));
+}
+
+// --- Shaped texts -----------------------------------------------------------
+//
+// Laying out and shaping (Pango, HarfBuzz) cost far more than drawing the
+// glyphs, and programs draw and measure the same few texts again and again.
+// Each text is shaped once per font; drawing it then hands its glyphs
+// straight to cairo, placed exactly as Pango's renderer places them, so the
+// pixels are the same. A text whose layout holds anything but plain glyphs
+// (a hex box for a control byte, say) keeps its layout and is drawn by Pango.
+
+struct ShapedGlyph {
+    unsigned long index;
+    int x;        // Pango units from the run's start (position plus offset)
+    int yOffset;  // Pango units below the baseline
+};
+
+struct ShapedRun {
+    PangoFont* font;                  // referenced: keeps the scaled font's face
+    cairo_scaled_font_t* scaledFont;  // referenced
+    int x;                            // Pango units from the layout's left edge
+    std::vector<ShapedGlyph> glyphs;
+};
+
+// What drawing a shaped text needs beyond its width.
+struct ShapedDetail {
+    PangoRectangle ink{};           // pixels, from the layout's top-left corner
+    int baselinePixels = 0;         // the first line's baseline, whole pixels from the top
+    int baselineUnits = 0;          // the same in Pango units, where the renderer puts it
+    PangoLayout* layout = nullptr;  // only for texts drawn by Pango
+    std::vector<ShapedRun> runs;
+};
+
+// One text in one font; `font` null marks a free entry. One cache line each:
+// a lookup, and a width, read nothing else.
+struct alignas(64) ShapedText {
+    std::uint64_t hash = 0;
+    FontEntry* font = nullptr;
+    int width = 0;  // logical width, pixels
+    bool recentlyUsed = false;
+    std::string text;  // the bytes as given
+    std::unique_ptr<ShapedDetail> detail;
+};
+
+// Open addressing with linear probing, the entries in the table itself (a
+// lookup reads one cache line); at most MAX_SHAPED_TEXTS of its slots are
+// used. When full, entries are reused in clock order: a hit marks one
+// recently used, and the hand passes over it once.
+struct ShapedTextCache {
+    static const int SLOTS = 2 * MAX_SHAPED_TEXTS;  // a power of two
+    std::vector<ShapedText> table = std::vector<ShapedText>(SLOTS);
+    int used = 0;
+    int hand = 0;
+    ShapedTextCounts counts{0, 0, 0};
+};
+
+// Made with the first text (main thread), never freed.
+ShapedTextCache* shapedTexts = nullptr;
+
+std::uint64_t load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+std::uint64_t load32(const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// The first and the last bytes of a short text (at most 16) as two words,
+// read with whole loads only: a tail copied byte by byte stalls the load
+// that reads it back.
+void shortWords(const char* p, size_t n, std::uint64_t& a, std::uint64_t& b) {
+    if (n >= 8) {
+        a = load64(p);
+        b = load64(p + n - 8);
+    } else if (n >= 4) {
+        a = load32(p);
+        b = load32(p + n - 4);
+    } else {
+        auto byte = [p](size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+        a = n > 0 ? (byte(0) << 16) | (byte(n / 2) << 8) | byte(n - 1) : 0;
+        b = 0;
+    }
+}
+
+// One wide multiplication folded (as in wyhash): every input bit reaches the
+// low bits the slot is taken from.
+std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+    unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+std::uint64_t hashOf(const FontEntry* font, const std::string& text) {
+    const std::uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull, K2 = 0x8EBC6AF09C88C6E3ull;
+    const char* p = text.data();
+    size_t n = text.size();
+    std::uint64_t seed = mix(reinterpret_cast<std::uintptr_t>(font) ^ K0, n ^ K1);
+    for (; n > 16; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
+    std::uint64_t a, b;
+    shortWords(p, n, a, b);
+    return mix(a ^ K2 ^ n, b ^ seed);
+}
+
+bool sameBytes(const std::string& x, const std::string& y) {
+    size_t n = x.size();
+    if (n != y.size()) return false;
+    if (n > 16) return std::memcmp(x.data(), y.data(), n) == 0;
+    std::uint64_t xa, xb, ya, yb;
+    shortWords(x.data(), n, xa, xb);
+    shortWords(y.data(), n, ya, yb);
+    // Short texts below 4 bytes are read whole as well (three bytes at most).
+    return xa == ya && xb == yb;
+}
+
+// The slot holding the text, or the free slot where it belongs.
+inline int findSlot(const ShapedTextCache& c, const FontEntry* font, const std::string& text, std::uint64_t hash) {
+    int mask = ShapedTextCache::SLOTS - 1;
+    for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
+        const ShapedText& t = c.table[i];
+        if (t.font == nullptr) return i;
+        if (t.hash == hash && t.font == font && sameBytes(t.text, text)) return i;
+    }
+}
+
+// Empties slot i (already released) and moves later entries of its cluster
+// back, so every entry stays reachable from its home slot.
+void closeGap(ShapedTextCache& c, int i) {
+    int mask = ShapedTextCache::SLOTS - 1;
+    for (int j = i;;) {
+        j = (j + 1) & mask;
+        if (c.table[j].font == nullptr) return;
+        int home = static_cast<int>(c.table[j].hash) & mask;
+        bool staysPut = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (staysPut) continue;
+        c.table[i] = std::move(c.table[j]);
+        c.table[j] = ShapedText();
+        i = j;
+    }
+}
+
+void releaseRuns(ShapedDetail& d) {
+    for (ShapedRun& run : d.runs) {
+        cairo_scaled_font_destroy(run.scaledFont);
+        g_object_unref(run.font);
+    }
+    d.runs.clear();
+}
+
+void releaseShaped(ShapedText& t) {
+    if (t.detail != nullptr) {
+        releaseRuns(*t.detail);
+        if (t.detail->layout != nullptr) g_object_unref(t.detail->layout);
+        t.detail.reset();
+    }
+    t.font = nullptr;
+    t.text.clear();
+}
+
+// The glyph runs of a laid-out text, placed as pango_renderer_draw_layout
+// places them; false when the layout needs Pango's renderer.
+bool takeGlyphRuns(PangoLayout* layout, ShapedDetail& t) {
+    if (pango_layout_get_line_count(layout) != 1) return false;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    PangoRectangle line;
+    pango_layout_iter_get_line_extents(iter, nullptr, &line);
+    t.baselineUnits = pango_layout_iter_get_baseline(iter);
+    pango_layout_iter_free(iter);
+    int runStart = line.x;
+    for (GSList* l = pango_layout_get_line_readonly(layout, 0)->runs; l != nullptr; l = l->next) {
+        auto* item = static_cast<PangoGlyphItem*>(l->data);
+        if (item->y_offset != 0 || item->start_x_offset != 0 || item->end_x_offset != 0) return false;
+        PangoFont* font = item->item->analysis.font;
+        if (font == nullptr || !PANGO_IS_CAIRO_FONT(font)) return false;
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
+        ShapedRun run{static_cast<PangoFont*>(g_object_ref(font)), cairo_scaled_font_reference(scaled), runStart, {}};
+        t.runs.push_back(run);
+        int position = 0;
+        for (int i = 0; i < item->glyphs->num_glyphs; i++) {
+            const PangoGlyphInfo& g = item->glyphs->glyphs[i];
+            if (g.glyph != PANGO_GLYPH_EMPTY) {
+                // Pango draws a hex box for an unknown glyph, except a blank's.
+                if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+                    if (g.glyph != PANGO_GET_UNKNOWN_GLYPH(0x20)) return false;
+                } else {
+                    t.runs.back().glyphs.push_back(
+                        ShapedGlyph{g.glyph, position + g.geometry.x_offset, g.geometry.y_offset});
+                }
+            }
+            position += g.geometry.width;
+        }
+        runStart += pango_glyph_string_get_width(item->glyphs);
+    }
+    return true;
+}
+
+// Lays out and shapes a new text into entry t (free).
+void shapeInto(ShapedText& t, FontEntry& font, const std::string& text, std::uint64_t hash) {
+    setLayoutText(font, text);
+    auto d = std::make_unique<ShapedDetail>();
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(font.layout, &d->ink, &logical);
+    t.width = logical.width;
+    d->baselinePixels = baselineOf(font);
+    if (!takeGlyphRuns(font.layout, *d)) {
+        releaseRuns(*d);
+        // The font's layout stays with the text; the font gets a new one.
+        d->layout = font.layout;
+        font.layout = newLayout(pango_layout_get_context(d->layout), pango_layout_get_font_description(d->layout));
+    }
+    t.detail = std::move(d);
+    t.font = &font;
+    t.text = text;
+    t.hash = hash;
+    t.recentlyUsed = false;
+}
+
+// A text not in the cache: shaped into its free slot, after making room
+// when the cache is full. Kept out of the lookup, which is hot.
+[[gnu::noinline]] const ShapedText& shapeNew(FontEntry& font, const std::string& text, std::uint64_t hash, int slot) {
+    if (shapedTexts == nullptr) {
+        shapedTexts = new ShapedTextCache;
+        slot = findSlot(*shapedTexts, &font, text, hash);
+    }
+    ShapedTextCache& c = *shapedTexts;
+    c.counts.misses++;
+    if (c.used == MAX_SHAPED_TEXTS) {
+        int mask = ShapedTextCache::SLOTS - 1;
+        for (;; c.hand = (c.hand + 1) & mask) {
+            ShapedText& t = c.table[c.hand];
+            if (t.font == nullptr) continue;
+            if (!t.recentlyUsed) break;
+            t.recentlyUsed = false;
+        }
+        releaseShaped(c.table[c.hand]);
+        closeGap(c, c.hand);
+        c.hand = (c.hand + 1) & mask;
+        c.used--;
+        c.counts.evictions++;
+        // The free slot found before may have moved with the cluster.
+        slot = findSlot(c, &font, text, hash);
+    }
+    c.used++;
+    shapeInto(c.table[slot], font, text, hash);
+    return c.table[slot];
+}
+
+// The shaped text, from the cache or shaped now; valid until the next call.
+// `text` is not empty.
+inline const ShapedText& shaped(FontEntry& font, const std::string& text) {
+    std::uint64_t hash = hashOf(&font, text);
+    if (shapedTexts == nullptr) return shapeNew(font, text, hash, 0);
+    ShapedTextCache& c = *shapedTexts;
+    int slot = findSlot(c, &font, text, hash);
+    ShapedText& found = c.table[slot];
+    if (found.font == nullptr) return shapeNew(font, text, hash, slot);
+    found.recentlyUsed = true;
+    c.counts.hits++;
+    return found;
 }
 
 }  // namespace
@@ -239,16 +507,13 @@ void makeFontCurrent(FontEntry& entry) {
     state().currentFont = &entry;
 }
 
+ShapedTextCounts shapedTextCounts() {
+    return shapedTexts != nullptr ? shapedTexts->counts : ShapedTextCounts{0, 0, 0};
+}
+
 int textWidth(FontEntry& font, const std::string& text) {
     if (text.empty()) return 0;
-    auto cached = font.widths.find(text);
-    if (cached != font.widths.end()) return cached->second;
-    setLayoutText(font, text);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(font.layout, nullptr, &logical);
-    if (font.widths.size() >= MAX_CACHED_WIDTHS) font.widths.clear();
-    font.widths.emplace(text, logical.width);
-    return logical.width;
+    return shaped(font, text).width;
 }
 
 TextBox textBounds(FontEntry& font, const std::string& text, int X, int Y) {
@@ -260,10 +525,9 @@ TextBox textBounds(FontEntry& font, const std::string& text, int X, int Y) {
 TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y) {
     TextBox box = textBounds(font, text, X, Y);
     if (text.empty()) return box;
-    setLayoutText(font, text);
-    PangoRectangle ink;
-    pango_layout_get_pixel_extents(font.layout, &ink, nullptr);
-    int top = Y - baselineOf(font);
+    const ShapedDetail& t = *shaped(font, text).detail;
+    const PangoRectangle& ink = t.ink;
+    int top = Y - t.baselinePixels;
     if (ink.width > 0 && ink.height > 0) {
         box.left = std::min(box.left, X + ink.x);
         box.top = std::min(box.top, top + ink.y);
@@ -275,9 +539,30 @@ TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y) {
 
 void renderText(cairo_t* cr, FontEntry& font, const std::string& text, int X, int Y) {
     if (text.empty()) return;
-    setLayoutText(font, text);
-    cairo_move_to(cr, X, Y - baselineOf(font));
-    pango_cairo_show_layout(cr, font.layout);
+    const ShapedDetail& t = *shaped(font, text).detail;
+    double left = X;
+    double top = Y - t.baselinePixels;
+    if (t.layout != nullptr) {
+        cairo_move_to(cr, left, top);
+        pango_cairo_show_layout(cr, t.layout);
+        return;
+    }
+    // The arithmetic of Pango's cairo renderer, so every glyph lands on the
+    // same subpixel position.
+    static std::vector<cairo_glyph_t> placed;  // main thread, like all drawing
+    double baseY = top + static_cast<double>(t.baselineUnits) / PANGO_SCALE;
+    for (const ShapedRun& run : t.runs) {
+        double baseX = left + static_cast<double>(run.x) / PANGO_SCALE;
+        placed.resize(run.glyphs.size());
+        for (size_t i = 0; i < run.glyphs.size(); i++) {
+            const ShapedGlyph& g = run.glyphs[i];
+            placed[i].index = g.index;
+            placed[i].x = baseX + static_cast<double>(g.x) / PANGO_SCALE;
+            placed[i].y = g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
+        }
+        cairo_set_scaled_font(cr, run.scaledFont);
+        cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+    }
 }
 
 std::string latin1ToUtf8(const std::string& text) {

@@ -6,7 +6,6 @@
 #define VELLO_PCGRAPHICS_FONTS_H
 
 #include <string>
-#include <unordered_map>
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoLayout PangoLayout;
@@ -18,15 +17,27 @@ enum FontStyle { PLAIN = 0, BOLD = 1, ITALIC = 2, BOLD_ITALIC = 3 };
 
 // One created font, kept for the life of the process.
 struct FontEntry {
-    std::string fontName;                         // the key, e.g. "Arial-12" or "Times New Roman-Bold-18"
-    int ascent;                                   // pixels above the baseline
-    int descent;                                  // pixels below it
-    int lineHeight;                               // ascent + descent + external leading
-    int style;                                    // as requested, so a later text may leave it out
-    int size;                                     // character height in pixels, likewise
-    PangoLayout* layout;                          // holds the font; reused for every measurement
-    std::unordered_map<std::string, int> widths;  // measured texts (bounded)
+    std::string fontName;  // the key, e.g. "Arial-12" or "Times New Roman-Bold-18"
+    int ascent;            // pixels above the baseline
+    int descent;           // pixels below it
+    int lineHeight;        // ascent + descent + external leading
+    int style;             // as requested, so a later text may leave it out
+    int size;              // character height in pixels, likewise
+    PangoLayout* layout;   // holds the font; lays out each text not yet shaped
 };
+
+// Texts laid out and shaped at most once: the shaped texts of every font,
+// keyed by the font and the text's bytes as given, are kept up to this many;
+// past it, the ones least recently used make room.
+const int MAX_SHAPED_TEXTS = 2048;
+
+// How the cache of shaped texts has served so far (tests and benchmarks).
+struct ShapedTextCounts {
+    long hits;
+    long misses;
+    long evictions;
+};
+ShapedTextCounts shapedTextCounts();
 
 // Splits a font text into family, style and size; parts not given leave the
 // arguments as they are. Applies the first alias table to the family.
@@ -56,8 +67,8 @@ FontEntry& currentFontEntry();
 // Makes an existing entry current again (restoring a saved state).
 void makeFontCurrent(FontEntry& entry);
 
-// Width and height of the text's logical box in `font`, in pixels.
-// Text bytes are Latin-1.
+// Width of the text's logical box in `font`, in pixels. Text bytes are
+// Latin-1.
 int textWidth(FontEntry& font, const std::string& text);
 
 // Box of the text with the baseline's left end at (X, Y): left, top,

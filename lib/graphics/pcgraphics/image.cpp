@@ -26,6 +26,16 @@ bool ImageLock::acquireSlowly() {
     }
 }
 
+void noteFirstChange(ImageState& s) {
+    s.shown.store(false, std::memory_order_relaxed);
+    // Sequentially consistent with letTickSleep: either the tick sees this
+    // change before it sleeps, or this sees it asleep and wakes it.
+    s.dirty.store(true);
+    if (s.tickAsleep.load() && s.tickAsleep.exchange(false)) {
+        if (void (*wake)() = s.wakeTick.load()) wake();
+    }
+}
+
 namespace {
 
 void catchUpWithDirectWrites(ImageState& s) {
@@ -57,6 +67,22 @@ cairo_surface_t* ImageGuard::surfaceForReading() {
     if (s.surface == nullptr) return nullptr;
     detail::catchUpWithDirectWrites(s);
     return s.surface;
+}
+
+bool letTickSleep(void (*wake)()) {
+    detail::ImageState& s = detail::imageState();
+    s.wakeTick.store(wake);
+    s.tickAsleep.store(true);
+    if (!s.dirty.load()) return true;
+    // A change came before it could see the tick asleep; unless it has woken
+    // the tick already, the tick goes on.
+    return !s.tickAsleep.exchange(false);
+}
+
+void noteFlushCompleted() {
+    detail::ImageState& s = detail::imageState();
+    ImageGuard image;
+    if (!s.dirty.load(std::memory_order_relaxed)) s.shown.store(true, std::memory_order_release);
 }
 
 bool createImage(int width, int height) {

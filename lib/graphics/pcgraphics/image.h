@@ -60,6 +60,13 @@ struct ImageState {
     PixelRect changed{0, 0, 0, 0};       // bounding box since the last flush
     std::atomic<bool> dirty{false};      // changed is not empty; read by the tick without the lock
     std::uint32_t pixel = 0xFF000000u;   // the current colour as a pixel (main thread)
+    // The backend's tick sleeps while nothing changes (letTickSleep); the
+    // first change calls wakeTick once.
+    std::atomic<bool> tickAsleep{false};
+    std::atomic<void (*)()> wakeTick{nullptr};
+    // A flush completed after the last change: the screen shows the image.
+    // Written under `lock`; true implies `changed` is empty.
+    std::atomic<bool> shown{false};
 };
 
 // Made on first use and never freed: the graphics thread and exit hooks may
@@ -72,6 +79,10 @@ inline ImageState& imageState() {
 // Whether this thread holds the image lock through a guard; lets the
 // graphics thread give it back when the display dies under a paint.
 extern thread_local bool imageLockHeldHere;
+
+// The changed area has just stopped being empty (under the lock): the screen
+// no longer shows the image, and a sleeping tick is woken.
+void noteFirstChange(ImageState& s);
 
 }  // namespace detail
 
@@ -144,13 +155,13 @@ public:
         PixelRect& r = s.changed;
         if (r.isEmpty()) {
             r = rect;
-        } else {
-            if (rect.left < r.left) r.left = rect.left;
-            if (rect.top < r.top) r.top = rect.top;
-            if (rect.right > r.right) r.right = rect.right;
-            if (rect.bottom > r.bottom) r.bottom = rect.bottom;
+            detail::noteFirstChange(s);
+            return;
         }
-        s.dirty.store(true, std::memory_order_relaxed);
+        if (rect.left < r.left) r.left = rect.left;
+        if (rect.top < r.top) r.top = rect.top;
+        if (rect.right > r.right) r.right = rect.right;
+        if (rect.bottom > r.bottom) r.bottom = rect.bottom;
     }
 
     // The changed area, which is emptied.
@@ -179,6 +190,23 @@ void destroyImage();
 // True when the changed area is not empty (read without the lock).
 inline bool imageHasChanges() {
     return detail::imageState().dirty.load(std::memory_order_relaxed);
+}
+
+// For a backend's tick that finds no changes: true when it may stop ticking,
+// and then `wake` is called (once, on the drawing thread, under the image
+// lock: it must only hand work over, never wait) by the first change to come.
+// False when a change came meanwhile and the tick must flush and go on.
+bool letTickSleep(void (*wake)());
+
+// A backend's flush has brought the image to the screen; unless a change came
+// meanwhile, the screen shows the image until the next one (any thread, no
+// guard held).
+void noteFlushCompleted();
+
+// Whether a completed flush showed the image after its last change, so a
+// flush now would show nothing new (read without the lock).
+inline bool screenShowsImage() {
+    return detail::imageState().shown.load(std::memory_order_acquire);
 }
 
 // A copy of the image's pixels (0x00RRGGBB, top row first, no padding),

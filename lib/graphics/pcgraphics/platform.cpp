@@ -44,6 +44,9 @@ struct WindowState {
     int lastTimerId = 0;
 };
 
+// Synchronous flushes asked for (testing.h).
+std::atomic<int> flushRequests{0};
+
 WindowState& windowState() {
     static WindowState* state = new WindowState();
     return *state;
@@ -56,9 +59,11 @@ bool showBoxThroughBackend(const std::string& caption, const std::string& text, 
     return backend.showMessageBox(caption, text, icon);
 }
 
-// A wait shows what was drawn, as the window's repaint does, while one is open.
+// A wait shows what was drawn, as the window's repaint does, while one is
+// open; when a flush has shown everything drawn, the screen is up to date
+// and the wait repaints nothing (a program taking many events stays fast).
 void flushOpenWindow() {
-    if (windowState().openBackend.load() != nullptr) flushDirtyRegion();
+    if (windowState().openBackend.load() != nullptr && !screenShowsImage()) flushDirtyRegion();
 }
 
 // Installed whenever the graphics layer is part of the program.
@@ -213,6 +218,7 @@ void setRepaintFunction(int, GPainter*) {
 }
 
 void flushDirtyRegion() {
+    flushRequests++;
     if (!activeBackend().flush()) {
         // Nothing shows the image: just forget what changed.
         ImageGuard().takeChanged();
@@ -324,6 +330,14 @@ PixelRect changedArea() {
 
 bool hasChangedArea() {
     return imageHasChanges();
+}
+
+int flushRequestCount() {
+    return flushRequests.load();
+}
+
+bool repaintTickAsleep() {
+    return detail::imageState().tickAsleep.load();
 }
 
 RawImage rawImageForBenchmarks() {

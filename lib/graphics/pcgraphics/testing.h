@@ -31,6 +31,13 @@ int getPixel(int x, int y);
 PixelRect changedArea();
 bool hasChangedArea();
 
+// How many synchronous flushes (repaint, pause, a wait's) were asked of the
+// platform in this process.
+int flushRequestCount();
+
+// Whether the window's repaint tick sleeps, having found nothing changed.
+bool repaintTickAsleep();
+
 // The image's pixel memory and row length in pixels (null and 0 when there
 // is none), for benchmarks that write into it as drawLine does.
 struct RawImage {

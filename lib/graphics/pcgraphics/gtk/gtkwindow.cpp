@@ -1,8 +1,9 @@
 // gtkwindow.cpp: the GTK backend's thread and window. A dedicated graphics
 // thread initialises GTK, creates and owns the window (menu bar, drawing area
 // of exactly the image's size), runs the GTK loop with a 50 ms tick that shows
-// changed areas, paints the drawing area from the offscreen image, and runs
-// message boxes. Input is gtkinput.cpp's, the menu bar menus.cpp's.
+// changed areas (and sleeps while there are none, until the next drawing),
+// paints the drawing area from the offscreen image, and runs message boxes.
+// Input is gtkinput.cpp's, the menu bar menus.cpp's.
 //
 // Threads: everything named *OnGraphicsThread and every GTK callback runs on
 // the graphics thread; the backend operations are called from the main
@@ -192,11 +193,34 @@ void flushOnGraphicsThread(bool wait) {
     } else {
         gdk_display_flush(display);
     }
+    noteFlushCompleted();
 }
 
+const unsigned REPAINT_PERIOD_MS = 50;
+
+gboolean onTick(gpointer);
+
+gboolean restartTick(gpointer) {
+    Widgets& wd = widgets();
+    if (wd.area != nullptr && wd.repaintTimer == 0) wd.repaintTimer = g_timeout_add(REPAINT_PERIOD_MS, onTick, nullptr);
+    return G_SOURCE_REMOVE;
+}
+
+// The first drawing after the tick went to sleep (main thread, image lock
+// held): g_idle_add only queues, and is safe from any thread.
+void wakeTick() {
+    g_idle_add(restartTick, nullptr);
+}
+
+// Shows what changed; with nothing changed, the tick sleeps until the next
+// drawing wakes it, so an idle program does not wake 20 times a second.
 gboolean onTick(gpointer) {
-    if (imageHasChanges()) flushOnGraphicsThread(false);
-    return G_SOURCE_CONTINUE;
+    if (imageHasChanges() || !letTickSleep(wakeTick)) {
+        flushOnGraphicsThread(false);
+        return G_SOURCE_CONTINUE;
+    }
+    widgets().repaintTimer = 0;
+    return G_SOURCE_REMOVE;
 }
 
 // --- The window ---------------------------------------------------------------
@@ -266,7 +290,7 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     wd.area = area;
     gtk_widget_show_all(window);
     waitForFirstPaint();
-    wd.repaintTimer = g_timeout_add(50, onTick, nullptr);
+    wd.repaintTimer = g_timeout_add(REPAINT_PERIOD_MS, onTick, nullptr);
 }
 
 void destroyGraphicsWindowOnGraphicsThread() {
@@ -312,6 +336,28 @@ void onDisplayLost() {
     eventqueue::endAllInput(DISPLAY_LOST);
 }
 
+// Whether the environment holds our GDK_GL value (graphics thread).
+bool openGlSettingIsOurs = false;
+
+// Our GDK_GL value goes again once the loop runs, GDK having read it, so the
+// program's child processes see the environment it was given.
+gboolean forgetOpenGlSetting(gpointer) {
+    g_unsetenv("GDK_GL");
+    openGlSettingIsOurs = false;
+    return G_SOURCE_REMOVE;
+}
+
+// GDK probes OpenGL when it opens an X display, and maps Mesa and LLVM (tens
+// of megabytes), although the window only ever shows a cairo image. It reads
+// GDK_GL once, in gtk_init; a value the user gave is left as it is. Before
+// gtk_init_check, on the graphics thread (the main thread waits meanwhile).
+void keepOpenGlUnloaded() {
+    if (openGlSettingIsOurs || g_getenv("GDK_GL") != nullptr) return;
+    g_setenv("GDK_GL", "disable", TRUE);
+    openGlSettingIsOurs = true;
+    g_idle_add(forgetOpenGlSetting, nullptr);
+}
+
 struct WindowRequest {
     bool withWindow;
     int width;
@@ -322,6 +368,7 @@ struct WindowRequest {
 void graphicsThreadMain(WindowRequest request) {
     GraphicsThread& t = gfx();
     onGraphicsThread = true;
+    keepOpenGlUnloaded();
     if (!gtk_init_check(nullptr, nullptr)) {
         setState(ThreadState::Stopped);
         return;
