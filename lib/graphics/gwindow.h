@@ -11,7 +11,11 @@
 ///     double and rounded half up (floor(v + 0.5)), each value on its own;
 ///   - angles are degrees counterclockwise on the screen from the positive x axis;
 ///   - colours are text (see gcolor.h), fonts "family-style-size" ("Arial-12"),
-///     pictures are file names.
+///     pictures are file names;
+///   - texts for the window (drawString, getStringWidth, setWindowTitle, and the
+///     message boxes of messagebox.h) are read as UTF-8 when they are valid
+///     UTF-8, as a UTF-8 source file's literals are, and otherwise as Latin-1
+///     bytes, so a single byte from getKey() (252 for ü) shows as its letter.
 /// All calls belong on the thread that made the window (the main thread).
 ///
 /// What the user does in the window (mouse, keys, a request to close) and the
@@ -90,7 +94,8 @@ public:
     ///@}
 
     ///@{
-    /// The caption; "Graphics Window" until set.
+    /// The caption; "Graphics Window" until set. UTF-8 when valid, else
+    /// Latin-1 (see above); getWindowTitle gives back the bytes as set.
     void setWindowTitle(std::string title);
     std::string getWindowTitle();
     ///@}
@@ -154,11 +159,12 @@ public:
     // --- Text (current font and colour) ---------------------------------
 
     ///@{
-    /// Draws str with the left end of its baseline at (x, y).
+    /// Draws str with the left end of its baseline at (x, y). str is UTF-8
+    /// when valid, else Latin-1 (see above).
     void drawString(std::string str, double x, double y);
     void drawString(std::string str, const GPoint& pt);
     ///@}
-    /// The width of str in pixels in the current font.
+    /// The width of str in pixels in the current font, read as drawString reads it.
     double getStringWidth(std::string str);
 
     /// Selects a font such as "Arial-12" or "Times-Bold-18"; errors for a bad

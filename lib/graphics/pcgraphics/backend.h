@@ -41,6 +41,8 @@ struct Backend {
     // the graphics thread itself (File > Exit) without the wait.
     void (*stop)();
     void (*setVisible)(bool flag);
+    // Texts of setTitle and showMessageBox are read by windowTextToUtf8
+    // (fonts.h): UTF-8 when valid, else Latin-1.
     void (*setTitle)(const std::string& title);
     // Brings the changed area (the whole image when nothing changed) to the
     // screen and returns when it is shown; false when nothing shows the image.

@@ -237,8 +237,7 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     // the window is realised.
     gdk_set_program_class("VelloGraphicsWindow");
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    // Titles are Latin-1 bytes like every text; GTK takes UTF-8.
-    gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
+    gtk_window_set_title(GTK_WINDOW(window), windowTextToUtf8(title).c_str());
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
     connectInputSignals(window);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), nullptr);
@@ -425,8 +424,8 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
     GtkWidget* window = widgets().window;
     GtkWindow* owner = window != nullptr ? GTK_WINDOW(window) : nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
-                                               latin1ToUtf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), latin1ToUtf8(caption).c_str());
+                                               windowTextToUtf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), windowTextToUtf8(caption).c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     const char* iconName = nullptr;
     switch (icon) {
@@ -516,7 +515,7 @@ void setVisible(bool flag) {
 void setTitle(const std::string& title) {
     runOnGraphicsThread([title] {
         GtkWidget* window = widgets().window;
-        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
+        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), windowTextToUtf8(title).c_str());
     });
 }
 
