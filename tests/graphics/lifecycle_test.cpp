@@ -192,13 +192,16 @@ TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
 }
 
 // Without any display the window is the image alone and nothing can queue a
-// click: the wait ends at once instead of hanging.
+// click: the wait ends at once instead of hanging. Standard error names the
+// cause once, and no other (such as the message thread).
 TEST_F(LifecycleTest, NoDisplayAtAll) {
     GuiProcess trees(TREES_FULL_DEMO, options({"DISPLAY=", "WAYLAND_DISPLAY="}));
     EXPECT_TRUE(endsNormally(trees));
-    EXPECT_TRUE(
-        hasLine(trees.errors(), "Error: waitForClick: No event can come, because the graphics window has no display"))
-        << trees.errors();
+    const std::string error = "Error: waitForClick: No event can come, because the graphics window has no display";
+    EXPECT_EQ(trees.errors(),
+              "VelloLib: no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set); the graphics "
+              "window is not shown.\n" +
+                  error + "\nError!: " + error + "\n");
 }
 
 }  // namespace
