@@ -24,7 +24,7 @@ struct Picture {
 
 // How a program is started.
 struct ProcessOptions {
-    std::vector<std::string> env;  // extra environment entries ("NAME=value")
+    std::vector<std::string> env;  // extra environment entries ("NAME=value"; "NAME" alone removes it)
     std::string folder;            // working folder; "" keeps the test's own
     bool captureErrors = false;    // standard error to errors(), not the test's
 };

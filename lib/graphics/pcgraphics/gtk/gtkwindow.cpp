@@ -396,6 +396,7 @@ StartResult startGraphicsThread(WindowRequest request) {
     // A thread let go after a start that timed out may still run GTK.
     if (t.state != ThreadState::NotStarted && t.state != ThreadState::Stopped) return StartResult::TimedOut;
     setStateLocked(t, ThreadState::Starting);
+    keepSettingsOffAMissingSessionBus();
     try {
         t.thread = std::thread(graphicsThreadMain, std::move(request));
     } catch (const std::system_error&) {

@@ -23,6 +23,24 @@ namespace pcgraphics {
 
 namespace {
 
+// Whether GDBus can reach a session bus: an address given, the per-user
+// socket, or dbus-launch to start one for this X display.
+bool sessionBusReachable() {
+    const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') return true;
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    struct stat info;
+    if (runtime != nullptr && *runtime != '\0' && ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 &&
+        S_ISSOCK(info.st_mode)) {
+        return true;
+    }
+    const char* display = g_getenv("DISPLAY");
+    gchar* launcher = g_find_program_in_path("dbus-launch");
+    bool canLaunch = launcher != nullptr && display != nullptr && *display != '\0';
+    g_free(launcher);
+    return canLaunch;
+}
+
 bool hasExtension(const std::string& path) {
     size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -140,6 +158,11 @@ void copyImageToGtkClipboard(const ImageSnapshot& shot) {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_image(clipboard, pixbuf);
     g_object_unref(pixbuf);
+}
+
+void keepSettingsOffAMissingSessionBus() {
+    if (g_getenv("GSETTINGS_BACKEND") != nullptr || sessionBusReachable()) return;
+    g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
 }
 
 void menuAbout() {}

@@ -27,6 +27,13 @@ void menuCopyToClipboard();
 // status 0 at once (no exit prompt). Never returns.
 [[noreturn]] void menuExit();
 
+// Before GTK starts (main thread, no graphics thread running): where no
+// D-Bus session can be reached, and the user chose no settings backend, GTK
+// keeps its settings in memory; else the file chooser's settings go to dconf,
+// which warns on the console at every change it cannot commit. With a session
+// bus the user's settings stay in use.
+void keepSettingsOffAMissingSessionBus();
+
 // Help > About Tamsel Libraries... and Help > System and environment info...:
 // these commands do nothing.
 void menuAbout();
