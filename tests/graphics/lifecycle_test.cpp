@@ -142,6 +142,24 @@ TEST_F(LifecycleTest, WindowDestroyedFromOutsideWhileSearching) {
     EXPECT_EQ(zellika.errors().find(NOT_OURS), std::string::npos) << zellika.errors();
 }
 
+// Another client destroys the window, then the "Error!" box that reports
+// it: the program ends as usual, and the box, already gone, is not
+// destroyed a second time (a GTK critical on the console).
+TEST_F(LifecycleTest, ErrorBoxDestroyedFromOutside) {
+    GuiProcess trees(TREES_FULL_DEMO, options());
+    std::string window = trees.findWindow("Recursive Trees");
+    ASSERT_FALSE(window.empty());
+    commandOutput("xdotool windowclose " + window);
+    std::string box = trees.findWindow("Error!");
+    ASSERT_FALSE(box.empty());
+    commandOutput("xdotool windowclose " + box);
+    EXPECT_TRUE(endsNormally(trees));
+    EXPECT_TRUE(
+        hasLine(trees.errors(), "Error: waitForClick: No event can come, because the graphics window was closed"))
+        << trees.errors();
+    EXPECT_EQ(trees.errors().find(NOT_OURS), std::string::npos) << trees.errors();
+}
+
 TEST_F(LifecycleTest, DisplayKilledWhileWaitingForTheFinalClick) {
     useOwnDisplay();
     GuiProcess zellika(ZELLIKA_SEEDED_DEMO, options({"ZELLIKA_TEST_SEED=1"}));

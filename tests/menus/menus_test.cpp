@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "support/guiprocess.h"
 #include "support/tempfolder.h"
@@ -268,6 +270,44 @@ TEST_F(WindowWithoutSessionBus, TheSaveDialogWorksWithoutAWord) {
     probe->waitForOutput("\x01", 500);  // lets late lines arrive
     EXPECT_EQ(probe->errors(), "");
 }
+
+// Lines GLib or GTK write on the console ("(prog:123): Gtk-CRITICAL **: ...").
+std::string toolkitNoise(const std::string& errors) {
+    std::string noise, line;
+    std::istringstream in(errors);
+    while (std::getline(in, line)) {
+        if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos) {
+            noise += line + "\n";
+        }
+    }
+    return noise;
+}
+
+// The program ends while its File menu is open: it returns after a line is
+// typed ("line"), or at a timer's tick after that ("timer"). Nothing of the
+// toolkit reaches the console.
+class WindowEndingWithTheMenuOpen : public WindowTest, public testing::WithParamInterface<const char*> {
+protected:
+    ProcessOptions probeOptions() override {
+        ProcessOptions o;
+        o.env = {std::string("MENUS_PROBE_END=") + GetParam()};
+        o.captureErrors = true;
+        return o;
+    }
+};
+
+TEST_P(WindowEndingWithTheMenuOpen, SaysNothingOfTheToolkit) {
+    run("xdotool " + pointTo(W / 2, H / 2) + " windowfocus --sync " + window + " key alt+f");
+    ASSERT_FALSE(probe->findWindow("menus_probe").empty());  // the drop-down
+    probe->type("end\n");
+    EXPECT_TRUE(waitUntilGone("Menus Probe", 10000));
+    probe->closeInput();
+    EXPECT_EQ(probe->waitForExit(10000), 0);
+    EXPECT_EQ(toolkitNoise(probe->errors()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WindowEndingWithTheMenuOpen, testing::Values("line", "timer"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A small file system of its own, mounted for the test (root only).
 struct SmallDisk {

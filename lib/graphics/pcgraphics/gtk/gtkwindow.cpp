@@ -85,6 +85,7 @@ thread_local bool onGraphicsThread = false;
 struct Widgets {
     GtkWidget* window = nullptr;    // the toplevel
     GtkWidget* area = nullptr;      // the drawing area, exactly the image's size
+    GtkWidget* menuBar = nullptr;   // the menu bar
     unsigned int repaintTimer = 0;  // the 50 ms tick's source id
 };
 
@@ -264,6 +265,7 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     Widgets& wd = widgets();
     wd.window = window;
     wd.area = area;
+    wd.menuBar = bar;
     gtk_widget_show_all(window);
     waitForFirstPaint();
     wd.repaintTimer = g_timeout_add(50, onTick, nullptr);
@@ -274,8 +276,14 @@ void destroyGraphicsWindowOnGraphicsThread() {
     if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
     wd.repaintTimer = 0;
     GtkWidget* window = wd.window;
+    GtkWidget* bar = wd.menuBar;
     wd.window = nullptr;
     wd.area = nullptr;
+    wd.menuBar = nullptr;
+    // An open menu closes first, while its window is whole: closed as the
+    // window is taken apart, it would ask a window it no longer has to hide
+    // its mnemonics (a GLib warning and a GTK critical on the console).
+    if (bar != nullptr) gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
     if (window != nullptr) gtk_widget_destroy(window);
 }
 
@@ -442,8 +450,7 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
         G_GNUC_END_IGNORE_DEPRECATIONS
         gtk_widget_show(image);
     }
-    gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
+    runDialogAndDestroy(dialog);
 }
 
 // --- The backend operations (main thread unless said otherwise) -------------------

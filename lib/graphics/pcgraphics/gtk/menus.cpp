@@ -60,9 +60,7 @@ bool confirmReplace(GtkWindow* parent, const std::string& path) {
                                             "A file named \"%s\" already exists. Do you want to replace it?", base);
     g_free(base);
     gtk_window_set_title(GTK_WINDOW(box), "Save image as bitmap file");
-    int answer = gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
-    return answer == GTK_RESPONSE_YES;
+    return runDialogAndDestroy(box) == GTK_RESPONSE_YES;
 }
 
 // Asks for the file to save to; "" when the user cancels.
@@ -80,9 +78,12 @@ std::string askForBitmapFile() {
         gtk_file_filter_add_pattern(filter, "*.bmp");
         gtk_file_chooser_add_filter(chooser, filter);
         if (!typed.empty()) gtk_file_chooser_set_filename(chooser, typed.c_str());
+        // Held, as in runDialogAndDestroy, for a dialog destroyed from outside.
+        g_object_ref(dialog);
         int response = gtk_dialog_run(GTK_DIALOG(dialog));
         gchar* chosen = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(chooser) : nullptr;
         gtk_widget_destroy(dialog);
+        g_object_unref(dialog);
         if (chosen == nullptr) return "";
         std::string path = chosen;
         g_free(chosen);
@@ -124,6 +125,16 @@ GtkWidget* addMenu(GtkWidget* bar, const char* label) {
 }
 
 }  // namespace
+
+int runDialogAndDestroy(GtkWidget* dialog) {
+    // Held, so that a dialog another client destroyed meanwhile is still an
+    // object here, and its second destroy a harmless one.
+    g_object_ref(dialog);
+    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
+    return response;
+}
 
 void menuSavePicture() {
     std::string path = activeBackend().askSaveFile();

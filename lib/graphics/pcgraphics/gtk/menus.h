@@ -13,6 +13,11 @@ namespace pcgraphics {
 // Help (About Tamsel Libraries..., System and environment info...).
 GtkWidget* createMenuBar();
 
+// Runs a modal dialog and destroys it; the response (GTK_RESPONSE_NONE or
+// GTK_RESPONSE_DELETE_EVENT when another client destroyed or closed it, in
+// which case it is not destroyed twice).
+int runDialogAndDestroy(GtkWidget* dialog);
+
 // The built-in 32 x 32 icon (a new reference, for the caller to release).
 GdkPixbuf* createWindowIcon();
 
