@@ -7,10 +7,13 @@
 // status 0. Runs under with-xvfb; the tests that kill a server start their own.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "pty_session.h"
 #include "support/guiprocess.h"
 #include "xserver.h"
 
@@ -207,6 +210,44 @@ TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
     EXPECT_TRUE(endsNormally(zellika));
     EXPECT_TRUE(hasLine(zellika.errors(), "Error: waitForClick: No event can come, because the display was lost"))
         << zellika.errors();
+}
+
+// The X server dies while the program is still starting GTK (its display
+// opened, the first X calls under way) or just after: from the first X call
+// on, that is a lost display like any other. On a terminal, at each of a
+// range of delays, the program ends with the known message, then the exit
+// prompt, status 0 and the terminal restored; never a crash, never a silent
+// status 1. (Before the display opens, the wait says it has none.) The
+// library probes no OpenGL; GDK_GL=disable keeps GDK's own probe out too,
+// for Mesa's GLX dereferences the empty replies of a broken connection.
+TEST_F(LifecycleTest, DisplayKilledWhileTheProgramStarts) {
+    const std::string restored = "\033[0m\033[23;0t\r\n";
+    for (int delayMs = 0; delayMs <= 200; delayMs += 8) {
+        SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+        useOwnDisplay();
+        PtySession trees({TREES_FULL_DEMO}, {"TERM=xterm-256color", "NO_COLOR=", "GDK_GL=disable"});
+        sleepMs(delayMs);
+        killXvfb(xvfb);
+        xvfb = -1;
+        // The line, not the title: the prompt drops what was typed before it.
+        bool prompted = trees.waitFor("Press [Enter] to exit\r\n", 10000);
+        trees.send("\r");
+        int status = trees.waitExit(10000);
+        const std::string& out = trees.output();
+        EXPECT_TRUE(prompted) << out;
+        ASSERT_NE(status, -1) << "still running:\n" << out;
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << ":\n" << out;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        bool known =
+            out.find("Error: waitForClick: No event can come, because the display was lost\r\n") != std::string::npos ||
+            out.find(
+                "Error: waitForClick: No event can come, because the graphics window has no "
+                "display\r\n") != std::string::npos;
+        EXPECT_TRUE(known) << out;
+        ASSERT_GE(out.size(), restored.size());
+        EXPECT_EQ(out.substr(out.size() - restored.size()), restored) << out;
+        if (HasFailure()) break;
+    }
 }
 
 // Without any display the window is the image alone and nothing can queue a

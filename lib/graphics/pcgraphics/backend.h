@@ -28,8 +28,9 @@ const char* const WINDOW_NOT_OPENED = "the graphics window could not be opened";
 const char* const WINDOW_CLOSED = "the graphics window was closed";
 const char* const DISPLAY_LOST = "the display was lost";
 
-// How the start of a backend's window went.
-enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay };
+// How the start of a backend's window went. DisplayLost: a display was
+// opened and went away before the window was up.
+enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay, DisplayLost };
 
 struct Backend {
     // Opens the window for the existing image of width x height, captioned

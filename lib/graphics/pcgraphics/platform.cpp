@@ -136,7 +136,11 @@ int InitGraphics(double width, double height) {
         }
         return 1;
     }
-    eventqueue::endInput(result == StartResult::NoDisplay ? NO_DISPLAY : WINDOW_NOT_OPENED);
+    // A display lost while the window opened is lost like any other: the
+    // graphics thread has ended the input, and the wait that finds it so says why.
+    if (result != StartResult::DisplayLost) {
+        eventqueue::endInput(result == StartResult::NoDisplay ? NO_DISPLAY : WINDOW_NOT_OPENED);
+    }
     if (result == StartResult::NoDisplay) {
         // The one true cause; the warning box would blame the message thread.
         reportNoDisplay();
@@ -144,7 +148,7 @@ int InitGraphics(double width, double height) {
         showLibraryWarning(
             "InitGraphics(): Unable to create the graphics window, because window creation time exceeded "
             "the time limit.");
-    } else {
+    } else if (result == StartResult::ThreadFailed) {
         showLibraryWarning(
             "InitGraphics(): Unable to create the graphics window, because the message thread could not be "
             "created.");

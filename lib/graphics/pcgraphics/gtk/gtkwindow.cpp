@@ -330,11 +330,11 @@ struct WindowRequest {
 void graphicsThreadMain(WindowRequest request) {
     GraphicsThread& t = gfx();
     onGraphicsThread = true;
+    installDisplayLossHandler(onDisplayLost);
     if (!gtk_init_check(nullptr, nullptr)) {
         setState(ThreadState::Stopped);
         return;
     }
-    installDisplayLossHandler(onDisplayLost);
     if (request.withWindow) {
         try {
             openWindowOnGraphicsThread(request.width, request.height, request.title);
@@ -419,6 +419,10 @@ StartResult startGraphicsThread(WindowRequest request) {
         return StartResult::TimedOut;
     }
     if (t.state == ThreadState::Running) return StartResult::Started;
+    if (t.state == ThreadState::DisplayLost) {
+        t.thread.detach();  // parked for good inside Xlib (x11display.cpp)
+        return StartResult::DisplayLost;
+    }
     std::exception_ptr failure = t.startFailure;
     t.startFailure = nullptr;
     lock.unlock();
@@ -487,7 +491,9 @@ StartResult start(int width, int height, const std::string& title) {
             // A message box's thread is up: make the window on it.
             lock.unlock();
             bool made = runOnGraphicsThread([&] { openWindowOnGraphicsThread(width, height, title); });
-            return made ? StartResult::Started : StartResult::NoDisplay;
+            if (made) return StartResult::Started;
+            lock.lock();
+            return t.state == ThreadState::DisplayLost ? StartResult::DisplayLost : StartResult::NoDisplay;
         }
     }
     return startGraphicsThread(WindowRequest{true, width, height, title});
