@@ -147,7 +147,8 @@ TEST_F(LifecycleTest, WindowDestroyedFromOutsideWhileSearching) {
 
 // Another client destroys the window, then the "Error!" box that reports
 // it: the program ends as usual, and the box, already gone, is not
-// destroyed a second time (a GTK critical on the console).
+// destroyed a second time (a GTK critical on the console). GDK's note that
+// a window was destroyed under it is the other client's doing.
 TEST_F(LifecycleTest, ErrorBoxDestroyedFromOutside) {
     GuiProcess trees(TREES_FULL_DEMO, options());
     std::string window = trees.findWindow("Recursive Trees");
@@ -160,7 +161,10 @@ TEST_F(LifecycleTest, ErrorBoxDestroyedFromOutside) {
     EXPECT_TRUE(
         hasLine(trees.errors(), "Error: waitForClick: No event can come, because the graphics window was closed"))
         << trees.errors();
-    EXPECT_EQ(trees.errors().find(NOT_OURS), std::string::npos) << trees.errors();
+    std::istringstream warnings(toolkitWarnings(trees.errors()));
+    for (std::string line; std::getline(warnings, line);) {
+        EXPECT_NE(line.find(" unexpectedly destroyed"), std::string::npos) << line;
+    }
 }
 
 TEST_F(LifecycleTest, DisplayKilledWhileWaitingForTheFinalClick) {

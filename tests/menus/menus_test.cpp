@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "support/guiprocess.h"
@@ -271,18 +270,6 @@ TEST_F(WindowWithoutSessionBus, TheSaveDialogWorksWithoutAWord) {
     EXPECT_EQ(probe->errors(), "");
 }
 
-// Lines GLib or GTK write on the console ("(prog:123): Gtk-CRITICAL **: ...").
-std::string toolkitNoise(const std::string& errors) {
-    std::string noise, line;
-    std::istringstream in(errors);
-    while (std::getline(in, line)) {
-        if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos) {
-            noise += line + "\n";
-        }
-    }
-    return noise;
-}
-
 // The program ends while its File menu is open: it returns after a line is
 // typed ("line"), or at a timer's tick after that ("timer"). Nothing of the
 // toolkit reaches the console.
@@ -303,7 +290,7 @@ TEST_P(WindowEndingWithTheMenuOpen, SaysNothingOfTheToolkit) {
     EXPECT_TRUE(waitUntilGone("Menus Probe", 10000));
     probe->closeInput();
     EXPECT_EQ(probe->waitForExit(10000), 0);
-    EXPECT_EQ(toolkitNoise(probe->errors()), "");
+    EXPECT_EQ(toolkitWarnings(probe->errors()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, WindowEndingWithTheMenuOpen, testing::Values("line", "timer"),

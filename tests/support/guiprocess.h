@@ -112,6 +112,10 @@ bool matchesWithWildcards(const std::string& expected, const std::string& actual
 // A fresh empty folder under the temporary folder ("" if it cannot be made).
 std::string makeTempFolder();
 
+// The lines of `errors` that GLib, GDK or GTK wrote ("(prog:123):
+// Gtk-CRITICAL **: ..."), warnings and criticals; "" when there are none.
+std::string toolkitWarnings(const std::string& errors);
+
 // Writes `content` to `path`, replacing it.
 void writeFile(const std::string& path, const std::string& content);
 
