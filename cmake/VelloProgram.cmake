@@ -7,13 +7,19 @@
 #     [DATA file-or-folder...]     copied next to the program on every build
 #                                  (a folder keeps its name, e.g. images/)
 #     [LIBRARIES target...]        further libraries to link
-#     [DATA_TARGETS target...])    targets that make some of the DATA files
+#     [DATA_TARGETS target...]     targets that make some of the DATA files
+#     [MENU_NAME text]             its title in a desktop menu
+#     [DESCRIPTION text])          one sentence on what it does
+#
+# VelloLib's own build installs every program that has a MENU_NAME, with a
+# menu entry and a manual page made from the two texts, and lists them in
+# the Debian package's description.
 #
 # The program is started in its build folder, where it finds its data files.
 include_guard(GLOBAL)
 
 function(vello_add_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "CONSOLE" "" "SOURCES;DATA;LIBRARIES;DATA_TARGETS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CONSOLE" "MENU_NAME;DESCRIPTION" "SOURCES;DATA;LIBRARIES;DATA_TARGETS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "vello_add_program(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -61,5 +67,9 @@ function(vello_add_program name)
       add_dependencies(${name}_data ${arg_DATA_TARGETS})
     endif()
   endif()
+  if(arg_MENU_NAME AND NOT arg_DESCRIPTION)
+    message(FATAL_ERROR "vello_add_program(${name}): a MENU_NAME needs a DESCRIPTION")
+  endif()
+  set_target_properties(${name} PROPERTIES VELLO_MENU_NAME "${arg_MENU_NAME}" VELLO_DESCRIPTION "${arg_DESCRIPTION}")
   set_property(GLOBAL APPEND PROPERTY VELLO_PROGRAMS ${name})
 endfunction()

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages from tools/packages.txt are missing.
+# Installs whatever Debian packages are missing: those of tools/packages.txt
+# (building and running), and with --test also those of tools/packages-test.txt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+lists=("$here/packages.txt")
+[ "${1:-}" = "--test" ] && lists+=("$here/packages-test.txt")
 missing=()
 while read -r pkg; do
   case "$pkg" in ''|'#'*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi
-done < "$here/packages.txt"
+done < <(cat "${lists[@]}")
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "vello: installing ${missing[*]}"
 sudo=()

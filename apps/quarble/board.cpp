@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "quarble/boardview.h"
-#include "quarble/gamestate.h"
+#include "quarble/yesno.h"
 #include "text/consoleio.h"
 #include "text/random.h"
 

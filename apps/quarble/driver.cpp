@@ -6,6 +6,7 @@
 #include "quarble/boardview.h"
 #include "quarble/computerturn.h"
 #include "quarble/humanturn.h"
+#include "quarble/yesno.h"
 #include "text/consoleio.h"
 
 const char* const DICTIONARY_FILE = "EnglishWords.dat";

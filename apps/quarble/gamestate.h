@@ -1,9 +1,7 @@
-// gamestate.h: the state one Quarble run shares between its games, the
-// minimum word length and the console questions every part of the game asks.
+// gamestate.h: the state one Quarble run shares between its games and the
+// minimum word length.
 #ifndef QUARBLE_GAMESTATE_H
 #define QUARBLE_GAMESTATE_H
-
-#include <string>
 
 #include "collections/grid.h"
 #include "collections/lexicon.h"
@@ -20,10 +18,5 @@ struct GameState {
     Lexicon dictionary;
     Grid<Cube> board;
 };
-
-// Asks `prompt` until the answer's first character is Y or N in either case
-// ("Please answer yes or no." otherwise); true for Y. At the end of input
-// the console reader ends the program.
-bool askYesNo(std::string prompt);
 
 #endif

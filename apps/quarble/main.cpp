@@ -2,6 +2,7 @@
 #include "graphics/gwindow.h"
 #include "quarble/boarddisplay.h"
 #include "quarble/driver.h"
+#include "quarble/yesno.h"
 
 int applicationMain() {
     GWindow gw(650, 350);

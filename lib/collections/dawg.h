@@ -17,32 +17,34 @@ typedef std::uint32_t DawgEdge;
 
 namespace dawg {
 
-///@{
-/// The masks and the shift of an edge's fields, as laid out at DawgEdge.
+/// The bits of an edge's letter code (bits 0-4, as laid out at DawgEdge).
 const DawgEdge LETTER_MASK = 0x1f;
+/// The bit set on the last edge of a child list.
 const DawgEdge LAST_SIBLING_BIT = 0x20;
+/// The bit set on an edge whose letter ends a word.
 const DawgEdge ENDS_WORD_BIT = 0x40;
+/// How far the first-child index is shifted left in an edge.
 const int FIRST_CHILD_SHIFT = 8;
-///@}
 
 /// The largest index a firstChild field can hold.
 const std::uint32_t MAX_FIRST_CHILD = 0xffffff;
 
-///@{
-/// The fields of an edge: letter code, last-sibling bit, word-end bit, first child.
+/// The letter code of an edge (1 to 26 for a to z).
 inline int letterOf(DawgEdge edge) {
     return static_cast<int>(edge & LETTER_MASK);
 }
+/// Whether the edge is the last of its child list.
 inline bool isLastSibling(DawgEdge edge) {
     return (edge & LAST_SIBLING_BIT) != 0;
 }
+/// Whether the edge's letter ends a word.
 inline bool endsWord(DawgEdge edge) {
     return (edge & ENDS_WORD_BIT) != 0;
 }
+/// The index of the first edge of the edge's child list, 0 for none.
 inline std::uint32_t firstChildOf(DawgEdge edge) {
     return edge >> FIRST_CHILD_SHIFT;
 }
-///@}
 
 /// Builds an edge word; `letter` is a code 0-31, `firstChild` at most MAX_FIRST_CHILD.
 inline DawgEdge makeEdge(int letter, bool lastSibling, bool wordEnd, std::uint32_t firstChild) {
@@ -56,13 +58,14 @@ int letterCode(char ch);
 
 /// A graph that passed every check: an owned edge array in host order.
 struct Graph {
-    ///@{
-    /// The edges, their number, the index of the root's list and the number of words.
+    /// The edges, in host order.
     std::unique_ptr<DawgEdge[]> edges;
+    /// The number of edges.
     int edgeCount = 0;
+    /// The index of the root's child list.
     int startIndex = 0;
+    /// The number of words the graph holds.
     int wordCount = 0;
-    ///@}
 };
 
 /// Reads a DAWG file (signature, header, big-endian edge data) from the

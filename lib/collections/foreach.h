@@ -2,7 +2,7 @@
 /// foreach.h: the loop `foreach (T x in c) body`, which runs body once for
 /// every element of a snapshot copy of c, in c's iteration order.
 /// Works for every collection with an `iterator` type and begin()/end()
-/// (Set, Map over its keys, Lexicon). Depends on nothing but the standard library.
+/// (Set, Map over its keys, Lexicon, Vector, Grid cell by cell). Depends on nothing but the standard library.
 ///
 /// This header makes `in` a macro. Include it in source files, after every
 /// other header, and never from a header: an identifier `in` written after it
@@ -47,18 +47,21 @@ public:
 /// fetch that found an element, 2 after one that found none and while the body
 /// runs; `range` is made on the first pass and owned.
 struct ForeachState {
+    /// The state before the first pass: step 0, no snapshot.
     ForeachState() : state(0), range(nullptr) {}
+    /// Frees the snapshot.
     ~ForeachState() {
         delete range;
     }
+    /// Not copyable: the state owns its snapshot.
     ForeachState(const ForeachState&) = delete;
+    /// Not assignable: the state owns its snapshot.
     ForeachState& operator=(const ForeachState&) = delete;
 
-    ///@{
-    /// The step and the snapshot, as described above.
+    /// The step: 0, 1 or 2 as described above.
     int state;
+    /// The snapshot of the collection, made on the first pass.
     _fe::Range* range;
-    ///@}
 };
 
 namespace _fe {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "collections/indexiterator.h"
 #include "runtime/error.h"
 
 namespace detail {
@@ -26,9 +27,21 @@ std::string invalidGridSizeMessage(int rows, int cols);
 ///
 /// References to cells stay valid until the next resize, assignment or
 /// destruction.
+///
+/// Iterators (begin(), end(), and so range-for) walk the cells row by row, in
+/// slot order. They are positions, checked at every access: after a resize or
+/// assignment they stand on the cell of that slot in the new shape, and a
+/// position past the last cell reports "Grid index values out of range". Only
+/// destroying the grid invalidates them.
 template <typename T>
 class Grid {
 public:
+    /// A position for reading and changing cells, random access; dereferencing
+    /// it gives a reference to the cell, valid as long as one from grid[r][c].
+    using iterator = detail::IndexIterator<Grid, T>;
+    /// A position for reading cells only; an iterator converts to it.
+    using const_iterator = detail::IndexIterator<const Grid, const T>;
+
     /// One row of a grid, alive only for one grid[row][col] access; the row
     /// is checked together with the column.
     class GridRow {
@@ -83,6 +96,7 @@ public:
         return *this;
     }
 
+    /// Frees the cells.
     ~Grid() {
         delete[] elements;
     }
@@ -133,8 +147,44 @@ public:
         return ConstGridRow(this, row);
     }
 
+    /// The position of cell (0, 0): `for (T& cell : grid)` visits row 0 from
+    /// left to right, then row 1, and so on, and may change the cells. A
+    /// range-for asks end() once, so a resize to fewer cells inside the loop
+    /// reports "Grid index values out of range" when the loop reaches a
+    /// position past the new last cell.
+    iterator begin() {
+        return iterator(this, 0);
+    }
+    /// The position after the last cell.
+    iterator end() {
+        return iterator(this, cellCount());
+    }
+    /// The first position of a const grid, for reading; as begin() above.
+    const_iterator begin() const {
+        return const_iterator(this, 0);
+    }
+    /// The position after the last cell of a const grid.
+    const_iterator end() const {
+        return const_iterator(this, cellCount());
+    }
+
 private:
     friend struct detail::CollectionInspector;
+    template <typename, typename>
+    friend class detail::IndexIterator;
+
+    std::ptrdiff_t cellCount() const {
+        return static_cast<std::ptrdiff_t>(rows) * static_cast<std::ptrdiff_t>(cols);
+    }
+
+    /// The cell an iterator stands on, checked as grid[row][col] checks.
+    static T& elementAt(Grid* grid, std::ptrdiff_t position) {
+        if (grid == nullptr || position < 0 || position >= grid->cellCount()) error("Grid index values out of range");
+        return grid->elements[position];
+    }
+    static const T& elementAt(const Grid* grid, std::ptrdiff_t position) {
+        return elementAt(const_cast<Grid*>(grid), position);
+    }
 
     /// Computed in size_t so that large grids never overflow int.
     std::size_t slot(int row, int col) const {

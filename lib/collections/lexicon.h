@@ -25,6 +25,12 @@
 ///
 /// Iterators refer to the lexicon they came from: add, addFromFile, clear,
 /// assignment and destruction invalidate them.
+///
+/// `for (const std::string& word : lex)` walks every word in iteration order
+/// (see iterator) with these iterators, so the loop must not change the
+/// lexicon. To add words while walking, walk a copy,
+/// `for (std::string word : Lexicon(lex))`, or use foreach or forEachWord,
+/// which walk a snapshot.
 class Lexicon {
 public:
     /// Walks every word once: the DAWG's depth-first (a word before the words
@@ -32,6 +38,7 @@ public:
     /// ascending order.
     class iterator {
     public:
+        /// An iterator of no lexicon, only to be assigned to.
         iterator();
 
         /// The current word.
@@ -40,11 +47,10 @@ public:
         /// Moves to the next word.
         iterator& operator++();
 
-        ///@{
         /// Equal when both walk the same lexicon and have delivered as many words.
         bool operator==(const iterator& other) const;
+        /// The opposite of operator==.
         bool operator!=(const iterator& other) const;
-        ///@}
 
     private:
         friend class Lexicon;
@@ -73,12 +79,12 @@ public:
     /// An empty lexicon, then addFromFile(filename).
     Lexicon(std::string filename);
 
-    ///@{
-    /// Deep copies: their own edge array and added words.
+    /// A deep copy: its own edge array and added words.
     Lexicon(const Lexicon& src);
+    /// Replaces the contents by a deep copy of src.
     Lexicon& operator=(const Lexicon& src);
-    ///@}
 
+    /// Frees the edge array and the added words.
     ~Lexicon();
 
     /// Adds the words of a file. A file whose first four bytes are "DAWG" is
@@ -123,12 +129,11 @@ public:
     /// The position after the last word.
     iterator end() const;
 
-    ///@{
     /// Calls fn once for every word, in iteration order, over a snapshot copy
     /// of the lexicon (fn may change this lexicon without changing the walk).
     void forEachWord(void fn(std::string)) const;
+    /// The same, for a function that takes its word by const reference.
     void forEachWord(void fn(const std::string&)) const;
-    ///@}
 
 private:
     const DawgEdge* findEdge(const DawgEdge* list, char ch) const;

@@ -31,6 +31,11 @@ struct MapInspector;
 /// Iterators hold node pointers and a position: any insertion, removal, clear,
 /// assignment or destruction invalidates them. Dereferencing or advancing an
 /// end iterator reports the empty-stack errors of Stack.
+///
+/// `for (K key : m)` walks the keys in ascending order with these iterators,
+/// so the loop may change values (operator[] or put of a key that is there)
+/// but must not add or remove keys. To change the keys while walking, walk a
+/// copy, `for (K key : Map<K, V>(m))`, or use foreach, which walks a snapshot.
 template <typename K, typename V>
 class Map {
 private:
@@ -44,6 +49,7 @@ public:
         virtual bool lessThan(const K& a, const K& b) const = 0;
         /// A new comparator equal to this one, owned by the caller.
         virtual Comparator* clone() const = 0;
+        /// Ends a comparator of a derived type.
         virtual ~Comparator() {}
     };
 
@@ -72,6 +78,7 @@ public:
     /// so asking end() at every step of a loop allocates nothing.
     class iterator {
     public:
+        /// An iterator of no map, only to be assigned to.
         iterator() : mp(nullptr), index(0) {}
 
         /// A copy of the key at this position.
@@ -162,6 +169,7 @@ public:
         return *this;
     }
 
+    /// Frees the entries and the comparator.
     ~Map() {
         releaseTree(root);
         delete comparator;

@@ -9,12 +9,18 @@
 
 /// An ordered set of T under std::less<T>. Its invariants and the rules for
 /// invalidating iterators are those of Map.
+///
+/// `for (T x : s)` walks the elements in ascending order with these
+/// iterators, so the loop must not add or remove elements. To change the set
+/// while walking, walk a copy, `for (T x : Set<T>(s))`, or use foreach, which
+/// walks a snapshot.
 template <typename T>
 class Set {
 public:
     /// Walks the elements in ascending order.
     class iterator {
     public:
+        /// An iterator of no set, only to be assigned to.
         iterator() {}
 
         /// A copy of the element at this position.
@@ -45,6 +51,7 @@ public:
         typename Map<T, bool>::iterator position;
     };
 
+    /// An empty set.
     Set() {}
 
     /// Adds value; a present element changes nothing.

@@ -12,6 +12,7 @@
 template <typename T>
 class Stack {
 public:
+    /// An empty stack.
     Stack() {}
 
     /// Puts value on top.

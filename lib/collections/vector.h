@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "collections/indexiterator.h"
 #include "runtime/error.h"
 
 namespace detail {
@@ -29,9 +30,22 @@ struct CollectionInspector;
 ///
 /// References from operator[] stay valid until the next insertion, removal,
 /// growth, assignment or destruction.
+///
+/// Iterators (begin(), end(), and so range-for and the standard algorithms)
+/// are positions, checked at every access like operator[]: an insertion or
+/// removal shifts the elements under them but never makes them read outside
+/// the elements; a position past the last element reports "Selection index
+/// out of range". Only destroying the vector invalidates them.
 template <typename T>
 class Vector {
 public:
+    /// A position for reading and changing elements; random access, so
+    /// `std::sort(v.begin(), v.end())` works. Dereferencing it gives a
+    /// reference to the element, valid as long as one from operator[].
+    using iterator = detail::IndexIterator<Vector, T>;
+    /// A position for reading elements only; an iterator converts to it.
+    using const_iterator = detail::IndexIterator<const Vector, const T>;
+
     /// An empty vector with 100 slots.
     Vector() : elements(new T[INITIAL_CAPACITY]), capacity(INITIAL_CAPACITY), count(0) {}
 
@@ -55,6 +69,7 @@ public:
         return *this;
     }
 
+    /// Frees the elements.
     ~Vector() {
         delete[] elements;
     }
@@ -105,8 +120,31 @@ public:
         count--;
     }
 
+    /// The position of the first element: `for (T& x : v)` visits the
+    /// elements in index order and may change them. A range-for asks end()
+    /// once, so a loop that adds elements visits only those there at its
+    /// start, and one that removes elements reports "Selection index out of
+    /// range" when it reaches a position past the new last element.
+    iterator begin() {
+        return iterator(this, 0);
+    }
+    /// The position after the last element.
+    iterator end() {
+        return iterator(this, count);
+    }
+    /// The first position of a const vector, for reading; as begin() above.
+    const_iterator begin() const {
+        return const_iterator(this, 0);
+    }
+    /// The position after the last element of a const vector.
+    const_iterator end() const {
+        return const_iterator(this, count);
+    }
+
 private:
     friend struct detail::CollectionInspector;
+    template <typename, typename>
+    friend class detail::IndexIterator;
 
     static const int INITIAL_CAPACITY = 100;
     static const int COPY_RESERVE = 100;
@@ -134,6 +172,15 @@ private:
         elements = fresh.release();
         capacity = newCapacity;
         count = src.count;
+    }
+
+    /// The element an iterator stands on, checked as operator[] checks.
+    static T& elementAt(Vector* vector, std::ptrdiff_t position) {
+        if (vector == nullptr || position < 0 || position >= vector->count) error("Selection index out of range");
+        return vector->elements[position];
+    }
+    static const T& elementAt(const Vector* vector, std::ptrdiff_t position) {
+        return elementAt(const_cast<Vector*>(vector), position);
     }
 
     static int cappedCapacity(std::size_t wanted) {

@@ -24,9 +24,13 @@
 ///   Timers  GWindow::startTimer(ms) makes a repeating timer; each tick queues
 ///           a GTimerEvent whose getTimerId() says which timer ticked. A tick
 ///           not yet taken is not queued twice. stopTimer ends it.
-///   Window  WINDOW_CLOSING when the window manager asks the window to close
-///           (its close button, Alt+F4). The window stays open; the program
-///           decides what to do (for instance return from applicationMain).
+///   Window  The window's close button (or Alt+F4) ends a program that has
+///           never asked for window events, as File > Exit does (status 0, no
+///           exit prompt). Once the program has asked for them (a wait or a
+///           poll of window events, or of every class: waitForEvent,
+///           getNextEvent), the close request comes as WINDOW_CLOSING instead:
+///           the window stays open and the program decides what to do (for
+///           instance return from applicationMain).
 ///
 /// \code
 ///       GWindow window;
@@ -142,13 +146,14 @@ const int MAX_QUEUED_EVENTS = 10000;
 /// NULL_EVENT, not valid, empty strings, zero coordinates, time = now.
 class GEvent {
 public:
+    /// A null event: class NULL_EVENT, not valid, time = now.
     GEvent();
+    /// Ends the event; it owns nothing.
     virtual ~GEvent() = default;
-    ///@{
-    /// Events are plain values: copies are equal and independent.
+    /// A copy, equal to e and independent of it (events are plain values).
     GEvent(const GEvent&) = default;
+    /// Makes this event an independent copy of e.
     GEvent& operator=(const GEvent&) = default;
-    ///@}
 
     /// The class number (0 to 5); no validity check.
     int getEventClass() const;
@@ -194,33 +199,35 @@ protected:
 /// An event about the window itself (activated, closed, ...).
 class GWindowEvent : public GEvent {
 public:
-    GWindowEvent();                           ///< invalid, no class
-    GWindowEvent(int type, GWindow* window);  ///< valid WINDOW_EVENT
-    explicit GWindowEvent(const GEvent& e);   ///< valid only if e is a valid window event
+    GWindowEvent();                           ///< An invalid event of no class.
+    GWindowEvent(int type, GWindow* window);  ///< A valid WINDOW_EVENT of `type` about `window`.
+    explicit GWindowEvent(const GEvent& e);   ///< e as a window event; valid only if e is a valid window event.
 
-    int getEventType() const;               ///< error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;            ///< no check
+    int getEventType() const;     ///< The type within the class; error "getEventType: Event is not valid" if invalid.
+    GWindow* getGWindow() const;  ///< The window it happened in; no validity check.
     std::string toString() const override;  ///< "GWindowEvent:WINDOW_OPENED(0, 0)" or "GWindowEvent(?)"
 };
 
 /// An action of some source object, with a command text.
 class GActionEvent : public GEvent {
 public:
+    /// An invalid action event (class NULL_EVENT).
     GActionEvent();
     /// A valid ACTION_EVENT of `type` from `source` with its command text.
     GActionEvent(int type, void* source, std::string actionCommand);
     /// Valid only if e is a valid action event.
     explicit GActionEvent(const GEvent& e);
 
-    int getEventType() const;               ///< error "getEventType: Event is not valid" if invalid
-    void* getSource() const;                ///< no check
-    std::string getActionCommand() const;   ///< error "getEventType: Event is not valid" if invalid
+    int getEventType() const;  ///< The type within the class; error "getEventType: Event is not valid" if invalid.
+    void* getSource() const;   ///< The object that made the action; no validity check.
+    std::string getActionCommand() const;   ///< The command text; error "getEventType: Event is not valid" if invalid.
     std::string toString() const override;  ///< "GActionEvent:ACTION_PERFORMED(cmd)" or "GActionEvent(?)"
 };
 
 /// A timer tick (type TIMER_TICKED when made by a timer of GWindow::startTimer).
 class GTimerEvent : public GEvent {
 public:
+    /// An invalid timer event (class NULL_EVENT).
     GTimerEvent();
     /// A valid TIMER_EVENT of `type`, timer id 0.
     explicit GTimerEvent(int type);
@@ -229,30 +236,32 @@ public:
     /// Valid only if e is a valid timer event.
     explicit GTimerEvent(const GEvent& e);
 
-    int getEventType() const;               ///< error "getEventType: Event is not valid" if invalid
-    int getTimerId() const;                 ///< what startTimer returned; error "getTimerId: Event is not valid"
+    int getEventType() const;  ///< The type within the class; error "getEventType: Event is not valid" if invalid.
+    int getTimerId() const;    ///< what startTimer returned; error "getTimerId: Event is not valid"
     std::string toString() const override;  ///< "GTimerEvent:TIMER_TICKED()" or "GTimerEvent(?)"
 };
 
 /// A mouse press, release, click, move or drag at a point of the window.
 class GMouseEvent : public GEvent {
 public:
+    /// An invalid mouse event (class NULL_EVENT), to be filled by waitForClick and the like.
     GMouseEvent();
     /// A valid MOUSE_EVENT of `type` at (x, y) in `window`.
     GMouseEvent(int type, GWindow* window, double x, double y);
     /// Valid only if e is a valid mouse event.
     explicit GMouseEvent(const GEvent& e);
 
-    int getEventType() const;               ///< error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;            ///< no check
-    double getX() const;                    ///< error "getX: Event is not valid" if invalid
-    double getY() const;                    ///< error "getY: Event is not valid" if invalid
+    int getEventType() const;     ///< The type within the class; error "getEventType: Event is not valid" if invalid.
+    GWindow* getGWindow() const;  ///< The window it happened in; no validity check.
+    double getX() const;          ///< The x coordinate in the window; error "getX: Event is not valid" if invalid.
+    double getY() const;          ///< The y coordinate in the window; error "getY: Event is not valid" if invalid.
     std::string toString() const override;  ///< "GMouseEvent:MOUSE_CLICKED(120, 45)" or "GMouseEvent(?)"
 };
 
 /// A key press, release or typed character (see the cheat sheet above).
 class GKeyEvent : public GEvent {
 public:
+    /// An invalid key event (class NULL_EVENT), to be filled by waitForKeyEvent and the like.
     GKeyEvent();
     /// A valid KEY_EVENT of `type` for `keyCode` in `window`, no modifiers.
     GKeyEvent(int type, GWindow* window, int keyCode);
@@ -261,17 +270,18 @@ public:
     /// Valid only if e is a valid key event.
     explicit GKeyEvent(const GEvent& e);
 
-    int getEventType() const;     ///< error "getEventType: Event is not valid" if invalid
-    GWindow* getGWindow() const;  ///< no check
-    int getKey() const;           ///< error "getKey: Event is not valid" if invalid
-    char getChar() const;         ///< key code 0..255 as a char, else NUL; error "getChar: Event is not valid"
-    int getModifiers() const;     ///< SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN; error "getModifiers: Event is not valid"
-    ///@{
-    /// One bit of getModifiers each, with its check.
+    int getEventType() const;     ///< The type within the class; error "getEventType: Event is not valid" if invalid.
+    GWindow* getGWindow() const;  ///< The window it happened in; no validity check.
+    /// The key code (a character or a NamedKeyCode); error "getKey: Event is not valid" if invalid.
+    int getKey() const;
+    char getChar() const;      ///< key code 0..255 as a char, else NUL; error "getChar: Event is not valid"
+    int getModifiers() const;  ///< SHIFT_DOWN | CONTROL_DOWN | ALT_DOWN; error "getModifiers: Event is not valid"
+    /// Whether Shift was held; the same check as getModifiers.
     bool isShiftKeyDown() const;
+    /// Whether Control was held; the same check as getModifiers.
     bool isControlKeyDown() const;
+    /// Whether Alt was held; the same check as getModifiers.
     bool isAltKeyDown() const;
-    ///@}
     /// "GKeyEvent:KEY_TYPED('A')", "GKeyEvent:KEY_TYPED('\11')" or "GKeyEvent(?)".
     std::string toString() const override;
 };
@@ -281,36 +291,46 @@ public:
 /// Takes the next event if there is one; false and e unchanged otherwise.
 bool getNextEvent(GEvent& e);
 
-///@{
-/// Take events until one of the wanted class comes (others are dropped);
-/// false when the queue runs empty first, leaving the argument unchanged.
+/// Takes events until a window event comes (others are dropped); false when
+/// the queue runs empty first, leaving e unchanged.
 bool getNextWindowEvent(GWindowEvent& e);
+/// Takes events until an action event comes (others are dropped); false when
+/// the queue runs empty first, leaving e unchanged.
 bool getNextActionEvent(GActionEvent& e);
+/// Takes events until a mouse event comes (others are dropped); false when
+/// the queue runs empty first, leaving e unchanged.
 bool getNextMouseEvent(GMouseEvent& e);
+/// Takes events until a key event comes (others are dropped); false when the
+/// queue runs empty first, leaving e unchanged.
 bool getNextKeyEvent(GKeyEvent& e);
-///@}
 
 /// Repaints the current window, then blocks (no time limit) until an event is
 /// queued and takes it. When the queue is empty and no event can come any
-/// more (the display was lost, the window is gone, there is no display),
-/// raises "waitForEvent: No event can come, because " and the reason, such
-/// as "the display was lost".
+/// more (the display was lost, the window is gone, there is no display), or
+/// none can come now because the window is hidden (setVisible(false), or made
+/// hidden) and no timer runs, raises "waitForEvent: No event can come,
+/// because " and the reason, such as "the display was lost" or "the graphics
+/// window is hidden". A window shown again can be waited on again.
 void waitForEvent(GEvent& e);
 
-///@{
-/// Repeat waitForEvent until an event of the wanted class comes, dropping
-/// others; the same error, named after the operation called.
+/// Waits until a window event comes, dropping others; waitForEvent's error,
+/// named "waitForWindowEvent".
 void waitForWindowEvent(GWindowEvent& e);
+/// Waits until an action event comes, dropping others; waitForEvent's error,
+/// named "waitForActionEvent".
 void waitForActionEvent(GActionEvent& e);
+/// Waits until a mouse event comes, dropping others; waitForEvent's error,
+/// named "waitForMouseEvent".
 void waitForMouseEvent(GMouseEvent& e);
+/// Waits until a key event comes, dropping others; waitForEvent's error,
+/// named "waitForKeyEvent".
 void waitForKeyEvent(GKeyEvent& e);
-///@}
 
-///@{
-/// Waits for mouse events until a MOUSE_CLICKED comes; the first form hands it back.
+/// Waits for mouse events until a MOUSE_CLICKED comes and hands it back in e.
 void waitForClick(GMouseEvent& e);
+/// Waits for mouse events until a MOUSE_CLICKED comes: a program that ends
+/// with it keeps its window on the screen until the user clicks.
 void waitForClick();
-///@}
 
 // --- Producing events (any thread; the graphics thread in practice) ---
 

@@ -1,13 +1,16 @@
 // console.cpp: the terminal as the program's console. Runs on the main thread,
 // except closeConsole and the signal handlers, which any thread may reach; they
-// touch only atomics, buffers filled before the handlers were installed, and
-// write(2).
+// touch only atomics and buffers filled before the handlers were installed, and
+// call only async-signal-safe functions (write, open, poll, sigaction, raise).
 #include "runtime/console.h"
 
 #include "runtime/messagebox.h"
+#include "runtime/shutdown.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio_ext.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <syslog.h>
 #include <termios.h>
@@ -29,11 +32,13 @@ const char* const RUNNING_TITLE = "Korrin Vello Program";
 const char* const EXIT_TITLE = "Press [Enter] to exit";
 
 // The pieces of the terminal set-up: push the current title on the xterm title
-// stack; select black on bright white and paint the whole screen with it.
+// stack; select black on bright white and paint the screen with it from the
+// cursor on, so that what is already on the screen (the learner's build
+// output) stays where it was.
 const char PUSH_TITLE[] = "\033[22;0t";
 const char POP_TITLE[] = "\033[23;0t";
 const char SET_COLOURS[] = "\033[30;107m";
-const char PAINT_SCREEN[] = "\033[2J\033[H";
+const char PAINT_SCREEN[] = "\033[J";
 const char RESET_COLOURS[] = "\033[0m";
 
 // A fixed-size text that a signal handler may read.
@@ -69,6 +74,11 @@ Sequence resumeSequence;   // set up again after a stop, without the title
 Sequence titleSequences[2];
 std::atomic<int> currentTitle{0};
 int consoleRows = 20;
+// The terminal's own name, so that a signal handler can open it afresh and
+// write without waiting; empty when it has none.
+char terminalPath[256] = "";
+// How long a signal handler waits for a terminal to take the restore.
+const int SIGNAL_WRITE_LIMIT_MS = 250;
 
 // Writes everything; false with errno set when the descriptor refuses.
 bool writeAll(int fd, const char* data, size_t length) {
@@ -88,6 +98,77 @@ bool writeAll(int fd, const Sequence& sequence) {
     return writeAll(fd, sequence.bytes, sequence.length);
 }
 
+long long monotonicMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The terminal opened again, on a descriptor that never waits: output stopped
+// with Ctrl+S, or a terminal nobody reads, must not keep a signal from ending
+// the program. A descriptor of its own, because making standard output
+// non-blocking would make it so for the shell and every program that shares
+// it. -1 when the terminal cannot be opened again.
+int openTerminalWithoutWaiting() {
+    if (terminalPath[0] == '\0') return -1;
+    int fd = ::open(terminalPath, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat opened;
+    struct stat output;
+    if (::fstat(fd, &opened) != 0 || ::fstat(STDOUT_FILENO, &output) != 0 || opened.st_rdev != output.st_rdev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// For a signal handler: writes what standard output takes within a short
+// limit and gives the rest up. Async-signal-safe. False with errno set when
+// not all of it went out.
+bool writeWithoutWaiting(const Sequence& sequence) {
+    int own = openTerminalWithoutWaiting();
+    // Otherwise standard output itself, written only when poll finds room,
+    // which for a pipe is room for the whole sequence.
+    int fd = own >= 0 ? own : STDOUT_FILENO;
+    const char* data = sequence.bytes;
+    size_t left = sequence.length;
+    long long end = monotonicMs() + SIGNAL_WRITE_LIMIT_MS;
+    int failure = EAGAIN;
+    while (left > 0) {
+        long long wait = end - monotonicMs();
+        if (wait <= 0) break;
+        struct pollfd ready = {fd, POLLOUT, 0};
+        int found = ::poll(&ready, 1, static_cast<int>(wait));
+        if (found < 0 && errno == EINTR) continue;
+        if (found <= 0) break;
+        if (!(ready.revents & POLLOUT)) {
+            failure = EIO;
+            break;
+        }
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            failure = errno;
+            break;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    if (own >= 0) ::close(own);
+    if (left > 0) errno = failure;
+    return left == 0;
+}
+
+// The close itself, once: as ordinary output, or without waiting for a
+// signal handler.
+void closeConsoleOnce(bool fromSignal) {
+    if (consoleClosed.exchange(true)) return;
+    int savedErrno = errno;
+    bool written = fromSignal ? writeWithoutWaiting(closeSequence) : writeAll(STDOUT_FILENO, closeSequence);
+    if (!written) closeWriteError.store(errno != 0 ? errno : EIO);
+    errno = savedErrno;
+}
+
 // False when sigaction refused. Also called from the stop handler, so it
 // reports nothing itself: logging is not async-signal-safe.
 bool setHandler(int sig, void (*handler)(int), int flags) {
@@ -105,7 +186,7 @@ struct sigaction previousActions[NSIG];
 
 void onTerminatingSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
-    closeConsole();
+    closeConsoleOnce(true);
     sigaction(sig, &previousActions[sig], nullptr);
     // A fault the processor raised comes back when its instruction runs
     // again. Any other signal is sent again: still blocked while this handler
@@ -118,7 +199,7 @@ void onTerminatingSignal(int sig, siginfo_t* info, void*) {
 void onStopSignal(int sig) {
     int savedErrno = errno;
     bool styled = !consoleClosed.load();
-    if (styled) writeAll(STDOUT_FILENO, suspendSequence);
+    if (styled) writeWithoutWaiting(suspendSequence);
     setHandler(sig, SIG_DFL, 0);
     sigset_t stop;
     sigemptyset(&stop);
@@ -143,18 +224,28 @@ void installHandlers(std::initializer_list<int> signals, void (*handler)(int), i
     }
 }
 
-void installTerminatingHandlers(std::initializer_list<int> signals, int flags) {
-    for (int sig : signals) {
-        struct sigaction& previous = previousActions[sig];
-        if (sigaction(sig, nullptr, &previous) != 0) continue;
-        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_sigaction = onTerminatingSignal;
-        action.sa_flags = flags | SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
-    }
+// What becomes of a handler that was there before ours. Chain: it runs after
+// the close (a sanitizer's report on a crash, which ends the process anyway).
+// Keep: it stays and ours is not installed, as the program's or a tool's own
+// handler (a profiler's SIGPROF) may well go on with the program.
+enum class Earlier { Chain, Keep };
+
+void installTerminatingHandler(int sig, int flags, Earlier earlier) {
+    struct sigaction& previous = previousActions[sig];
+    if (sigaction(sig, nullptr, &previous) != 0) return;
+    bool plain = !(previous.sa_flags & SA_SIGINFO);
+    if (plain && previous.sa_handler == SIG_IGN) return;
+    if (earlier == Earlier::Keep && !(plain && previous.sa_handler == SIG_DFL)) return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = onTerminatingSignal;
+    action.sa_flags = flags | SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(sig, &action, nullptr) != 0) logSystemError("sigaction");
+}
+
+void installTerminatingHandlers(std::initializer_list<int> signals, int flags, Earlier earlier) {
+    for (int sig : signals) installTerminatingHandler(sig, flags, earlier);
 }
 
 // A fault from running out of stack needs a stack of its own for its handler.
@@ -220,11 +311,17 @@ bool initConsole() {
         writeAll(STDOUT_FILENO, start);
         setConsoleTitle(RUNNING_TITLE);
     }
-    installTerminatingHandlers({SIGINT, SIGHUP, SIGTERM, SIGQUIT}, 0);
+    if (terminal && ::ttyname_r(STDOUT_FILENO, terminalPath, sizeof terminalPath) != 0) terminalPath[0] = '\0';
+    installTerminatingHandlers({SIGINT, SIGHUP, SIGTERM, SIGQUIT}, 0, Earlier::Chain);
     if (escapes) {
         // Only a styled terminal has anything to restore.
         installAlternateStack();
-        installTerminatingHandlers({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}, SA_ONSTACK);
+        installTerminatingHandlers({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}, SA_ONSTACK, Earlier::Chain);
+        // Every other signal whose default action ends the process.
+        installTerminatingHandlers({SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP,
+                                    SIGSYS, SIGSTKFLT, SIGPOLL, SIGPWR},
+                                   0, Earlier::Keep);
+        for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) installTerminatingHandler(sig, 0, Earlier::Keep);
         installHandlers({SIGTSTP}, onStopSignal, SA_RESTART);
     }
     setConsoleRows(20);
@@ -261,14 +358,13 @@ void exitPrompt() {
         std::fputs(EXIT_TITLE, stdout);
         std::fputs("\n", stdout);
     }
-    std::getc(stdin);
+    // A read that failed is no Enter and no end of input either.
+    errno = 0;
+    if (std::getc(stdin) == EOF && std::ferror(stdin)) failConsoleInput(errno);
 }
 
 void closeConsole() {
-    if (consoleClosed.exchange(true)) return;
-    int savedErrno = errno;
-    if (!writeAll(STDOUT_FILENO, closeSequence)) closeWriteError.store(errno != 0 ? errno : EIO);
-    errno = savedErrno;
+    closeConsoleOnce(false);
 }
 
 int consoleCloseError() {

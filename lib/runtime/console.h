@@ -22,16 +22,23 @@ extern void* programInstance;
 void reopenClosedStandardStreams();
 
 /// Sets up the console: unbuffered standard streams kept in step with stdio,
-/// title and colours when standard output is a terminal, and the signal
+/// title and colours when standard output is a terminal (the screen painted
+/// from the cursor on: what was on it stays where it was), and the signal
 /// handlers for SIGINT, SIGHUP, SIGTERM and SIGQUIT that close the console
 /// before the default action ends the process. On a styled terminal a crash
 /// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) closes it the same way before the
 /// signal ends the process as it would have (same status, core dump if
 /// enabled; a sanitizer's handler, if one was there, still reports); the main
 /// thread gets an alternate signal stack so that a stack overflow is caught
-/// too. Ctrl+Z (SIGTSTP) gives the terminal its colours and title back while
-/// the program is stopped and sets them again when it goes on (the screen is
-/// not painted again). True on success.
+/// too. So does every other signal whose default action ends the process
+/// (SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+/// SIGTRAP, SIGSYS, SIGSTKFLT, SIGPOLL, SIGPWR, the real-time signals) while
+/// it has that default action: a handler the program installed stays.
+/// Ctrl+Z (SIGTSTP) gives the terminal its colours and title back while the
+/// program is stopped and sets them again when it goes on (the screen is not
+/// painted again). A signal never waits for a terminal that takes no output
+/// (stopped with Ctrl+S, or nobody reading): what it cannot write within a
+/// quarter of a second is given up. True on success.
 bool initConsole();
 
 /// Sets the terminal's title (nothing happens when standard output is not a terminal).
@@ -44,7 +51,10 @@ void setConsoleRows(int rows);
 /// The end-of-program wait: title "Press [Enter] to exit", input typed ahead
 /// discarded, then one character read. Returns at once when input has ended.
 /// When standard output is a terminal, "Press [Enter] to exit" is also written
-/// as a line, as many terminals (tmux, IDE panels, ssh) show no title.
+/// as a line, as many terminals (tmux, IDE panels, ssh) show no title. A read
+/// that fails (standard input a folder) ends the program as at a console
+/// question: "Error: console input could not be read (" + the reason + ")" on
+/// standard error, status 1.
 void exitPrompt();
 
 /// Restores the terminal (colours, previous title) and writes the final line

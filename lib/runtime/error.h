@@ -1,11 +1,13 @@
 /// \file
-/// error.h: the one way to report a fatal error, and the exception that carries it.
+/// error.h: the one way to report a fatal error, the exception that carries it,
+/// and the program's command-line arguments.
 /// Depends on nothing but the standard library.
 #ifndef VELLO_RUNTIME_ERROR_H
 #define VELLO_RUNTIME_ERROR_H
 
 #include <exception>
 #include <string>
+#include <vector>
 
 /// The exception `error` throws once the application runs. It carries only its
 /// message; `what` is left as std::exception's own.
@@ -15,6 +17,7 @@ public:
     explicit ErrorException(std::string message);
     /// A copy with the same message.
     ErrorException(const ErrorException& other);
+    /// Ends the exception; it throws nothing.
     virtual ~ErrorException() throw();
 
     /// A copy of the message given at construction.
@@ -43,5 +46,14 @@ private:
 
 /// True from the moment the main wrapper starts the application; never cleared.
 extern bool applicationStarted;
+
+/// The command-line arguments after the program's name, in order, each as
+/// the shell passed it: the command line ./myprogram 3 "two words" gives the
+/// two strings "3" and "two words".
+/// VelloLib owns `main`, so this is how a program reaches argv. A fresh copy
+/// on every call; empty when there are none, and also before the entry has
+/// run (in a static initialiser) or in a program that defines `main` itself.
+/// A std::vector, since the runtime sits below the collections.
+std::vector<std::string> programArguments();
 
 #endif

@@ -2,6 +2,7 @@
 // console, runs applicationMain inside the error trap, then shows the exit
 // prompt and closes the console; the exit status is 0 unless console output
 // was lost.
+#include "runtime/arguments.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
@@ -68,8 +69,9 @@ struct ConsoleCleanup {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     programInstance = &instanceToken;
+    recordProgramArguments(argc, argv);
     if (!initConsole()) {
         showLibraryWarning("VelloLib environment cannot initialize properly.  The program cannot run.");
         return 0;

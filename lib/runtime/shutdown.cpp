@@ -100,6 +100,11 @@ void failProgram(const std::string& message) {
     finish(1, message);
 }
 
+void failConsoleInput(int reason) {
+    failProgram(std::string("Error: console input could not be read (") + std::strerror(reason != 0 ? reason : EIO) +
+                ")");
+}
+
 bool consoleOutputLost() {
     return standardOutputFailed() || consoleCloseError() != 0;
 }

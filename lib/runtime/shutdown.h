@@ -44,4 +44,10 @@ bool reportLostConsoleOutput();
 // For a console that cannot go on (standard input unreadable).
 [[noreturn]] void failProgram(const std::string& message);
 
+// Ends the program through failProgram with "Error: console input could not
+// be read (" + strerror(reason) + ")"; a reason of 0 is reported as EIO. For
+// every read of standard input that failed (a folder as input, a terminal
+// gone), so that no failure passes for the end of input.
+[[noreturn]] void failConsoleInput(int reason);
+
 #endif

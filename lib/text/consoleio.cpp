@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -30,10 +29,7 @@ std::string readLineOrEnd() {
         if (std::cin.bad()) {
             failProgram("Error: console input could not be read (a line too long for the memory available)");
         }
-        if (std::ferror(stdin)) {
-            failProgram(std::string("Error: console input could not be read (") +
-                        std::strerror(reason != 0 ? reason : EIO) + ")");
-        }
+        if (std::ferror(stdin)) failConsoleInput(reason);
         endProgram(0);
     }
     if (!std::cin.eof() && !line.empty() && line.back() == '\r') line.pop_back();

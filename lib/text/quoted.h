@@ -28,24 +28,24 @@ std::ostream& writeQuotedString(std::ostream& os, const std::string& s);
 /// Input ending inside quotes calls error with "Unterminated string".
 std::istream& readQuotedString(std::istream& is, std::string& s);
 
-///@{
-/// Generic value text I/O: strings in the quoted form, every other type through
-/// its own stream operators.
+/// Writes a value of any type through its own stream operator; returns os.
 template <typename T>
 std::ostream& writeGenericValue(std::ostream& os, const T& value) {
     return os << value;
 }
+/// Writes a string in the quoted form of writeQuotedString; returns os.
 inline std::ostream& writeGenericValue(std::ostream& os, const std::string& value) {
     return writeQuotedString(os, value);
 }
 
+/// Reads a value of any type through its own stream operator; returns is.
 template <typename T>
 std::istream& readGenericValue(std::istream& is, T& value) {
     return is >> value;
 }
+/// Reads a string as readQuotedString does; returns is.
 inline std::istream& readGenericValue(std::istream& is, std::string& value) {
     return readQuotedString(is, value);
 }
-///@}
 
 #endif

@@ -22,22 +22,22 @@ std::string realToString(double d);
 /// "stringToReal: Illegal floating-point format (" + s + ")".
 double stringToReal(std::string s);
 
-///@{
-/// Copies of s with ASCII letters mapped to upper or lower case.
+/// A copy of s with ASCII letters in upper case.
 std::string toUpperCase(std::string s);
+/// A copy of s with ASCII letters in lower case.
 std::string toLowerCase(std::string s);
-///@}
 
 /// Same length and equal after lower-casing every character.
 bool equalsIgnoreCase(std::string s1, std::string s2);
 
-///@{
-/// Prefix and suffix tests, case-sensitive; an empty prefix or suffix always matches.
+/// Whether str begins with prefix, case-sensitive; an empty prefix always matches.
 bool startsWith(std::string str, std::string prefix);
+/// Whether str begins with the character prefix.
 bool startsWith(std::string str, char prefix);
+/// Whether str ends with suffix, case-sensitive; an empty suffix always matches.
 bool endsWith(std::string str, std::string suffix);
+/// Whether str ends with the character suffix.
 bool endsWith(std::string str, char suffix);
-///@}
 
 /// s without leading and trailing white space.
 std::string trim(std::string str);

@@ -9,16 +9,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -26,6 +32,14 @@ struct Outcome {
     int status = -1;     // exit status, -1 when killed
     std::string output;  // standard output and standard error
     double seconds = 0;
+    long maxKilobytes = 0;  // the largest resident size of vello-check
+};
+
+// How vello-check is started besides its arguments.
+struct Start {
+    mode_t umask = 022;
+    bool outputOnly = false;  // standard error to /dev/null
+    std::vector<std::string> environment;
 };
 
 bool exists(const std::string& path) {
@@ -76,9 +90,8 @@ std::vector<pid_t> processesWith(const std::string& entry) {
 class VelloCheck : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vello-check-test-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
+        dir = makeTempFolderNamed("vello-check-test");
+        ASSERT_FALSE(dir.empty());
         scratch = dir + "/tmp";
         mkdir(scratch.c_str(), 0700);
     }
@@ -95,19 +108,27 @@ protected:
     }
 
     // Runs vello-check with `args` in the test's folder.
-    Outcome run(const std::vector<std::string>& args) {
+    Outcome run(const std::vector<std::string>& args, const Start& how = Start()) {
         int out[2];
         if (pipe(out) != 0) return {};
         auto start = std::chrono::steady_clock::now();
         pid_t pid = fork();
         if (pid == 0) {
             dup2(out[1], 1);
-            dup2(out[1], 2);
+            if (how.outputOnly) {
+                int devnull = open("/dev/null", O_WRONLY);
+                dup2(devnull, 2);
+            } else {
+                dup2(out[1], 2);
+            }
             close(out[0]);
             close(out[1]);
             if (chdir(dir.c_str()) != 0) _exit(126);
+            umask(how.umask);
             setenv("TMPDIR", scratch.c_str(), 1);
             setenv("TREES_FULL_DEMO", TREES_FULL_DEMO, 1);
+            setenv("WINDOW_PROBE", WINDOW_PROBE, 1);
+            for (const std::string& entry : how.environment) putenv(strdup(entry.c_str()));
             std::vector<char*> argv{const_cast<char*>(VELLO_CHECK)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -121,7 +142,9 @@ protected:
         while ((n = read(out[0], buffer, sizeof buffer)) > 0) o.output.append(buffer, size_t(n));
         close(out[0]);
         int st;
-        waitpid(pid, &st, 0);
+        struct rusage usage = {};
+        wait4(pid, &st, 0, &usage);
+        o.maxKilobytes = usage.ru_maxrss;
         o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
         o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return o;
@@ -162,7 +185,7 @@ TEST_F(VelloCheck, AWrongPictureFailsAndLeavesWhatItSawAndTheDifferences) {
     Outcome o = run({check});
     EXPECT_EQ(1, o.status) << o.output;
     EXPECT_NE(std::string::npos, o.output.find(check + ":6: FAIL: picture wrong.png: ")) << o.output;
-    EXPECT_NE(std::string::npos, o.output.find(" of 360000 pixels differ from wrong.png (share ")) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("625 of 774 drawn pixels differ from wrong.png (share ")) << o.output;
     EXPECT_NE(std::string::npos, o.output.find("wrote wrong.png.got.png and wrong.png.diff.png")) << o.output;
     EXPECT_NE(std::string::npos, o.output.find(check + ":7: not run: exit 0")) << o.output;
     EXPECT_EQ(want, readFile(dir + "/wrong.png")) << "the reference must stay as it was";
@@ -178,14 +201,73 @@ TEST_F(VelloCheck, AWrongPictureFailsAndLeavesWhatItSawAndTheDifferences) {
     EXPECT_EQ(0, again.status) << again.output;
 }
 
-TEST_F(VelloCheck, ToleranceAllowsAShareOfPixelsToDiffer) {
+TEST_F(VelloCheck, ToleranceIsAShareOfThePixelsDrawnInEitherPicture) {
     write("wrong.png", readFile(TREES_PICTURES "/order0.png"));
-    // The order-1 tree adds 7 branches of about 104 pixels each: under 0.3 %.
-    std::string check = write("tolerant.check", TREE_START + "click 50 50\nclick 60 50\npicture wrong.png 0.003\n");
-    Outcome o = run({check});
-    EXPECT_EQ(0, o.status) << o.output;
-    EXPECT_NE(std::string::npos, o.output.find("pixels differ, within the tolerance")) << o.output;
-    EXPECT_FALSE(exists(dir + "/wrong.png.got.png"));
+    // The order-1 tree against the order-0 one: 625 of the 774 pixels that
+    // are not background in one of them differ (0.17 % of all 360000).
+    for (const char* tolerance : {"0.8", "0.81"}) {
+        SCOPED_TRACE(tolerance);
+        std::string check =
+            write("tolerant.check", TREE_START + "click 50 50\nclick 60 50\npicture wrong.png " + tolerance + "\n");
+        Outcome o = run({check});
+        bool allowed = std::string(tolerance) == "0.81";
+        EXPECT_EQ(allowed ? 0 : 1, o.status) << o.output;
+        if (allowed) {
+            EXPECT_NE(std::string::npos, o.output.find("625 pixels differ, within the tolerance")) << o.output;
+            EXPECT_FALSE(exists(dir + "/wrong.png.got.png"));
+        } else {
+            EXPECT_NE(std::string::npos, o.output.find("625 of 774 drawn pixels differ from wrong.png (share 0.807"))
+                << o.output;
+        }
+    }
+}
+
+// The reference moved by one pixel right and down, the free edge in the
+// background colour of its top left corner.
+void writeShifted(const std::string& from, const std::string& to) {
+    GdkPixbuf* source = gdk_pixbuf_new_from_file(from.c_str(), nullptr);
+    ASSERT_NE(nullptr, source);
+    int w = gdk_pixbuf_get_width(source), h = gdk_pixbuf_get_height(source);
+    GdkPixbuf* shifted = gdk_pixbuf_copy(source);
+    const guchar* corner = gdk_pixbuf_read_pixels(source);
+    gdk_pixbuf_fill(shifted, guint32(corner[0]) << 24 | guint32(corner[1]) << 16 | guint32(corner[2]) << 8 | 0xff);
+    gdk_pixbuf_copy_area(source, 0, 0, w - 1, h - 1, shifted, 1, 1);
+    ASSERT_TRUE(gdk_pixbuf_save(shifted, to.c_str(), "png", nullptr, nullptr));
+    g_object_unref(shifted);
+    g_object_unref(source);
+}
+
+// A share of all pixels cannot tell a blank window from a tree; a share of
+// the drawn pixels and a distance can, and let a drawing one pixel off pass.
+TEST_F(VelloCheck, PicturesTellRightFromWrong) {
+    writeShifted(TREES_PICTURES "/order1.png", dir + "/order1-shifted.png");
+    // Copies: a failing picture step writes what it saw beside its reference.
+    for (const char* name : {"order0.png", "order1.png", "order2.png"})
+        write(name, readFile(std::string(TREES_PICTURES "/") + name));
+    struct Case {
+        const char* name;
+        const char* steps;  // after the window shows
+        bool passes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"blank window", "picture order0.png 0.01\n", false,
+         "149 of 149 drawn pixels differ from order0.png (share 1, allowed 0.01)"},
+        {"blank window, order 1", "picture order1.png 0.01\n", false, "774 of 774 drawn pixels differ"},
+        {"shifted by one pixel", "click 50 50\nclick 60 50\npicture order1-shifted.png within 1\n", true, ""},
+        {"shifted, compared exactly", "click 50 50\nclick 60 50\npicture order1-shifted.png 0.01\n", false,
+         "drawn pixels differ from order1-shifted.png (share"},
+        {"one order short",
+         "click 50 50\nclick 60 50\npicture "
+         "order2.png 0.01 within 1\n",
+         false, "drawn pixels differ from order2.png by more than 1 pixel (share"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome o = run({write("picture.check", TREE_START + c.steps)});
+        EXPECT_EQ(c.passes ? 0 : 1, o.status) << o.output;
+        EXPECT_NE(std::string::npos, o.output.find(c.message)) << o.output;
+    }
 }
 
 TEST_F(VelloCheck, RecordWritesThePicturesAndTranscripts) {
@@ -210,6 +292,8 @@ struct Failing {
 };
 
 const Failing failing[] = {
+    {"endless_output", "run yes xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\nexpect yyy\n",
+     ":2: FAIL: expect yyy: waited 2 s for \"yyy\"; console text seen after the last match: ...\"xxxx"},
     {"wrong_text", "run /bin/sh -c \"echo Hello there; exec sleep 30\"\nexpect Goodbye\n",
      ":2: FAIL: expect Goodbye: waited 2 s for \"Goodbye\"; console text seen after the last match: \"Hello "
      "there\\n\""},
@@ -225,8 +309,20 @@ const Failing failing[] = {
     {"no_window", "run /bin/sh -c \"echo no window here; exec sleep 30\"\nwindow Zellika\n",
      ":2: FAIL: window Zellika: no window titled \"Zellika\" showed within 2 s; no windows open; console text seen: "
      "\"no window here\\n\""},
-    {"window_gone", "run $TREES_FULL_DEMO\nwindow Recursive Trees\nkey alt+f x\nclick 10 10\n",
-     ":4: FAIL: click 10 10: the window \"Recursive Trees\" is no longer open; the program ended with status 0"},
+    {"window_gone", "run $TREES_FULL_DEMO\nwindow Recursive Trees\nkey alt+f x\nexit 0\nclick 10 10\n",
+     ":5: FAIL: click 10 10: the window \"Recursive Trees\" is no longer open; the program ended with status 0"},
+    {"unexpected_error", "run /bin/sh -c \"printf 'Size? '; echo 'Error: no such size' >&2\"\nexit 0\n",
+     ":2: FAIL: exit 0: the program reported \"Error: no such size\", and the check expects no error (an error step "
+     "expects one); then it ended with status 0"},
+    {"other_error", "run /bin/sh -c \"echo 'Error: no such size' >&2\"\nerror no such file\n",
+     ":2: FAIL: error no such file: the program ended with status 0 without reporting an error with \"no such "
+     "file\""},
+    {"pattern", "run /bin/sh -c \"echo 12 trees; exec sleep 30\"\nexpect /^[0-9]+ bushes?$/\n",
+     ":2: FAIL: expect /^[0-9]+ bushes?$/: waited 2 s for a match of /^[0-9]+ bushes?$/; console text seen after "
+     "the last match: \"12 trees\\n\""},
+    {"hint", "run /bin/sh -c \"echo 12 trees\"\nhint the count comes first\nexpect trees 12\n",
+     ":3: FAIL: expect trees 12: the program ended with status 0 without writing \"trees 12\"; console text seen "
+     "after the last match: \"12 trees\\n\"; hint: the count comes first"},
     {"missing_program", "run no-such-program-here\n",
      ":1: FAIL: run no-such-program-here: cannot find the program \"no-such-program-here\""},
     {"unset_variable", "run $VELLO_CHECK_UNSET_VARIABLE\n",
@@ -251,21 +347,155 @@ TEST_P(FailingCheck, FailsAtTheStepWithinTheTimeLimit) {
     EXPECT_EQ(1, o.status) << o.output;
     EXPECT_NE(std::string::npos, o.output.find(check + GetParam().message)) << o.output;
     EXPECT_LT(o.seconds, 10) << "the time limit is 2 s a wait";
+    // Its Xvfb counts too (about 130 MB); the whole output of the endless
+    // printer would be gigabytes.
+    EXPECT_LT(o.maxKilobytes, 400 * 1024) << "vello-check holds only a tail of the console output";
     EXPECT_NE(std::string::npos, o.output.find("1 check file, 0 passed, 1 failed")) << o.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailingCheck, testing::ValuesIn(failing),
                          [](const testing::TestParamInfo<Failing>& info) { return std::string(info.param.name); });
 
-TEST_F(VelloCheck, AProgramStillRunningAtTheEndIsStoppedWithItsChildren) {
-    std::string script =
-        write("spawn.sh", "#!/bin/sh\nsleep 300 &\necho $! > child.pid\necho started\nexec sleep 300\n");
-    chmod(script.c_str(), 0755);
-    Outcome o = run({write("spawn.check", "run spawn.sh\nexpect started\n")});
+TEST_F(VelloCheck, AProgramStillRunningAtTheEndIsStoppedWithEveryDescendant) {
+    struct Case {
+        const char* name;
+        const char* script;  // writes its child's process number into child.pid
+        const char* check;
+    };
+    const Case cases[] = {
+        {"child in its group", "sleep 300 &\necho $! > child.pid\necho started\nexec sleep 300\n",
+         "run spawn.sh\nexpect started\n"},
+        {"child in a session of its own", "setsid sleep 123 &\necho $! > child.pid\necho started\nexec sleep 300\n",
+         "run spawn.sh\nexpect started\n"},
+        {"orphan in a session of its own", "setsid sleep 123 &\necho $! > child.pid\necho started\n",
+         "run spawn.sh\nexpect started\nexit 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink((dir + "/child.pid").c_str());
+        std::string script = write("spawn.sh", std::string("#!/bin/sh\n") + c.script);
+        chmod(script.c_str(), 0755);
+        Outcome o = run({write("spawn.check", c.check)});
+        EXPECT_EQ(0, o.status) << o.output;
+        pid_t child = pid_t(std::atoi(readFile(dir + "/child.pid").c_str()));
+        ASSERT_GT(child, 0);
+        EXPECT_FALSE(alive(child)) << "a process of the checked program outlived the check";
+    }
+}
+
+TEST_F(VelloCheck, AnErrorTheCheckExpectsPasses) {
+    std::string check = write("error.check",
+                              "run /bin/sh -c \"printf 'Size? '; echo 'Error: no such size' >&2; echo after\"\n"
+                              "error such size\n"
+                              "expect after\n"
+                              "exit 0\n");
+    Outcome o = run({"--timeout", "5", check});
     EXPECT_EQ(0, o.status) << o.output;
-    pid_t child = pid_t(std::atoi(readFile(dir + "/child.pid").c_str()));
-    ASSERT_GT(child, 0);
-    EXPECT_FALSE(alive(child)) << "a process of the checked program outlived the check";
+    // An error while the program still runs at the end fails the check.
+    check = write("late.check", "run /bin/sh -c \"echo 'Error: late' >&2; echo done; exec sleep 30\"\nexpect done\n");
+    o = run({"--timeout", "5", check});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos,
+              o.output.find(check + ": FAIL: at the end of the check file: the program reported \"Error: late\""))
+        << o.output;
+}
+
+TEST_F(VelloCheck, RegularExpressionsMatchAfterTheLastMatch) {
+    std::string check = write("pattern.check",
+                              "run /bin/sh -c \"echo 'one 12 trees, 7 bushes'; exec sleep 30\"\n"
+                              "expect /[0-9]+ trees?/\n"
+                              "expect /\\d bush(es)?$/\n");
+    Outcome o = run({"--timeout", "5", check});
+    EXPECT_EQ(0, o.status) << o.output;
+    check = write("again.check", "run /bin/sh -c \"echo '12 trees'; exec sleep 30\"\nexpect trees\nexpect /[0-9]+/\n");
+    o = run({"--timeout", "2", check});
+    EXPECT_EQ(1, o.status) << "the number came before the last match\n" << o.output;
+}
+
+TEST_F(VelloCheck, NamedChecksRunOnAfterOneFailsAndAreTestCasesOfTheirOwn) {
+    std::string check = write("named.check",
+                              "# three checks, each with its own program\n"
+                              "check greets\n"
+                              "run /bin/sh -c \"echo hello; exec sleep 30\"\n"
+                              "expect hello\n"
+                              "check counts\n"
+                              "run /bin/sh -c \"echo 1 2 4\"\n"
+                              "expect 3\n"
+                              "exit 0\n"
+                              "check ends\n"
+                              "run /bin/sh -c \"exit 4\"\n"
+                              "exit 4\n");
+    Outcome o = run({"--timeout", "2", "--junit", "named.xml", check});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find(check + ":7: FAIL: expect 3: ")) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find(check + ":8: not run: exit 0")) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find(check + ":11: ok: exit 4")) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("1 check file (3 checks), 2 passed, 1 failed")) << o.output;
+    std::string xml = readFile(dir + "/named.xml");
+    for (const char* name : {"greets", "counts", "ends"}) {
+        EXPECT_NE(std::string::npos,
+                  xml.find("<testcase classname=\"" + check + "\" name=\"" + std::string(name) + "\""))
+            << xml;
+    }
+    EXPECT_EQ(xml.find("<failure"), xml.rfind("<failure")) << "one failure only\n" << xml;
+}
+
+TEST_F(VelloCheck, RecordedFilesGetTheModeTheUmaskGives) {
+    for (mode_t mask : {mode_t(022), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        std::string check =
+            write("record.check", TREE_START + "click 50 50\npicture order0.png\ntranscript opening.txt\n");
+        Start how;
+        how.umask = mask;
+        Outcome o = run({"--record", "--junit", "report.xml", check}, how);
+        EXPECT_EQ(0, o.status) << o.output;
+        for (const char* name : {"order0.png", "opening.txt", "report.xml"}) {
+            struct stat info = {};
+            ASSERT_EQ(0, stat((dir + "/" + name).c_str(), &info)) << name;
+            EXPECT_EQ(0666 & ~mask, info.st_mode & 0777) << name;
+        }
+    }
+}
+
+TEST_F(VelloCheck, AFailedWriteIsReportedAsSuch) {
+    std::string check = write("nowhere.check", TREE_START + "picture missing/order0.png\n");
+    Outcome o = run({check});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("cannot write " + dir + "/missing/order0.png.got.png: No such file"))
+        << o.output;
+    EXPECT_EQ(std::string::npos, o.output.find("wrote")) << o.output;
+}
+
+TEST_F(VelloCheck, KeysGoWithoutWaitingUnlessTheyOpenAMenu) {
+    std::string keys;
+    for (int i = 0; i < 50; i++) keys += " Right";
+    std::string check =
+        write("keys.check", TREE_START + "key" + keys +
+                                "\nclick 50 50\npicture " TREES_PICTURES "/order0.png\nkey alt+f x\nexit 0\n");
+    Outcome o = run({check});
+    EXPECT_EQ(0, o.status) << o.output;
+    EXPECT_LT(o.seconds, 20) << "a key that opens no window is not followed by a wait (it was a second each)";
+}
+
+TEST_F(VelloCheck, WindowsLargerThanAUsualScreenArePictured) {
+    std::string check =
+        write("big.check", "run PROBE_WIDTH=2500 PROBE_HEIGHT=1600 $WINDOW_PROBE\nexpect ready\npicture big.png\n");
+    Outcome o = run({"--record", check});
+    EXPECT_EQ(0, o.status) << o.output;
+    o = run({check});
+    EXPECT_EQ(0, o.status) << o.output;
+    std::string png = readFile(dir + "/big.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(std::string("\0\0\x09\xc4\0\0\x06\x40", 8), png.substr(16, 8)) << "2500 x 1600";
+    // Beyond the private screen: the cause is named.
+    check =
+        write("huge.check", "run PROBE_WIDTH=5000 PROBE_HEIGHT=300 $WINDOW_PROBE\nexpect ready\npicture huge.png\n");
+    o = run({check});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find(":3: FAIL: picture huge.png: cannot read the window \"Window Probe\": "
+                                               "the drawing area, 5000 x 300 at ("))
+        << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("reaches beyond the screen of 4096 x 4096 pixels")) << o.output;
 }
 
 TEST_F(VelloCheck, CheckFilesThatCannotBeReadStopEverythingWithStatusTwo) {
@@ -282,6 +512,16 @@ TEST_F(VelloCheck, CheckFilesThatCannotBeReadStopEverythingWithStatusTwo) {
         {"exit 256\n", ":1: exit needs a status from 0 to 255"},
         {"expect a\\qb\n", ":1: unknown backslash sequence"},
         {"run \"/bin/true\n", ":1: unclosed double quote"},
+        {"\n", ": no steps (an empty check file checks nothing)"},
+        {"# only a comment\n\n   # and another\n", ": no steps (an empty check file checks nothing)"},
+        {"expect /[a-/\n", ":1: not a regular expression"},
+        {"picture a.png within 99\n", ":1: within needs a distance from 0 to 16 pixels"},
+        {"picture a.png 0.1 0.2\n", ":1: picture needs a file, then at most a tolerance and \"within N\""},
+        {"run /bin/true\ncheck second\nrun /bin/true\n", ":1: a step before the first check line"},
+        {"check one\nrun /bin/true\ncheck one\nrun /bin/true\n", ":3: a second check named \"one\""},
+        {"check one\ncheck two\nrun /bin/true\n", ":1: the check \"one\" has no steps"},
+        {"check\n", ":1: check needs a name"},
+        {"run /bin/true\nhint look here\n", ":2: a hint needs a step below it"},
     };
     std::string good = write("good.check", "run /bin/sh -c \"echo ran > ran.txt\"\n");
     for (const Bad& b : bad) {
@@ -297,6 +537,18 @@ TEST_F(VelloCheck, CheckFilesThatCannotBeReadStopEverythingWithStatusTwo) {
     EXPECT_EQ(2, run({}).status) << "no check file at all";
     EXPECT_EQ(2, run({"--timeout", "0", good}).status);
     EXPECT_EQ(2, run({"--frobnicate", good}).status);
+    EXPECT_EQ(2, run({"--each", good}).status) << "no submission";
+    EXPECT_EQ(2, run({good, "--each", dir}).status) << "no --out";
+}
+
+TEST_F(VelloCheck, HelpGoesToStandardOutput) {
+    Start how;
+    how.outputOnly = true;
+    Outcome o = run({"--help"}, how);
+    EXPECT_EQ(0, o.status);
+    EXPECT_EQ(0u, o.output.find("usage: vello-check [OPTIONS] CHECKFILE...\n")) << o.output;
+    for (const char* option : {"--record", "--timeout", "--junit", "--out", "--display", "--each", "--as", "--jobs"})
+        EXPECT_NE(std::string::npos, o.output.find(option)) << option;
 }
 
 // Well-formed XML, read with GLib's parser: one testcase per check file, a
@@ -350,6 +602,91 @@ TEST_F(VelloCheck, JunitReportIsWellFormed) {
                   ":2: FAIL: expect </b>: the program ended with status 0 without writing \"</b>\"; console "
                   "text seen after the last match: \"<b>&\\n\"",
               counts.failureMessage);
+}
+
+}  // namespace
+
+namespace {
+
+// A class of three: two correct submissions (the tree program itself) and
+// one that never opens its window. Each gets its own results folder; the
+// references beside the check file stay as they were.
+TEST_F(VelloCheck, EachSubmissionGetsItsOwnServerResultsAndSummaryRow) {
+    mkdir((dir + "/checks").c_str(), 0755);
+    std::string order0 = readFile(TREES_PICTURES "/order0.png");
+    write("checks/order0.png", order0);
+    write("checks/order1.png", order0);  // wrong on purpose: every submission fails this check
+    std::string check = write("checks/trees.check",
+                              "check first tree\n"
+                              "run $SUBMISSION/trees-full-demo\n"
+                              "window Recursive Trees\n"
+                              "click 50 50\n"
+                              "picture order0.png\n"
+                              "check second tree\n"
+                              "run $SUBMISSION/trees-full-demo\n"
+                              "window Recursive Trees\n"
+                              "click 50 50\n"
+                              "click 60 50\n"
+                              "hint the second click draws order 1\n"
+                              "picture order1.png\n");
+    for (const char* name : {"ann", "bob", "cy"}) {
+        mkdir((dir + "/" + name).c_str(), 0755);
+        std::string program = dir + "/" + name + "/trees-full-demo";
+        if (std::string(name) == "bob") {
+            write(std::string(name) + "/trees-full-demo", "#!/bin/sh\necho no window today\nexec sleep 30\n");
+            chmod(program.c_str(), 0755);
+        } else {
+            ASSERT_EQ(0, symlink(TREES_FULL_DEMO, program.c_str()));
+        }
+    }
+    Outcome o = run({"--timeout", "3", "--jobs", "3", "--out", "results", check, "--each", "ann", "bob", "cy/"});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("3 submissions, 0 passed, 3 failed; results in results")) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("ann         failed   1/2     " + check + ":12: picture order1.png: "))
+        << o.output;
+    EXPECT_NE(std::string::npos,
+              o.output.find("bob         failed   0/2     " + check + ":3: window Recursive Trees: "))
+        << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("hint: the second click draws order 1")) << o.output;
+
+    std::vector<std::string> references = entries(dir + "/checks");
+    std::sort(references.begin(), references.end());
+    EXPECT_EQ((std::vector<std::string>{"order0.png", "order1.png", "trees.check"}), references)
+        << "nothing is written beside the check file";
+    for (const char* name : {"ann", "cy"}) {
+        std::string folder = dir + "/results/" + name;
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(exists(folder + "/log.txt"));
+        EXPECT_TRUE(exists(folder + "/trees/second_tree/order1.png.got.png"));
+        EXPECT_TRUE(exists(folder + "/trees/second_tree/order1.png.diff.png"));
+        EXPECT_FALSE(exists(folder + "/trees/first_tree/order0.png.got.png")) << "it passed";
+        EXPECT_NE(std::string::npos, readFile(folder + "/trees/first_tree/console.txt").find("higher order."));
+    }
+    EXPECT_EQ("no window today\n", readFile(dir + "/results/bob/trees/first_tree/console.txt"));
+    EXPECT_NE(std::string::npos, readFile(dir + "/results/bob/log.txt").find(":3: FAIL: window Recursive Trees"));
+
+    std::string csv = readFile(dir + "/results/summary.csv");
+    EXPECT_EQ(0u, csv.find("submission,result,checks passed,checks failed,failed at,why\n\"ann\",failed,1,1,\""))
+        << csv;
+    EXPECT_NE(std::string::npos, csv.find("\n\"bob\",failed,0,2,\"" + check + ":3: window Recursive Trees\",\"no "))
+        << csv;
+    EXPECT_NE(std::string::npos, csv.find("\n\"cy\",failed,1,1,")) << csv;
+
+    JunitCounts counts;
+    std::string xml = readFile(dir + "/results/junit.xml");
+    GMarkupParser parser = {onStart, nullptr, nullptr, nullptr, nullptr};
+    GMarkupParseContext* context = g_markup_parse_context_new(&parser, GMarkupParseFlags(0), &counts, nullptr);
+    EXPECT_TRUE(g_markup_parse_context_parse(context, xml.data(), gssize(xml.size()), nullptr) &&
+                g_markup_parse_context_end_parse(context, nullptr))
+        << xml;
+    g_markup_parse_context_free(context);
+    EXPECT_EQ(3, counts.suites) << xml;
+    EXPECT_EQ(6, counts.cases) << xml;
+    EXPECT_EQ(4, counts.failures) << xml;
+    for (const char* name : {"ann", "bob", "cy"})
+        EXPECT_NE(std::string::npos, xml.find("<testsuite name=\"" + std::string(name) + "\"")) << xml;
+
+    EXPECT_EQ(2, run({"--out", "results", check, "--each", "ann"}).status) << "the results folder exists already";
 }
 
 }  // namespace

@@ -62,6 +62,26 @@ TEST(CollectionErrors, EachMisuseReportsItsMessage) {
              g[-1][0];
          },
          "Grid index values out of range"},
+        {"Vector end iterator dereferenced",
+         [] {
+             Vector<int> v(2, 0);
+             *v.end();
+         },
+         "Selection index out of range"},
+        {"Vector iterator before the first element",
+         [] {
+             const Vector<int> v(2, 0);
+             v.begin()[-1];
+         },
+         "Selection index out of range"},
+        {"Vector default iterator dereferenced", [] { *Vector<int>::iterator(); }, "Selection index out of range"},
+        {"Grid end iterator dereferenced",
+         [] {
+             Grid<int> g(2, 3);
+             *g.end();
+         },
+         "Grid index values out of range"},
+        {"Grid default iterator dereferenced", [] { *Grid<int>::const_iterator(); }, "Grid index values out of range"},
         {"Stack::pop", [] { Stack<int>().pop(); }, "pop: Attempting to pop an empty stack"},
         {"Stack::peek", [] { Stack<int>().peek(); }, "peek: Attempting to peek at an empty stack"},
         {"Queue::dequeue", [] { Queue<int>().dequeue(); }, "dequeue: Attempting to dequeue an empty queue"},

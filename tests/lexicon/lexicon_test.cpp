@@ -147,6 +147,36 @@ TEST_F(ExampleLexicon, ForEachWordWalksASnapshot) {
     EXPECT_TRUE(lex.contains("batx"));
 }
 
+// Range-for gives what the iterators give, for a const and a non-const
+// lexicon, and for an empty one nothing; a loop over a copy may add words.
+TEST_F(ExampleLexicon, RangeForWalksTheWordsInOrder) {
+    lex.add("ax");
+    lex.add("Zoo");
+    const std::vector<std::string> expected = {"at", "ax", "bat", "be", "zoo"};
+    std::vector<std::string> byReference;
+    for (const std::string& w : lex) byReference.push_back(w);
+    EXPECT_EQ(byReference, expected);
+
+    const Lexicon& view = lex;
+    std::vector<std::string> byValue;
+    for (std::string w : view) byValue.push_back(w);
+    EXPECT_EQ(byValue, expected);
+
+    Lexicon empty;
+    int passes = 0;
+    for (const std::string& w : empty) passes += static_cast<int>(w.size()) + 1;
+    EXPECT_EQ(passes, 0);
+
+    std::vector<std::string> seen;
+    for (const std::string& w : Lexicon(lex)) {
+        seen.push_back(w);
+        lex.add(w + "s");
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(lex.size(), 10);
+    EXPECT_TRUE(lex.contains("bats"));
+}
+
 TEST_F(ExampleLexicon, BinaryFileNeedsAnEmptyLexicon) {
     EXPECT_EQ(errorOf([&] { lex.addFromFile(path); }), "Binary files require an empty lexicon");
     EXPECT_EQ(lex.size(), 3);

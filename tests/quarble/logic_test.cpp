@@ -13,6 +13,7 @@
 #include "quarble/computerturn.h"
 #include "quarble/gamestate.h"
 #include "quarble/humanturn.h"
+#include "quarble/yesno.h"
 #include "recordingview.h"
 #include "runtime/error.h"
 #include "text/random.h"

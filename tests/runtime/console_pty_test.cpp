@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::string START = "\033[22;0t\033[30;107m\033[2J\033[H\033]0;Korrin Vello Program\007";
+// Title pushed, black on bright white, the screen painted from the cursor on
+// (what was on it stays), the running title.
+const std::string START = "\033[22;0t\033[30;107m\033[J\033]0;Korrin Vello Program\007";
 const std::string EXIT_TITLE = "\033]0;Press [Enter] to exit\007";
 // Many terminals show no title: the prompt is written as a line too.
 const std::string EXIT_LINE = "Press [Enter] to exit\r\n";
@@ -98,6 +103,48 @@ TEST(ConsoleStop, RestoresTheTerminalWhileStoppedAndSetsItUpAgain) {
     EXPECT_EQ(occurrences(shell.output(), CLOSE), 1u) << shell.output();
 }
 
+// The state letter of a process ('T' when stopped), or 0 when it has gone.
+char processState(pid_t pid) {
+    std::string stat;
+    if (FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+        char buffer[512];
+        size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        stat.assign(buffer, n);
+        std::fclose(file);
+    }
+    size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() ? 0 : stat[name + 2];
+}
+
+// kill -TSTP while the terminal's output is stopped with Ctrl+S: the program
+// stops at once all the same, as any program does.
+TEST(ConsoleStop, StopsEvenWhileTheTerminalTakesNoOutput) {
+    std::vector<std::string> env = STYLED;
+    env[0] = "RUNTIME_PROBE=flood";
+    PtySession shell({FOREGROUND_JOB_PATH, RUNTIME_PROBE_PATH}, env);
+    ASSERT_TRUE(shell.waitFor("ready> ")) << shell.output();
+    shell.send("\r");
+    ASSERT_TRUE(shell.waitFor("line 1000\r\n"));
+    pid_t job = 0;
+    if (FILE* children = std::fopen(
+            ("/proc/" + std::to_string(shell.pid()) + "/task/" + std::to_string(shell.pid()) + "/children").c_str(),
+            "r")) {
+        if (std::fscanf(children, "%d", &job) != 1) job = 0;
+        std::fclose(children);
+    }
+    ASSERT_GT(job, 0);
+    shell.send("\x13");  // Ctrl+S
+    shell.readFor(300);
+    kill(job, SIGTSTP);  // a typed Ctrl+Z would start the output again first
+    char state = 0;
+    for (int tries = 0; tries < 40 && state != 'T'; tries++) {
+        usleep(50000);
+        state = processState(job);
+    }
+    EXPECT_EQ(state, 'T') << "the program did not stop";
+    kill(job, SIGKILL);
+}
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -168,6 +215,114 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleSignals,
                                          SignalCase{"StackOverflow", SIGSEGV, false, false, "overflow"},
                                          SignalCase{"AbortCalled", SIGABRT, false, false, "abort"}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// Every other signal whose default action ends the process, sent with kill(2).
+SignalCase sent(const char* name, int signal, bool atExitPrompt = false) {
+    return SignalCase{name, signal, atExitPrompt, false, "wait"};
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherEnds, ConsoleSignals,
+                         testing::Values(sent("BrokenPipe", SIGPIPE), sent("Alarm", SIGALRM), sent("User1", SIGUSR1),
+                                         sent("User2", SIGUSR2), sent("CpuLimit", SIGXCPU),
+                                         sent("FileSizeLimit", SIGXFSZ), sent("VirtualAlarm", SIGVTALRM),
+                                         sent("Profile", SIGPROF), sent("Trap", SIGTRAP), sent("BadSystemCall", SIGSYS),
+                                         sent("StackFault", SIGSTKFLT), sent("Poll", SIGPOLL), sent("Power", SIGPWR),
+                                         sent("FirstRealTime", SIGRTMIN), sent("LastRealTime", SIGRTMAX),
+                                         sent("LastRealTimeAtExitPrompt", SIGRTMAX, true)),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A CPU-time limit, as autograders set one: SIGXCPU ends the program.
+TEST(ConsoleLimits, ACpuTimeLimitRestoresTheTerminal) {
+    std::vector<std::string> env = STYLED;
+    env[0] = "RUNTIME_PROBE=spin";
+    PtySession probe({"/bin/sh", "-c", "ulimit -S -t 1 && exec \"$0\"", RUNTIME_PROBE_PATH}, env);
+    ASSERT_TRUE(probe.waitFor("ready> ")) << probe.output();
+    probe.send("\r");
+    int status = probe.waitExit(15000);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << probe.output();
+    EXPECT_EQ(WTERMSIG(status), SIGXCPU);
+    EXPECT_EQ(occurrences(probe.output(), CLOSE), 1u) << probe.output();
+    EXPECT_TRUE(endsWith(probe.output(), CLOSE)) << probe.output();
+}
+
+// Output without end, to a terminal that takes it (the restore still goes out
+// whole) or whose output was stopped with Ctrl+S (the program waits in a write
+// that nobody takes; the signal must end it at once all the same).
+struct BusyCase {
+    const char* name;
+    int signal;
+    bool stopped;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BusyTerminal : public testing::TestWithParam<BusyCase> {};
+
+TEST_P(BusyTerminal, ASignalEndsTheProgramAtOnce) {
+    const BusyCase& c = GetParam();
+    std::vector<std::string> env = STYLED;
+    env[0] = "RUNTIME_PROBE=flood";
+    PtySession probe({RUNTIME_PROBE_PATH}, env);
+    ASSERT_TRUE(probe.waitFor("ready> "));
+    probe.send("\r");
+    ASSERT_TRUE(probe.waitFor("line 1000\r\n")) << probe.output().substr(0, 200);
+    if (c.stopped) {
+        probe.send("\x13");  // Ctrl+S
+        probe.readFor(300);  // what was under way drains
+        size_t stoppedAt = probe.output().size();
+        probe.readFor(200);
+        ASSERT_EQ(probe.output().size(), stoppedAt) << "the output did not stop";
+    }
+    kill(probe.pid(), c.signal);
+    int status = probe.waitExit(3000);
+    ASSERT_NE(status, -1) << "the signal did not end the program";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    if (!c.stopped) {
+        EXPECT_TRUE(endsWith(probe.output(), CLOSE)) << probe.output().substr(probe.output().size() - 200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BusyTerminal,
+                         testing::Values(BusyCase{"Terminate", SIGTERM, false},
+                                         BusyCase{"TerminateWhileStopped", SIGTERM, true},
+                                         BusyCase{"InterruptWhileStopped", SIGINT, true},
+                                         BusyCase{"HangupWhileStopped", SIGHUP, true},
+                                         BusyCase{"UserSignalWhileStopped", SIGUSR1, true}),
+                         [](const testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+
+// What a terminal emulator (tmux) shows: the text from before the program,
+// the learner's build output say, stays where it was, and the program's
+// colours begin at the cursor.
+TEST(ConsoleOnAnEmulator, KeepsWhatWasOnTheScreen) {
+    const std::string tmux = "env -u TMUX tmux -L vello-console-" + std::to_string(getpid()) + " -f /dev/null ";
+    std::string command = "echo earlier build output; NO_COLOR= RUNTIME_PROBE=wait " RUNTIME_PROBE_PATH;
+    ASSERT_EQ(std::system((tmux + "new-session -d -x 80 -y 24 '" + command + "'").c_str()), 0);
+    auto screen = [&](const std::string& options) {
+        std::string shown;
+        if (FILE* pane = popen((tmux + "capture-pane -p " + options).c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pane)) > 0;) shown.append(buffer, n);
+            pclose(pane);
+        }
+        return shown;
+    };
+    std::string shown;
+    for (int tries = 0; tries < 100 && shown.find("ready>") == std::string::npos; tries++) {
+        usleep(50000);
+        shown = screen("");
+    }
+    std::string styled = screen("-e");
+    std::system((tmux + "kill-server").c_str());
+    EXPECT_EQ(shown.rfind("earlier build output\nready>\n", 0), 0u) << shown;
+    // The earlier line keeps its colours; the program's line has black on bright white.
+    size_t secondLine = styled.find('\n') + 1;
+    EXPECT_EQ(styled.substr(0, secondLine), "earlier build output\n") << styled;
+    const std::string painted = "\033[30m\033[107mready>\n";
+    EXPECT_EQ(styled.compare(secondLine, painted.size(), painted), 0) << styled;
+}
 
 // TERM and NO_COLOR: what the terminal receives at start and at the close.
 struct ConventionCase {

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,21 @@ int applicationMain() {
         }
         if (m == "abort") std::abort();
         return recurse(0);
+    } else if (m == "flood" || m == "spin") {
+        // Output that never ends (for a terminal whose output is stopped), or
+        // work that never ends (for a CPU-time limit).
+        std::printf("ready> ");
+        getLine("");
+        volatile long count = 0;
+        while (m == "spin") count = count + 1;
+        for (long i = 0;; i++) std::printf("line %ld\n", i);
+    } else if (m == "arguments") {
+        std::vector<std::string> arguments = programArguments();
+        std::cout << arguments.size() << " arguments" << std::endl;
+        for (const std::string& a : arguments) std::cout << "[" << a << "]" << std::endl;
+        // Each call gives a fresh copy, whatever became of the last one.
+        arguments.clear();
+        std::cout << "again " << programArguments().size() << std::endl;
     } else if (m == "title") {
         setConsoleTitle("Another title");
         std::cout << (isWindowsNT(false) ? "NT" : "not NT") << std::endl;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -81,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         // fangs-demo < /
         StreamCase{"FangsReadingAFolder", with(fangs(""), [](Launch& l) { l.in = Stream::Folder; }), 1,
                    "Error: console input could not be read (Is a directory)\n", "*"},
+        // runtime_probe < /, where only the exit prompt reads.
+        StreamCase{"ExitPromptReadingAFolder", with(probe("order"), [](Launch& l) { l.in = Stream::Folder; }), 1,
+                   "Error: console input could not be read (Is a directory)\n", "abcd\n\n"},
         // Closed streams behave as /dev/null: input has ended, output goes nowhere.
         StreamCase{"StandardInputClosed", with(probe("readers"), [](Launch& l) { l.in = Stream::Closed; }), 0, "",
                    "\n"},
@@ -97,6 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
                         }),
                    0, "", "*"}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// yes 1260 | fangs-demo | head -c1, SIGPIPE as the shell leaves it: the
+// program ends by the signal, without a word, as Unix programs do (status 141
+// in the shell).
+TEST(ClosedPipe, EndsTheProgramBySigpipeWithoutAMessage) {
+    Launch l = fangs("1260\n");
+    l.endlessInput = true;
+    l.readBeforeClosing = 1;
+    Outcome o = run(l);
+    ASSERT_TRUE(o.finished) << "still running after 60 s; stderr: " << o.err;
+    ASSERT_TRUE(WIFSIGNALED(o.status)) << o.status << "\nstderr: " << o.err;
+    EXPECT_EQ(WTERMSIG(o.status), SIGPIPE);
+    EXPECT_EQ(o.err, "");
+}
 
 // A 300 MB line under a 256 MB address-space limit: the reader cannot hold it.
 // Sanitizers reserve far more address space than any such limit allows.

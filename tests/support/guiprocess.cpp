@@ -17,6 +17,9 @@
 #include <stdexcept>
 #include <thread>
 
+// Last: Xlib's macros (None, Status) would clash with names above.
+#include <X11/Xlib.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -277,6 +280,21 @@ void clickInImage(const std::string& windowId, int x, int y, int imageHeight) {
     std::string command = "xdotool mousemove --window " + windowId + " " + std::to_string(x) + " " +
                           std::to_string(y + top) + " sleep 0.1 click 1";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "guiprocess: %s failed\n", command.c_str());
+}
+
+bool requestClose(const std::string& windowId) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = std::stoul(windowId);
+    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    bool sent = XSendEvent(display, message.xclient.window, False, NoEventMask, &message) != 0;
+    XCloseDisplay(display);
+    return sent;
 }
 
 void sleepMs(int ms) {

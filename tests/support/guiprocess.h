@@ -101,6 +101,11 @@ Picture drawingArea(const std::string& windowId, int imageWidth, int imageHeight
 // `imageHeight` pixels high.
 void clickInImage(const std::string& windowId, int x, int y, int imageHeight);
 
+// Sends the X window the WM_DELETE_WINDOW message a window manager sends for
+// its close button or Alt+F4 (no window manager runs under Xvfb); false when
+// the display cannot be opened.
+bool requestClose(const std::string& windowId);
+
 // Milliseconds to sleep.
 void sleepMs(int ms);
 

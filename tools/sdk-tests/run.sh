@@ -5,19 +5,21 @@
 # find_package and with pkg-config, the getting-started programs, and the
 # starter projects of ./vello new, and runs them (consoles with piped input,
 # windows under Xvfb); checks a project that adds VelloLib as a subproject;
-# makes the Debian package and uses its unpacked contents as a prefix; makes
-# the reference. Ends with "N passed, N failed".
+# makes the Debian package, checks it with lintian and uses its unpacked
+# contents as a prefix; makes the reference. Checks the installed learner's
+# command vello (new, run), the installed getting-started programs as copied,
+# an install into a prefix with a blank, and the starter's CI script.
+# Everything is written under $TMPDIR, never into the source tree.
+# Ends with "N passed, N failed".
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 build=$(cd "$1" && pwd)
-work=$(mktemp -d /tmp/vello-sdk.XXXXXX)
-# The broken-exercise check puts two folders under apps/ for a while; an
-# interrupted run must not leave them there to break the next build.
-trap 'rm -rf "$work" "$top"/apps/zz-sdk-check-*' EXIT
+work=$(mktemp -d "${TMPDIR:-/tmp}/vello-sdk.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 xvfb="$top/tests/support/with-xvfb"
 window_run="$here/window-run.sh"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VELLO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 passed=0 failed=0
 
 # check NAME COMMAND...: runs one check, its output kept for a failure report.
@@ -59,6 +61,12 @@ run_exercise() {
 }
 
 sdk=$work/sdk
+# pc_dir PREFIX: the folder of the installed pkg-config files (the multiarch
+# library folder).
+pc_dir() {
+  dirname "$(find "$1/lib" -name vello.pc | head -n1)"
+}
+
 install_and_move() {
   cmake --install "$build" --prefix "$work/staged" &&
     mv "$work/staged" "$sdk" &&
@@ -66,10 +74,17 @@ install_and_move() {
     test ! -e "$sdk/include/vello/graphics/pcgraphics" &&
     test -f "$sdk/share/vello/EnglishWords.dat" &&
     for p in quarble-demo zellika-demo trees-full-demo trees-partial-demo fangs-demo; do
-      test -x "$sdk/bin/$p" && grep -q "^Terminal=true" "$sdk/share/applications/$p.desktop" || return 1
+      test -x "$sdk/bin/$p" && grep -q "^Terminal=true" "$sdk/share/applications/$p.desktop" &&
+        test -f "$sdk/share/man/man1/$p.1.gz" || return 1
     done &&
+    test -x "$sdk/bin/vello" && test -f "$sdk/share/man/man1/vello.1.gz" &&
+    test -f "$sdk/share/man/man1/vello-check.1.gz" &&
+    test -f "$sdk/share/doc/vellolib/html/index.html" &&
+    test -f "$sdk/share/doc/vellolib/copyright" && test -f "$sdk/share/doc/vellolib/changelog.gz" &&
+    test -f "$sdk/share/doc/vellolib/examples/shapes/CMakeLists.txt" &&
+    test -f "$(pc_dir "$sdk")/vello-console.pc" &&
     # Nothing a build reads may remember where the prefix was.
-    ! grep -rl "$work/staged" "$sdk/lib/cmake" "$sdk/lib/pkgconfig"
+    ! grep -rl "$work/staged" "$sdk/lib"
 }
 
 exercise_cmake() {
@@ -80,7 +95,7 @@ exercise_cmake() {
 exercise_pkgconfig() {
   local dir=$work/exercise-pkgconfig
   mkdir -p "$dir" &&
-    export PKG_CONFIG_PATH="$sdk/lib/pkgconfig" &&
+    export PKG_CONFIG_PATH="$(pc_dir "$sdk")" &&
     g++ -std=c++17 -O1 -o "$dir/console-part" "$here/exercise/console_part.cpp" $(pkg-config --cflags --libs vello-console) &&
     g++ -std=c++17 -O1 -o "$dir/window-part" "$here/exercise/window_part.cpp" $(pkg-config --cflags --libs vello) &&
     cp "$(pkg-config --variable=datadir vello)/EnglishWords.dat" "$dir/" &&
@@ -91,7 +106,7 @@ exercise_pkgconfig() {
 
 platform_headers_stay_inside() {
   printf '#include "graphics/pcgraphics/platform.h"\nint applicationMain() { return 0; }\n' >"$work/inside.cpp"
-  ! g++ -std=c++17 -c -o "$work/inside.o" "$work/inside.cpp" $(PKG_CONFIG_PATH="$sdk/lib/pkgconfig" pkg-config --cflags vello)
+  ! g++ -std=c++17 -c -o "$work/inside.o" "$work/inside.cpp" $(PKG_CONFIG_PATH="$(pc_dir "$sdk")" pkg-config --cflags vello)
 }
 
 subproject() {
@@ -109,11 +124,96 @@ subproject() {
 examples() {
   local dir=$work/examples
   cmake_project "$top/docs/examples" "$dir" -DCMAKE_PREFIX_PATH="$sdk" &&
-    (cd "$dir" && expect_output "Hello, ADA." sh -c 'printf "Ada\nten\n36\n1.7\n" | ./dialogue') &&
-    (cd "$dir" && expect_output "house is a word." sh -c 'printf "house\nhou\n\n" | ./words') &&
-    for program in shapes fonts picture clicks animation; do
+    (cd "$dir/dialogue" && expect_output "Hello, ADA." sh -c 'printf "Ada\nten\n36\n1.7\n" | ./dialogue') &&
+    (cd "$dir/words" && expect_output "house is a word." sh -c 'printf "house\nhou\n\n" | ./words') &&
+    (cd "$dir/loops" && expect_output "Hopper was born in 1906." sh -c './loops </dev/null') &&
+    (cd "$dir/loops" && expect_output "Palindromes of six letters or more: deified" sh -c './loops </dev/null') &&
+    (cd "$dir/arguments" && expect_output "Argument 2: two words" sh -c './arguments 3 "two words" </dev/null') &&
+    for program in shapes circles widths tree fonts picture clicks animation polling pixels; do
       title=$(tr '[:lower:]' '[:upper:]' <<<"${program:0:1}")${program:1}
-      "$xvfb" "$window_run" "$title" "$dir/$program.png" - "$dir/$program" || return 1
+      "$xvfb" "$window_run" "$title" "$dir/$program.png" - "$dir/$program/$program" || return 1
+    done
+}
+
+# The installed getting-started programs, each folder copied alone and
+# started with the installed vello, as the getting-started page says.
+installed_examples() {
+  local dir=$work/copied-examples
+  rm -rf "$dir" && mkdir -p "$dir" &&
+    cp -r "$sdk/share/doc/vellolib/examples/dialogue" "$sdk/share/doc/vellolib/examples/picture" "$dir/" &&
+    expect_output "Hello, ADA." sh -c "printf 'Ada\nten\n36\n1.7\n' | '$sdk/bin/vello' run '$dir/dialogue'" &&
+    printf '#!/bin/sh\nexec "%s/bin/vello" run "%s/picture"\n' "$sdk" "$dir" >"$dir/run-picture" &&
+    chmod +x "$dir/run-picture" &&
+    "$xvfb" "$window_run" Picture "$dir/picture.png" - "$dir/run-picture"
+}
+
+# The installed vello: new with options before or after the folder, run of
+# a project folder and of one file (incremental, with arguments), a compile
+# error, and the usage of vello and vello-check.
+learner_command() {
+  local dir=$work/learner vello=$sdk/bin/vello
+  rm -rf "$dir" && mkdir -p "$dir" &&
+    (cd "$dir" && "$vello" new --console sums && "$vello" new after --console && "$top/vello" new --console tree) &&
+    grep -q "project(tree " "$dir/tree/CMakeLists.txt" && grep -q "CONSOLE SOURCES" "$dir/tree/CMakeLists.txt" &&
+    grep -q "CONSOLE SOURCES" "$dir/sums/CMakeLists.txt" && grep -q "project(sums " "$dir/sums/CMakeLists.txt" &&
+    grep -q "CONSOLE SOURCES" "$dir/after/CMakeLists.txt" && test ! -e "$dir/--console" &&
+    ! (cd "$dir" && "$vello" new sums) &&
+    expect_output "The total is 5." sh -c "printf 'Ada\n2\n3\n0\n' | '$vello' run '$dir/sums'" &&
+    printf '%s\n' '#include <iostream>' \
+      'int applicationMain() { std::cout << "one file" << std::endl; return 0; }' >"$dir/one.cpp" &&
+    expect_output "one file" sh -c "cd '$dir' && '$vello' run one.cpp </dev/null" &&
+    local built && built=$(stat -c %Y "$dir/.vello-build/one/out/one") &&
+    sleep 1 && expect_output "one file" "$vello" run "$dir/one.cpp" -- --an-argument two </dev/null &&
+    [ "$(stat -c %Y "$dir/.vello-build/one/out/one")" = "$built" ] &&
+    echo 'int applicationMain() { return undeclared_name; }' >"$dir/broken.cpp" &&
+    { "$vello" run "$dir/broken.cpp" >"$dir/broken.out" 2>&1; [ $? -eq 1 ]; } &&
+    grep -q "error: .undeclared_name. was not declared" "$dir/broken.out" &&
+    "$vello" --help | grep -q "vello run FILE.cpp|DIR" &&
+    "$sdk/bin/vello-check" --help | grep -q "CHECKFILE" &&
+    zcat "$sdk/share/man/man1/vello.1.gz" | grep -q "^.SH SYNOPSIS"
+}
+
+# ./vello install with a relative prefix, from another folder: the prefix is
+# the caller's, and the report names it in full.
+install_relative() {
+  local dir=$work/elsewhere
+  mkdir -p "$dir" &&
+    (cd "$dir" && "$top/vello" install rel-prefix) >"$dir/out" 2>&1 &&
+    cat "$dir/out" &&
+    test -x "$dir/rel-prefix/bin/vello" && test ! -e "$top/rel-prefix" &&
+    grep -qx "vello: installed into $dir/rel-prefix" "$dir/out"
+}
+
+# An install into a prefix whose path has a blank: pkg-config in the form the
+# README gives, find_package, vello run, and menu entries that GLib's parser
+# (desktop-file-validate) accepts.
+blank_prefix() {
+  local prefix="$work/with space/sdk" dir="$work/with space/build"
+  mkdir -p "$dir" &&
+    cmake --install "$build" --prefix "$prefix" >/dev/null &&
+    export PKG_CONFIG_PATH="$(pc_dir "$prefix")" &&
+    eval "g++ -std=c++17 -o '$dir/window-part' '$here/exercise/window_part.cpp' $(pkg-config --cflags --libs vello)" &&
+    eval "g++ -std=c++17 -o '$dir/console-part' '$here/exercise/console_part.cpp' $(pkg-config --cflags --libs vello-console)" &&
+    cp "$prefix/share/vello/EnglishWords.dat" "$dir/" &&
+    run_exercise "$dir" &&
+    cmake_project "$here/exercise" "$dir/cmake" -DCMAKE_PREFIX_PATH="$prefix" &&
+    run_exercise "$dir/cmake" &&
+    (cd "$dir" && "$prefix/bin/vello" new console-starter --console) &&
+    expect_output "The total is 5." sh -c "printf 'Ada\n2\n3\n0\n' | '$prefix/bin/vello' run '$dir/console-starter'" &&
+    grep -qxF "Exec=\"$prefix/bin/quarble-demo\"" "$prefix/share/applications/quarble-demo.desktop" &&
+    desktop-file-validate "$prefix"/share/applications/*.desktop
+}
+
+# The starter's CI script, as a CI job runs it, against the installed SDK:
+# both starters build, pass their own checks and leave a JUnit report.
+starter_ci_script() {
+  local dir=$work/ci-starters
+  rm -rf "$dir" && mkdir -p "$dir" &&
+    (cd "$dir" && "$sdk/bin/vello" new gui-starter && "$sdk/bin/vello" new console-starter --console) &&
+    test -f "$dir/gui-starter/.github/workflows/checks.yml" && test -f "$dir/gui-starter/.gitlab-ci.yml" &&
+    for project in gui-starter console-starter; do
+      PATH="$sdk/bin:$PATH" CMAKE_PREFIX_PATH="$sdk" "$dir/$project/checks/ci.sh" &&
+        grep -q '<testsuites name="vello-check" tests="1" failures="0"' "$dir/$project/checks/report.xml" || return 1
     done
 }
 
@@ -143,10 +243,39 @@ debian_package() {
     grep -q "usr/bin/vello-check" "$work/deb-contents" &&
     dpkg-deb -x "$deb" "$work/deb" &&
     grep -qx "Path=/usr/share/vello" "$work/deb/usr/share/applications/quarble-demo.desktop" &&
+    grep -qx 'Exec="/usr/bin/quarble-demo"' "$work/deb/usr/share/applications/quarble-demo.desktop" &&
+    test -f "$work/deb/usr/share/doc/vellolib/copyright" &&
+    test -f "$work/deb/usr/share/man/man1/vello.1.gz" &&
+    test -d "$work/deb/usr/lib/$(gcc -print-multiarch)/pkgconfig" && test ! -e "$work/deb/usr/lib/pkgconfig" &&
+    file "$work/deb/usr/bin/quarble-demo" | grep -q ", stripped" &&
     rm -rf "$work/deb-starters" && mkdir "$work/deb-starters" &&
     (cd "$work/deb-starters" && "$top/vello" new gui-starter && "$top/vello" new console-starter --console) &&
     build_starters "$work/deb-starters/gui-starter" "$work/deb-starters/console-starter" \
       -DCMAKE_PREFIX_PATH="$work/deb/usr"
+}
+
+# Debian's own checker: no error and no warning.
+debian_lintian() {
+  local deb out
+  deb=$(ls "$build"/vellolib_*.deb) &&
+    out=$(lintian "$deb" 2>&1) &&
+    echo "$out" &&
+    ! grep -Eq '^[EW]: ' <<<"$out"
+}
+
+# A member without a one-line summary of its own (a comment over a group of
+# overloads) fails the reference; the real headers have none.
+reference_briefs() {
+  local dir=$work/briefs
+  mkdir -p "$dir" &&
+    printf '%s\n' '/// \file' '/// g.h: a group.' '/// A class.' 'class G {' 'public:' \
+      '    ///@{' '    /// Both at once.' '    void a();' '    void b();' '    ///@}' '};' >"$dir/g.h" &&
+    printf '%s\n' "INPUT = $dir/g.h" "OUTPUT_DIRECTORY = $dir" "GENERATE_HTML = NO" "GENERATE_LATEX = NO" \
+      "GENERATE_XML = YES" "DISTRIBUTE_GROUP_DOC = YES" "QUIET = YES" >"$dir/Doxyfile" &&
+    (cd "$dir" && doxygen Doxyfile) &&
+    { "$top/docs/check-briefs.sh" "$dir/xml" >"$dir/out" 2>&1; [ $? -eq 1 ]; } &&
+    grep -qx "G: a()" "$dir/out" && grep -qx "G: b()" "$dir/out" &&
+    "$top/docs/check-briefs.sh" "$build/docs/xml"
 }
 
 reference() {
@@ -168,20 +297,21 @@ run_then_test() {
     grep -Eq "tests passed, 0 tests failed out of [1-9]" "$work/quick.log"
 }
 
-# An exercise under apps/ that does not compile stops neither ./vello run of
-# another program nor that program's own build folder.
+# An exercise under apps/ that does not compile does not stop ./vello run of
+# another program; tried in a copy of the tree, so the source tree is never
+# written.
 broken_exercise() {
-  local broken="$top/apps/zz-sdk-check-broken" fine="$top/apps/zz-sdk-check-fine" status=0
-  rm -rf "$broken" "$fine"
-  mkdir -p "$broken" "$fine" &&
+  local copy=$work/tree-copy status=0
+  local broken="$copy/apps/zz-sdk-check-broken" fine="$copy/apps/zz-sdk-check-fine"
+  rm -rf "$copy" && mkdir -p "$copy" &&
+    tar -C "$top" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$copy" -xf - &&
+    mkdir -p "$broken" "$fine" &&
     echo 'vello_add_program(zz-sdk-check-broken SOURCES main.cpp)' >"$broken/CMakeLists.txt" &&
     echo 'int applicationMain() { return this does not compile; }' >"$broken/main.cpp" &&
     echo 'vello_add_program(zz-sdk-check-fine CONSOLE SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/../../tools/sdk-tests/subproject/hello.cpp")' >"$fine/CMakeLists.txt" &&
-    expect_output "squares: 1 4" sh -c "echo 2 | '$top/vello' run zz-sdk-check-fine" &&
-    ! "$top/vello" run zz-sdk-check-broken </dev/null || status=1
-  # The build folder forgets them again.
-  rm -rf "$broken" "$fine"
-  cmake -S "$top" -B "$build" >/dev/null
+    expect_output "squares: 1 4" sh -c "echo 2 | '$copy/vello' run zz-sdk-check-fine" &&
+    ! "$copy/vello" run zz-sdk-check-broken </dev/null || status=1
+  rm -rf "$copy"
   return $status
 }
 
@@ -192,8 +322,15 @@ check platform_headers_stay_inside platform_headers_stay_inside
 check subproject subproject
 check getting_started_examples examples
 check starter_projects starters
+check installed_examples installed_examples
+check learner_command learner_command
+check install_relative install_relative
+check blank_prefix blank_prefix
+check starter_ci_script starter_ci_script
 check debian_package debian_package
+check debian_lintian debian_lintian
 check reference reference
+check reference_briefs reference_briefs
 check broken_exercise broken_exercise
 check run_then_test run_then_test
 

@@ -26,6 +26,9 @@ int applicationMain() {
         gw.fillOval(click.getX() - 6, click.getY() - 6, 12, 12);
         std::cout << "Click at " << click.getX() << ", " << click.getY() << std::endl;
     }
-    std::cout << "Done." << std::endl;
+    // The window closes when gw goes at the end of applicationMain: one more
+    // click first, so the drawing stays until the user has seen it.
+    std::cout << "Done. Click once more to close the window." << std::endl;
+    waitForClick();
     return 0;
 }

@@ -1,5 +1,6 @@
 // checkfile.cpp: the check-file syntax. Whole-line comments only, so that a
-// typed or expected text may contain '#'.
+// typed or expected text may contain '#'. A regular expression is compiled
+// here, so a bad one stops the run before anything starts.
 #include "checkfile.h"
 
 #include <X11/Xlib.h>
@@ -44,7 +45,18 @@ std::string absoluteFolder(const std::string& path) {
 // Fills in the step's arguments from `rest`; "" when they are fine, else why not.
 std::string parseArguments(Step& step, const std::string& rest) {
     const std::string& k = step.keyword;
-    if (k == "window" || k == "type" || k == "expect") {
+    if (k == "expect" && rest.size() >= 2 && rest.front() == '/' && rest.back() == '/') {
+        step.text = rest.substr(1, rest.size() - 2);
+        // ^ and $ match at the start and end of each line, as a grader means them.
+        try {
+            step.pattern =
+                std::make_shared<const std::regex>(step.text, std::regex::ECMAScript | std::regex::multiline);
+        } catch (const std::regex_error& e) {
+            return std::string("not a regular expression (") + e.what() + ")";
+        }
+        return "";
+    }
+    if (k == "window" || k == "type" || k == "expect" || k == "error" || k == "hint") {
         if (!unescape(rest, step.text)) return "unknown backslash sequence (use \\n, \\t, \\s or \\\\)";
         if (k != "type" && step.text.empty()) return k + " needs a text";
         return "";
@@ -66,8 +78,21 @@ std::string parseArguments(Step& step, const std::string& rest) {
         return "";
     }
     if (k == "picture") {
-        if (n < 1 || n > 2) return "picture needs a file and at most a tolerance";
-        if (n == 2 && !parseShare(step.words[1], step.tolerance)) return "the tolerance is a share from 0 to 1";
+        std::string usage = "picture needs a file, then at most a tolerance and \"within N\"";
+        if (n < 1) return usage;
+        bool shareSeen = false, withinSeen = false;
+        for (size_t i = 1; i < n; i++) {
+            if (step.words[i] == "within" && !withinSeen) {
+                withinSeen = true;
+                if (++i == n || !parseInt(step.words[i], 0, MAX_WITHIN, step.within))
+                    return "within needs a distance from 0 to " + std::to_string(MAX_WITHIN) + " pixels";
+            } else if (!shareSeen) {
+                shareSeen = true;
+                if (!parseShare(step.words[i], step.tolerance)) return "the tolerance is a share from 0 to 1";
+            } else {
+                return usage;
+            }
+        }
         return "";
     }
     if (k == "exit") {
@@ -159,9 +184,10 @@ bool readCheckFile(const std::string& path, CheckFile& out, std::string& error) 
     }
     out.path = path;
     out.folder = absoluteFolder(path);
-    out.steps.clear();
-    std::string line;
-    int number = 0;
+    out.checks.clear();
+    std::string line, hint;
+    int number = 0, hintLine = 0;
+    auto where = [&](int n) { return path + ":" + std::to_string(n) + ": "; };
     while (std::getline(in, line)) {
         number++;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -174,15 +200,64 @@ bool readCheckFile(const std::string& path, CheckFile& out, std::string& error) 
         step.keyword = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
         // One blank separates the keyword from its text; further blanks are text.
         std::string rest = end == std::string::npos ? "" : line.substr(end + 1);
+        if (step.keyword == "check") {
+            std::string name = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+            if (name.empty()) {
+                error = where(number) + "check needs a name";
+                return false;
+            }
+            if (!hint.empty()) {
+                error = where(hintLine) + "a hint belongs to the step below it, not to a check line";
+                return false;
+            }
+            for (const Check& c : out.checks) {
+                if (c.name == name) {
+                    error = where(number) + "a second check named \"" + name + "\" (line " + std::to_string(c.line) +
+                            " has one)";
+                    return false;
+                }
+            }
+            if (!out.checks.empty() && out.checks.back().steps.empty()) {
+                error = where(out.checks.back().line) + "the check \"" + out.checks.back().name + "\" has no steps";
+                return false;
+            }
+            if (!out.checks.empty() && out.checks.back().line == 0) {
+                error = where(out.checks.back().steps.front().line) +
+                        "a step before the first check line (in a file with check lines every step is in a check)";
+                return false;
+            }
+            out.checks.push_back(Check{name, number, {}});
+            continue;
+        }
         std::string why = parseArguments(step, rest);
         if (!why.empty()) {
-            error = path + ":" + std::to_string(number) + ": " + why;
+            error = where(number) + why;
             return false;
         }
-        out.steps.push_back(step);
+        if (step.keyword == "hint") {
+            hint += (hint.empty() ? "" : " ") + step.text;
+            hintLine = number;
+            continue;
+        }
+        step.hint = hint;
+        hint.clear();
+        if (out.checks.empty()) out.checks.push_back(Check{"", 0, {}});
+        out.checks.back().steps.push_back(step);
     }
     if (in.bad()) {
         error = path + ": cannot read the check file";
+        return false;
+    }
+    if (!hint.empty()) {
+        error = where(hintLine) + "a hint needs a step below it";
+        return false;
+    }
+    if (out.checks.empty()) {
+        error = path + ": no steps (an empty check file checks nothing)";
+        return false;
+    }
+    if (out.checks.back().steps.empty()) {
+        error = where(out.checks.back().line) + "the check \"" + out.checks.back().name + "\" has no steps";
         return false;
     }
     return true;

@@ -26,11 +26,22 @@ bool loadPicture(const std::string& path, Image& out, std::string& error);
 // write leaves an existing file as it was.
 bool savePicture(const std::string& path, const Image& image, std::string& error);
 
-// Pixels that differ between two pictures of the same size.
-long countDifferences(const Image& a, const Image& b);
+/// How two pictures of one size differ.
+struct Comparison {
+    long differing = 0;  // pixels that count as different
+    long drawn = 0;      // pixels not of the reference's background colour in one picture or both
+};
 
-// A picture of the differences: `got` faded, with each differing pixel (and
-// everything outside the smaller of the two) in red.
-Image differencePicture(const Image& got, const Image& want);
+/// Compares two pictures of the same size (for other sizes both counts are
+/// 0). A pixel counts as different unless both pictures have the same colour
+/// there or, with `within` above 0, each one's colour lies within `within`
+/// pixels (across, down or diagonally) in the other picture. The background
+/// is the reference `want`'s most common colour.
+Comparison comparePictures(const Image& got, const Image& want, int within);
+
+/// A picture of the differences: `got` faded, with each differing pixel (as
+/// comparePictures counts them, and everything outside the smaller of the
+/// two) in red.
+Image differencePicture(const Image& got, const Image& want, int within);
 
 #endif

@@ -2,6 +2,7 @@
 // threaded, so fork is safe; the child dies with us (PR_SET_PDEATHSIG).
 #include "program.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -90,6 +93,7 @@ bool Program::start(const std::vector<std::string>& argv, const std::string& fol
     fcntl(inFd, F_SETFL, O_NONBLOCK);
     ended = false;
     out.clear();
+    dropped = 0;
     if (n == sizeof failure) {
         error = "cannot start " + argv[0] + ": " + std::strerror(failure);
         stop();
@@ -105,14 +109,23 @@ void Program::pump(int ms) {
     }
     pollfd p = {outFd, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) return;
+    // What is there now, so a chatty program is seldom held up, but for at
+    // most a few milliseconds: one that writes without end still lets the
+    // caller's time limit hold.
+    Clock::time_point until = Clock::now() + std::chrono::milliseconds(5);
     char buffer[65536];
-    // Everything that is there now, so a chatty program is never held up.
     while (true) {
         ssize_t n = read(outFd, buffer, sizeof buffer);
         if (n > 0) {
+            if (listen) listen(buffer, size_t(n));
             out.append(buffer, size_t(n));
+            if (out.size() > KEPT_OUTPUT) {
+                size_t cut = out.size() - KEPT_OUTPUT / 2;
+                out.erase(0, cut);
+                dropped += cut;
+            }
             pollfd again = {outFd, POLLIN, 0};
-            if (poll(&again, 1, 0) > 0) continue;
+            if (Clock::now() < until && poll(&again, 1, 0) > 0) continue;
             return;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -196,4 +209,52 @@ void Program::stop() {
     if (pid > 0) kill(-pid, SIGKILL);
     if (outFd >= 0) close(outFd);
     outFd = -1;
+}
+
+namespace {
+
+// The children of `parent`, from /proc (every process's stat names its parent).
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return found;
+    while (dirent* e = readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string stat = text.str();
+        // The name in parentheses may hold blanks and parentheses itself.
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state;
+        long ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) found.push_back(pid_t(pid));
+    }
+    closedir(proc);
+    return found;
+}
+
+}  // namespace
+
+void adoptOrphans() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+void stopAdopted(const std::vector<pid_t>& spare) {
+    // Killing one may orphan its own children, which then become ours.
+    for (int round = 0; round < 1000; round++) {
+        std::vector<pid_t> victims;
+        for (pid_t child : childrenOf(getpid())) {
+            bool spared = false;
+            for (pid_t s : spare) spared = spared || s == child;
+            if (!spared) victims.push_back(child);
+        }
+        if (victims.empty()) return;
+        for (pid_t child : victims) kill(child, SIGKILL);
+        for (pid_t child : victims) waitpid(child, nullptr, 0);
+    }
 }

@@ -5,6 +5,8 @@
 #define VELLO_CHECK_PROGRAM_H
 
 #include <sys/types.h>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,8 @@ public:
     bool start(const std::vector<std::string>& argv, const std::string& folder,
                const std::vector<std::string>& environment, std::string& error);
 
-    // Reads output for up to `ms` milliseconds (less once something came).
+    /// Reads output for up to `ms` milliseconds (less once something came),
+    /// and never much longer, however fast the program writes.
     void pump(int ms);
     // Writes all of `text` to the program's input, reading output meanwhile;
     // false when the program stopped reading or `ms` passed.
@@ -39,12 +42,28 @@ public:
     std::string howItEnded() const;
     bool exitedWith(int code) const;
 
-    // Ends the program (SIGTERM to its group, SIGKILL after a second) and reaps it.
+    // Ends the program (SIGTERM to its group, SIGKILL after a second) and reaps
+    // it; descendants outside its group are stopAdopted's.
     void stop();
 
+    /// The console output kept: all of it up to KEPT_OUTPUT bytes, after
+    /// that a tail of at least half as much. It starts at outputStart().
     const std::string& output() const {
         return out;
     }
+    /// How many bytes of output came before output() (0 while all is kept).
+    size_t outputStart() const {
+        return dropped;
+    }
+    /// How many bytes of output came in all.
+    size_t outputEnd() const {
+        return dropped + out.size();
+    }
+    /// Called with each piece of output as it is read, before any is dropped.
+    void onOutput(std::function<void(const char*, size_t)> listener) {
+        listen = std::move(listener);
+    }
+    static constexpr size_t KEPT_OUTPUT = size_t(4) << 20;
     pid_t id() const {
         return pid;
     }
@@ -56,6 +75,17 @@ private:
     bool ended = false;
     int waitStatus = 0;
     std::string out;
+    size_t dropped = 0;
+    std::function<void(const char*, size_t)> listen;
 };
+
+/// Makes this process the parent of every orphaned descendant (a child
+/// subreaper), so that a process that left its group (setsid) can still be
+/// found and stopped. Call once, before starting anything.
+void adoptOrphans();
+
+/// Kills (SIGKILL) and reaps every child of this process but those in
+/// `spare`, and whatever those leave behind, until none is left.
+void stopAdopted(const std::vector<pid_t>& spare);
 
 #endif

@@ -3,15 +3,28 @@
 // program that hangs or crashes fails the step it is at.
 #include "runner.h"
 
+#include "files.h"
+
+#include <X11/keysym.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 volatile sig_atomic_t interrupted = 0;
+
+namespace {
+
+// How much of the console output, at its end, a regular expression sees.
+const size_t REGEX_WINDOW = 16384;
+
+}  // namespace
 
 namespace {
 
@@ -100,24 +113,6 @@ bool readWhole(const std::string& path, std::string& out) {
     return true;
 }
 
-bool writeWhole(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    bool ok = done == text.size() && close(fd) == 0;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace {
@@ -177,7 +172,9 @@ StepResult Runner::run(const Step& step) {
     else if (k == "type")
         result = typeLine(step);
     else if (k == "expect")
-        result = expectText(step);
+        result = step.pattern ? expectPattern(step) : expectText(step);
+    else if (k == "error")
+        result = expectError(step);
     else if (k == "click")
         result = clickAt(step);
     else if (k == "key")
@@ -189,6 +186,7 @@ StepResult Runner::run(const Step& step) {
     else
         result = compareTranscript(step);
     if (interrupted && result.ok == false) result.message = "interrupted";
+    if (!result.ok && !step.hint.empty()) result.message += "; hint: " + step.hint;
     result.seconds = (nowMs() - start) / 1000.0;
     return result;
 }
@@ -207,10 +205,81 @@ std::string Runner::pathOf(const std::string& name) const {
 }
 
 std::string Runner::consoleSeen() const {
-    std::string seen = program.output().substr(std::min(mark, program.output().size()));
+    size_t from = std::max(mark, program.outputStart()) - program.outputStart();
+    std::string seen = program.output().substr(std::min(from, program.output().size()));
     const size_t limit = 600;
     if (seen.size() > limit) return "..." + quoted(seen.substr(seen.size() - limit));
-    return quoted(seen);
+    return (mark < program.outputStart() ? "..." : "") + quoted(seen);
+}
+
+void Runner::scanForErrors(const char* data, size_t size) {
+    static const char sign[] = "Error: ";
+    const size_t signLength = sizeof sign - 1, longest = 500;
+    size_t base = program.outputEnd();
+    for (size_t i = 0; i < size; i++) {
+        char c = data[i];
+        if (errorOpen) {
+            ErrorReport& r = errors.back();
+            if (c == '\n') {
+                errorOpen = false;
+                r.end = base + i + 1;
+            } else if (r.text.size() < longest && c != '\r') {
+                r.text += c;
+                r.end = base + i + 1;
+            }
+            continue;
+        }
+        // The report may follow a prompt on the same line: it comes on
+        // standard error, the prompt on standard output.
+        errorMatched = c == sign[errorMatched] ? errorMatched + 1 : c == sign[0] ? 1 : 0;
+        if (errorMatched == signLength) {
+            errorMatched = 0;
+            if (errors.size() < 100) {
+                errors.push_back({sign, base + i + 1, false});
+                errorOpen = true;
+            }
+        }
+    }
+}
+
+std::string Runner::unexpectedError() {
+    for (const ErrorReport& r : errors) {
+        if (!r.claimed) {
+            return "the program reported " + quoted(r.text) +
+                   ", and the check expects no error (an error step expects one)";
+        }
+    }
+    return "";
+}
+
+std::string Runner::evidencePath(const std::string& name, const std::string& suffix) {
+    if (settings.outFolder.empty()) return pathOf(name) + suffix;
+    // One flat folder: "new/order0.png" becomes "new_order0.png".
+    std::string flat = name;
+    for (char& c : flat) {
+        if (c == '/') c = '_';
+    }
+    std::string error;
+    makeFolders(results, error);
+    return results + "/" + flat + suffix;
+}
+
+std::string Runner::shown(const std::string& path) const {
+    if (settings.outFolder.empty() && path.compare(0, file.folder.size() + 1, file.folder + "/") == 0)
+        return path.substr(file.folder.size() + 1);
+    return path;
+}
+
+StepResult Runner::finish() {
+    program.pump(0);
+    std::string why = program.started() ? unexpectedError() : "";
+    program.stop();
+    if (!settings.outFolder.empty() && program.started()) {
+        std::string error;
+        if (!makeFolders(results, error) || !writeFileReplacing(results + "/console.txt", program.output(), error))
+            return fail(error);
+    }
+    return why.empty() ? pass() : fail(why);
 }
 
 std::string Runner::windowsOpen() {
@@ -231,6 +300,11 @@ StepResult Runner::runProgram(const Step& step) {
     program.stop();
     window = 0;
     mark = 0;
+    searched = 0;
+    errors.clear();
+    errorMatched = 0;
+    errorOpen = false;
+    program.onOutput([this](const char* data, size_t size) { scanForErrors(data, size); });
     std::vector<std::string> environment = settings.environment;
     std::vector<std::string> argv;
     for (const std::string& word : step.words) {
@@ -296,24 +370,87 @@ StepResult Runner::typeLine(const Step& step) {
 StepResult Runner::expectText(const Step& step) {
     if (!program.started()) return fail("no program runs (start one with run)");
     long long deadline = nowMs() + settings.timeoutMs;
+    searched = mark;
     while (true) {
-        size_t at = program.output().find(step.text, std::min(mark, program.output().size()));
+        // Only what came since the last look, so a chatty program costs no
+        // more than its output.
+        bool last = program.finished();
+        size_t start = program.outputStart();
+        size_t from = std::max({mark, start, searched >= step.text.size() ? searched - step.text.size() + 1 : 0});
+        size_t at = program.output().find(step.text, from - start);
         if (at != std::string::npos) {
-            mark = at + step.text.size();
+            mark = start + at + step.text.size();
             return pass();
         }
-        if (program.finished()) {
-            at = program.output().find(step.text, mark);
-            if (at != std::string::npos) {
-                mark = at + step.text.size();
-                return pass();
-            }
+        searched = program.outputEnd();
+        if (last) {
             return fail("the program " + program.howItEnded() + " without writing " + quoted(step.text) +
                         "; console text seen after the last match: " + consoleSeen());
         }
         if (!tick(deadline)) {
             return fail("waited " + seconds(settings.timeoutMs) + " for " + quoted(step.text) +
                         "; console text seen after the last match: " + consoleSeen());
+        }
+    }
+}
+
+StepResult Runner::expectPattern(const Step& step) {
+    if (!program.started()) return fail("no program runs (start one with run)");
+    long long deadline = nowMs() + settings.timeoutMs;
+    size_t looked = SIZE_MAX;
+    while (true) {
+        bool last = program.finished();
+        if (program.outputEnd() != looked) {
+            looked = program.outputEnd();
+            // The last REGEX_WINDOW bytes at most: the library's matcher
+            // recurses over its input and would overflow the stack on megabytes.
+            size_t start = program.outputStart();
+            size_t from = std::max({mark, start, looked > REGEX_WINDOW ? looked - REGEX_WINDOW : 0}) - start;
+            const std::string& out = program.output();
+            std::smatch match;
+            try {
+                auto flags = from > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
+                if (std::regex_search(out.begin() + long(from), out.end(), match, *step.pattern, flags)) {
+                    mark = start + from + size_t(match.position(0) + match.length(0));
+                    return pass();
+                }
+            } catch (const std::regex_error& e) {
+                return fail(std::string("the regular expression could not be matched (") + e.what() + ")");
+            }
+        }
+        if (last) {
+            return fail("the program " + program.howItEnded() + " without writing a match of /" + step.text +
+                        "/; console text seen after the last match: " + consoleSeen());
+        }
+        if (!tick(deadline)) {
+            return fail("waited " + seconds(settings.timeoutMs) + " for a match of /" + step.text +
+                        "/; console text seen after the last match: " + consoleSeen());
+        }
+    }
+}
+
+StepResult Runner::expectError(const Step& step) {
+    if (!program.started()) return fail("no program runs (start one with run)");
+    long long deadline = nowMs() + settings.timeoutMs;
+    while (true) {
+        bool last = program.finished();
+        for (size_t i = 0; i < errors.size(); i++) {
+            ErrorReport& r = errors[i];
+            bool complete = !(errorOpen && i + 1 == errors.size()) || last;
+            if (!r.claimed && complete && r.text.find(step.text) != std::string::npos) {
+                r.claimed = true;
+                mark = std::max(mark, r.end);
+                return pass();
+            }
+        }
+        std::string seen = "; console text seen after the last match: " + consoleSeen();
+        if (last) {
+            return fail("the program " + program.howItEnded() + " without reporting an error with " +
+                        quoted(step.text) + seen);
+        }
+        if (!tick(deadline)) {
+            return fail("waited " + seconds(settings.timeoutMs) + " for the program to report an error with " +
+                        quoted(step.text) + seen);
         }
     }
 }
@@ -354,16 +491,32 @@ StepResult Runner::clickAt(const Step& step) {
     return pass();
 }
 
+namespace {
+
+// A chord that opens a menu: Alt (or Meta) with a letter, the mnemonic of a
+// menu in the menu bar, or F10, which opens the first menu.
+bool opensMenu(const std::vector<unsigned long>& keysyms) {
+    bool alt = false;
+    for (unsigned long sym : keysyms)
+        alt = alt || sym == XK_Alt_L || sym == XK_Alt_R || sym == XK_Meta_L || sym == XK_Meta_R;
+    return (alt && keysyms.size() >= 2) || (keysyms.size() == 1 && keysyms[0] == XK_F10);
+}
+
+}  // namespace
+
 StepResult Runner::typeKeys(const Step& step) {
     std::string why;
     if (!currentWindow(why)) return fail(why);
     for (const std::string& chord : step.words) {
         std::string bad;
         std::vector<unsigned long> keysyms = chordKeysyms(chord, bad);
-        std::vector<WindowInfo> before = x.visibleWindows();
+        bool menu = opensMenu(keysyms);
+        std::vector<WindowInfo> before = menu ? x.visibleWindows() : std::vector<WindowInfo>{};
         if (!x.typeChord(window, keysyms, why)) return fail(why);
-        // A key that opens a menu or a dialog must see it open before the
-        // next key goes: wait (up to a second) for the windows to change.
+        program.pump(0);
+        if (!menu) continue;
+        // The menu must be open before the next key goes: wait (up to a
+        // second) for its window, then a moment for it to take the keyboard.
         long long deadline = nowMs() + std::min(1000, settings.timeoutMs);
         while (tick(deadline)) {
             std::vector<WindowInfo> now = x.visibleWindows();
@@ -390,55 +543,65 @@ StepResult Runner::comparePicture(const Step& step) {
     long long deadline = nowMs() + settings.timeoutMs;
     Image last, now;
     long long changed = nowMs();
-    if (!x.capture(window, area, last))
-        return fail("cannot read the window " + quoted(windowName) + "; " + programState());
+    auto cannotRead = [&]() {
+        return fail("cannot read the window " + quoted(windowName) + ": " + why + "; " + programState());
+    };
+    if (!x.capture(window, area, last, why)) return cannotRead();
     while (nowMs() - changed < 300) {
         if (!tick(deadline)) {
             return fail("the drawing area was still changing after " + seconds(settings.timeoutMs));
         }
-        if (!x.capture(window, area, now)) {
-            return fail("cannot read the window " + quoted(windowName) + "; " + programState());
-        }
+        if (!x.capture(window, area, now, why)) return cannotRead();
         if (now != last) {
             last.rgb.swap(now.rgb);
             changed = nowMs();
         }
     }
     const std::string& name = step.words[0];
-    std::string path = pathOf(name), got = path + ".got.png", diff = path + ".diff.png";
+    std::string path = pathOf(name);
+    bool beside = settings.outFolder.empty();
     if (settings.record) {
         if (!savePicture(path, last, why)) return fail(why);
-        unlink(got.c_str());
-        unlink(diff.c_str());
+        if (beside) {
+            unlink((path + ".got.png").c_str());
+            unlink((path + ".diff.png").c_str());
+        }
         return pass("recorded " + name);
     }
+    std::string got = evidencePath(name, ".got.png"), diff = evidencePath(name, ".diff.png");
     Image want;
     if (!loadPicture(path, want, why)) {
-        savePicture(got, last, why);
-        return fail("cannot read the picture " + name + " (record it with --record); wrote " + name + ".got.png");
+        std::string error;
+        std::string wrote = savePicture(got, last, error) ? "wrote " + shown(got) : error;
+        return fail("cannot read the picture " + name + " (" + why + "; record it with --record); " + wrote);
     }
-    std::string wrote = "wrote " + name + ".got.png and " + name + ".diff.png";
     auto keepEvidence = [&]() {
         std::string error;
-        if (!savePicture(got, last, error) || !savePicture(diff, differencePicture(last, want), error)) wrote = error;
+        if (!savePicture(got, last, error) || !savePicture(diff, differencePicture(last, want, step.within), error))
+            return error;
+        return "wrote " + shown(got) + " and " + shown(diff);
     };
     if (want.width != last.width || want.height != last.height) {
-        keepEvidence();
+        std::string wrote = keepEvidence();
         return fail("the drawing area is " + std::to_string(last.width) + " x " + std::to_string(last.height) +
                     ", the picture " + name + " " + std::to_string(want.width) + " x " + std::to_string(want.height) +
                     "; " + wrote);
     }
-    long differing = countDifferences(last, want), total = long(last.width) * last.height;
-    if (double(differing) > step.tolerance * double(total)) {
-        keepEvidence();
+    Comparison c = comparePictures(last, want, step.within);
+    double share = c.drawn > 0 ? double(c.differing) / double(c.drawn) : 0;
+    if (c.differing > 0 && (step.tolerance == 0 || share > step.tolerance)) {
+        std::string wrote = keepEvidence();
         std::ostringstream s;
-        s << differing << " of " << total << " pixels differ from " << name << " (share " << double(differing) / total
-          << ", allowed " << step.tolerance << "); " << wrote;
+        s << c.differing << " of " << c.drawn << " drawn pixels differ from " << name;
+        if (step.within > 0) s << " by more than " << step.within << " pixel" << (step.within == 1 ? "" : "s");
+        s << " (share " << share << ", allowed " << step.tolerance << "); " << wrote;
         return fail(s.str());
     }
-    unlink(got.c_str());
-    unlink(diff.c_str());
-    return pass(differing ? std::to_string(differing) + " pixels differ, within the tolerance" : "");
+    if (beside) {
+        unlink(got.c_str());
+        unlink(diff.c_str());
+    }
+    return pass(c.differing ? std::to_string(c.differing) + " pixels differ, within the tolerance" : "");
 }
 
 StepResult Runner::waitForExit(const Step& step) {
@@ -452,6 +615,11 @@ StepResult Runner::waitForExit(const Step& step) {
                         windowsOpen());
         }
     }
+    std::string error = unexpectedError();
+    if (!error.empty()) {
+        return fail(error + "; then it " + program.howItEnded() +
+                    "; console text seen after the last match: " + consoleSeen());
+    }
     if (!program.exitedWith(step.status)) {
         return fail("the program " + program.howItEnded() + ", expected status " + std::to_string(step.status) +
                     "; console text seen after the last match: " + consoleSeen());
@@ -463,17 +631,22 @@ StepResult Runner::compareTranscript(const Step& step) {
     if (!program.started()) return fail("no program ran (start one with run)");
     program.pump(0);
     const std::string& name = step.words[0];
-    std::string path = pathOf(name), got = path + ".got";
+    std::string path = pathOf(name), why;
     const std::string& output = program.output();
+    if (program.outputStart() > 0) {
+        return fail("the console output is longer than the " + std::to_string(Program::KEPT_OUTPUT >> 20) +
+                    " MiB a transcript may hold");
+    }
     if (settings.record) {
-        if (!writeWhole(path, output)) return fail("cannot write " + name);
-        unlink(got.c_str());
+        if (!writeFileReplacing(path, output, why)) return fail(why);
+        if (settings.outFolder.empty()) unlink((path + ".got").c_str());
         return pass("recorded " + name);
     }
+    std::string got = evidencePath(name, ".got");
     std::string want;
     if (!readWhole(path, want)) return fail("cannot read the transcript " + name + " (record it with --record)");
     if (want == output) {
-        unlink(got.c_str());
+        if (settings.outFolder.empty()) unlink(got.c_str());
         return pass();
     }
     size_t at = 0;
@@ -483,7 +656,7 @@ StepResult Runner::compareTranscript(const Step& step) {
     int line = 1;
     for (size_t i = 0; i < at; i++) line += want[i] == '\n';
     auto piece = [&](const std::string& text) { return quoted(text.substr(lineStart, at - lineStart + 60)); };
-    std::string wrote = writeWhole(got, output) ? "wrote " + name + ".got" : "cannot write " + name + ".got";
+    std::string wrote = writeFileReplacing(got, output, why) ? "wrote " + shown(got) : why;
     return fail("the console output differs from " + name + " in line " + std::to_string(line) + ": expected " +
                 piece(want) + ", got " + piece(output) + "; " + wrote);
 }

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checkfile.h"
@@ -14,6 +15,7 @@ struct Settings {
     bool record = false;
     int timeoutMs = 10000;
     std::vector<std::string> environment;  // given to every program (DISPLAY, XDG folders, ...)
+    std::string outFolder;                 // results go here; empty: evidence beside the references
 };
 
 struct StepResult {
@@ -25,15 +27,25 @@ struct StepResult {
 // Set by the signal handler: every wait ends at once.
 extern volatile sig_atomic_t interrupted;
 
+/// An error the program reported on its console ("Error: " and the rest of the line).
+struct ErrorReport {
+    std::string text;
+    size_t end = 0;  // where its line ends in the console output
+    bool claimed = false;
+};
+
 class Runner {
 public:
-    Runner(const CheckFile& file, XSession& x, const Settings& settings) : file(file), x(x), settings(settings) {}
+    /// Runs the steps of `check`; with settings.outFolder set, what it writes
+    /// (pictures seen, differences, the console) goes into `results`.
+    Runner(const CheckFile& file, XSession& x, const Settings& settings, std::string results)
+        : file(file), x(x), settings(settings), results(std::move(results)) {}
 
     StepResult run(const Step& step);
-    // Stops a program that still runs; not a failure.
-    void finish() {
-        program.stop();
-    }
+    /// Stops a program that still runs (not a failure in itself) and writes
+    /// its console into the results folder. A failure when the program
+    /// reported an error that no error step expected.
+    StepResult finish();
     // The program's process group while one runs (for emergency clean-up).
     pid_t programGroup() const {
         return program.started() ? program.id() : -1;
@@ -44,6 +56,8 @@ private:
     StepResult waitForWindow(const Step& step);
     StepResult typeLine(const Step& step);
     StepResult expectText(const Step& step);
+    StepResult expectPattern(const Step& step);
+    StepResult expectError(const Step& step);
     StepResult clickAt(const Step& step);
     StepResult typeKeys(const Step& step);
     StepResult comparePicture(const Step& step);
@@ -57,6 +71,11 @@ private:
     std::string consoleSeen() const;
     std::string windowsOpen();
     std::string programState();
+    void scanForErrors(const char* data, size_t size);
+    std::string unexpectedError();
+    // Where a written file about `name` goes: beside it, or in the results folder.
+    std::string evidencePath(const std::string& name, const std::string& suffix);
+    std::string shown(const std::string& path) const;
 
     const CheckFile& file;
     XSession& x;
@@ -64,7 +83,12 @@ private:
     Program program;
     unsigned long window = 0;
     std::string windowName;
-    size_t mark = 0;  // console output before this is matched already
+    std::string results;
+    size_t mark = 0;      // console output before this is matched already (a count from the start)
+    size_t searched = 0;  // expect: the output up to here holds no match
+    std::vector<ErrorReport> errors;
+    size_t errorMatched = 0;  // of "Error: " in the output
+    bool errorOpen = false;   // the last report's line has not ended yet
 };
 
 // Text for one report line: control characters written as \n, \t, \xNN, in quotes.

@@ -114,7 +114,8 @@ bool XSession::startServer(std::string& error) {
         dup2(devnull, 2);
         int fd = dup(fds[1]);  // without close-on-exec
         std::string number = std::to_string(fd);
-        execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        std::string screen = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -205,12 +206,28 @@ bool XSession::drawingArea(unsigned long window, Area& area) {
     return lastError == 0;
 }
 
-bool XSession::capture(unsigned long window, const Area& area, Image& out) {
+bool XSession::capture(unsigned long window, const Area& area, Image& out, std::string& error) {
+    error = "the window is gone";
     if (!dpy) return false;
+    Display* d = D(dpy);
     lastError = 0;
+    // X gives a window's pixels only where it lies on the screen.
+    int rx = 0, ry = 0;
+    Window child;
+    bool placed = XTranslateCoordinates(d, window, DefaultRootWindow(d), area.x, area.y, &rx, &ry, &child);
+    XSync(d, False);
+    if (!placed || lastError != 0) return false;
+    int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
+    if (rx < 0 || ry < 0 || rx + area.width > screenWidth || ry + area.height > screenHeight) {
+        error = "the drawing area, " + std::to_string(area.width) + " x " + std::to_string(area.height) + " at (" +
+                std::to_string(rx) + ", " + std::to_string(ry) + "), reaches beyond the screen of " +
+                std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
+                " pixels, and X shows no pixels off the screen";
+        return false;
+    }
     XImage* image =
-        XGetImage(D(dpy), window, area.x, area.y, unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap);
-    XSync(D(dpy), False);
+        XGetImage(d, window, area.x, area.y, unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap);
+    XSync(d, False);
     if (image == nullptr || lastError != 0) {
         if (image) XDestroyImage(image);
         return false;

@@ -23,6 +23,10 @@ struct Area {
     bool published = false;  // false: no _VELLO_DRAWING_AREA, the whole window is taken
 };
 
+/// The private Xvfb's screen: room for any window up to this size at the
+/// top left corner, where a program without a window manager opens it.
+const int SCREEN_WIDTH = 4096, SCREEN_HEIGHT = 4096;
+
 class XSession {
 public:
     XSession() = default;
@@ -48,8 +52,9 @@ public:
     bool isVisible(unsigned long window);
     // The window's drawing area (see Area).
     bool drawingArea(unsigned long window, Area& area);
-    // The pixels of `area` of the window as it shows them now.
-    bool capture(unsigned long window, const Area& area, Image& out);
+    /// The pixels of `area` of the window as it shows them now; false with
+    /// the reason (the window gone, or reaching beyond the screen) in `error`.
+    bool capture(unsigned long window, const Area& area, Image& out, std::string& error);
     // A left click at (x, y) of the window's own coordinates.
     bool click(unsigned long window, int x, int y, std::string& error);
     // Gives the window the keyboard focus (unless the keyboard is grabbed,

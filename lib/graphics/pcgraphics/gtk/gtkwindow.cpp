@@ -239,7 +239,6 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     gdk_set_program_class("VelloGraphicsWindow");
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), windowTextToUtf8(title).c_str());
-    gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
     connectInputSignals(window);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), nullptr);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);

@@ -19,5 +19,9 @@ int applicationMain() {
         last = here;
         std::cout << "Click at " << here.getX() << ", " << here.getY() << std::endl;
     }
+    // The window closes when gw goes at the end of applicationMain: one more
+    // click first, so the drawing stays until the user has seen it.
+    std::cout << "Click once more to close the window." << std::endl;
+    waitForClick();
     return 0;
 }

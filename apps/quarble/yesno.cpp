@@ -1,5 +1,5 @@
-// gamestate.cpp: the yes/no question and the console line reader of the game.
-#include "quarble/gamestate.h"
+// yesno.cpp: the yes/no question of the game.
+#include "quarble/yesno.h"
 
 #include <cctype>
 #include <iostream>
