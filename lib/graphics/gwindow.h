@@ -11,7 +11,11 @@
 ///     double and rounded half up (floor(v + 0.5)), each value on its own;
 ///   - angles are degrees counterclockwise on the screen from the positive x axis;
 ///   - colours are text (see gcolor.h), fonts "family-style-size" ("Arial-12"),
-///     pictures are file names.
+///     pictures are file names;
+///   - texts for the window (drawString, getStringWidth, setWindowTitle, and the
+///     message boxes of messagebox.h) are read as UTF-8 when they are valid
+///     UTF-8, as a UTF-8 source file's literals are, and otherwise as Latin-1
+///     bytes, so a single byte from getKey() (252 for ü) shows as its letter.
 /// All calls belong on the thread that made the window (the main thread).
 ///
 /// What the user does in the window (mouse, keys, a request to close) and the
@@ -92,7 +96,8 @@ public:
     /// The image height in pixels.
     double getHeight();
 
-    /// Sets the caption of the window.
+    /// Sets the caption of the window: UTF-8 when valid, else Latin-1 (see
+    /// above); getWindowTitle gives back the bytes as set.
     void setWindowTitle(std::string title);
     /// The caption; "Graphics Window" until set.
     std::string getWindowTitle();
@@ -191,11 +196,12 @@ public:
 
     // --- Text (current font and colour) ---------------------------------
 
-    /// Draws str with the left end of its baseline at (x, y).
+    /// Draws str with the left end of its baseline at (x, y). str is UTF-8
+    /// when valid, else Latin-1 (see above).
     void drawString(std::string str, double x, double y);
     /// Draws str with the left end of its baseline at pt.
     void drawString(std::string str, const GPoint& pt);
-    /// The width of str in pixels in the current font.
+    /// The width of str in pixels in the current font, read as drawString reads it.
     double getStringWidth(std::string str);
 
     /// Selects the font of later text: "family-style-size" such as "Arial-12" or

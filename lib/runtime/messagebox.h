@@ -16,6 +16,8 @@ using MessageBoxHook = bool (*)(const std::string& caption, const std::string& t
 void setMessageBoxHook(MessageBoxHook hook);
 
 // Shows a box through the hook, or writes "caption: text" to standard error.
+// The box reads caption and text as UTF-8 when they are valid UTF-8, else as
+// Latin-1 bytes; standard error gets the bytes as they are.
 void showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon);
 
 #endif

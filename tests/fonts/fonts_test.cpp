@@ -200,6 +200,47 @@ TEST_F(FontTest, DrawStringStandsOnItsBaselineInTheCurrentColour) {
     EXPECT_TRUE(solid);
 }
 
+// What a text looks like: every pixel of the image after drawing it alone.
+std::vector<int> picture(GWindow& gw, const std::string& text) {
+    gw.clear();
+    gw.drawString(text, 10, 50);
+    std::vector<int> pixels;
+    for (int y = 0; y < 120; y++)
+        for (int x = 0; x < 300; x++) pixels.push_back(pcgraphics::getPixel(x, y));
+    return pixels;
+}
+
+// A text that is valid UTF-8 (this source file is) is read as UTF-8, any
+// other as Latin-1 bytes: both spellings of each pair show the same letters.
+TEST_F(FontTest, Utf8TextShowsItsLettersAndOtherBytesAreLatin1) {
+    EXPECT_EQ(gw().getStringWidth("ü"), gw().getStringWidth("u"));
+    EXPECT_EQ(gw().getStringWidth("Größe"), gw().getStringWidth("Gr\xF6\xDF"
+                                                                "e"));
+    const struct {
+        const char* name;
+        std::string text;
+        std::string same;
+    } cases[] = {
+        {"utf8_word", "Größe",
+         "Gr\xF6\xDF"
+         "e"},
+        {"utf8_letter", "ü", "\xFC"},  // getKey() gives 252 for ü
+        {"latin1_before_ascii", "B\xE4ume", "Bäume"},
+        {"latin1_at_end", "Fehler \xE4", "Fehler ä"},
+        {"latin1_truncated_sequence", "a\xC3", "aÃ"},
+        {"latin1_overlong_slash", "\xC0\xAF", "À¯"},
+        {"latin1_surrogate", "\xED\xA0\x80", "í\xC2\xA0\xC2\x80"},
+        {"nul_dropped_from_utf8", std::string("a\0ü", 4), "aü"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gw().getStringWidth(c.text), gw().getStringWidth(c.same));
+        EXPECT_TRUE(picture(gw(), c.text) == picture(gw(), c.same));
+    }
+    // A letter beyond Latin-1 is one letter, not its three bytes' letters.
+    EXPECT_FALSE(picture(gw(), "€") == picture(gw(), "\xC3\xA2\xC2\x82\xC2\xAC"));
+}
+
 TEST_F(FontTest, DescendersGoBelowTheBaselineAndRoundingIsHalfUp) {
     gw().drawString("gy", 20.5, 60.4);  // drawn at (21, 60)
     Ink ink = inkIn(0, 0, 300, 120);

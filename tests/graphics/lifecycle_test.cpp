@@ -7,10 +7,13 @@
 // status 0. Runs under with-xvfb; the tests that kill a server start their own.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "pty_session.h"
 #include "support/guiprocess.h"
 #include "xserver.h"
 
@@ -142,6 +145,28 @@ TEST_F(LifecycleTest, WindowDestroyedFromOutsideWhileSearching) {
     EXPECT_EQ(zellika.errors().find(NOT_OURS), std::string::npos) << zellika.errors();
 }
 
+// Another client destroys the window, then the "Error!" box that reports
+// it: the program ends as usual, and the box, already gone, is not
+// destroyed a second time (a GTK critical on the console). GDK's note that
+// a window was destroyed under it is the other client's doing.
+TEST_F(LifecycleTest, ErrorBoxDestroyedFromOutside) {
+    GuiProcess trees(TREES_FULL_DEMO, options());
+    std::string window = trees.findWindow("Recursive Trees");
+    ASSERT_FALSE(window.empty());
+    commandOutput("xdotool windowclose " + window);
+    std::string box = trees.findWindow("Error!");
+    ASSERT_FALSE(box.empty());
+    commandOutput("xdotool windowclose " + box);
+    EXPECT_TRUE(endsNormally(trees));
+    EXPECT_TRUE(
+        hasLine(trees.errors(), "Error: waitForClick: No event can come, because the graphics window was closed"))
+        << trees.errors();
+    std::istringstream warnings(toolkitWarnings(trees.errors()));
+    for (std::string line; std::getline(warnings, line);) {
+        EXPECT_NE(line.find(" unexpectedly destroyed"), std::string::npos) << line;
+    }
+}
+
 TEST_F(LifecycleTest, DisplayKilledWhileWaitingForTheFinalClick) {
     useOwnDisplay();
     GuiProcess zellika(ZELLIKA_SEEDED_DEMO, options({"ZELLIKA_TEST_SEED=1"}));
@@ -191,14 +216,55 @@ TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
         << zellika.errors();
 }
 
+// The X server dies while the program is still starting GTK (its display
+// opened, the first X calls under way) or just after: from the first X call
+// on, that is a lost display like any other. On a terminal, at each of a
+// range of delays, the program ends with the known message, then the exit
+// prompt, status 0 and the terminal restored; never a crash, never a silent
+// status 1. (Before the display opens, the wait says it has none.) The
+// library keeps GDK from probing OpenGL, whose GLX code would dereference
+// the empty replies of a broken connection.
+TEST_F(LifecycleTest, DisplayKilledWhileTheProgramStarts) {
+    const std::string restored = "\033[0m\033[23;0t\r\n";
+    for (int delayMs = 0; delayMs <= 200; delayMs += 8) {
+        SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+        useOwnDisplay();
+        PtySession trees({TREES_FULL_DEMO}, {"TERM=xterm-256color", "NO_COLOR="});
+        sleepMs(delayMs);
+        killXvfb(xvfb);
+        xvfb = -1;
+        // The line, not the title: the prompt drops what was typed before it.
+        bool prompted = trees.waitFor("Press [Enter] to exit\r\n", 10000);
+        trees.send("\r");
+        int status = trees.waitExit(10000);
+        const std::string& out = trees.output();
+        EXPECT_TRUE(prompted) << out;
+        ASSERT_NE(status, -1) << "still running:\n" << out;
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << ":\n" << out;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        bool known =
+            out.find("Error: waitForClick: No event can come, because the display was lost\r\n") != std::string::npos ||
+            out.find(
+                "Error: waitForClick: No event can come, because the graphics window has no "
+                "display\r\n") != std::string::npos;
+        EXPECT_TRUE(known) << out;
+        ASSERT_GE(out.size(), restored.size());
+        EXPECT_EQ(out.substr(out.size() - restored.size()), restored) << out;
+        if (HasFailure()) break;
+    }
+}
+
 // Without any display the window is the image alone and nothing can queue a
-// click: the wait ends at once instead of hanging.
+// click: the wait ends at once instead of hanging. Standard error names the
+// cause once, and no other (such as the message thread).
 TEST_F(LifecycleTest, NoDisplayAtAll) {
     GuiProcess trees(TREES_FULL_DEMO, options({"DISPLAY=", "WAYLAND_DISPLAY="}));
     EXPECT_TRUE(endsNormally(trees));
-    EXPECT_TRUE(
-        hasLine(trees.errors(), "Error: waitForClick: No event can come, because the graphics window has no display"))
-        << trees.errors();
+    const std::string error = "Error: waitForClick: No event can come, because the graphics window has no display";
+    EXPECT_EQ(trees.errors(),
+              "VelloLib: no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set); the graphics "
+              "window is not shown.\n" +
+                  error + "\nError!: " + error + "\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Without a display the window falls back to the image alone after the
-// warning: drawing, sizes and colours still behave, nothing waits or crashes.
-// Run with DISPLAY unset.
+// Without a display the window falls back to the image alone after the line
+// that says so: drawing, sizes and colours still behave, nothing waits or
+// crashes. Run with DISPLAY unset.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,14 +18,12 @@ TEST(NoDisplayTest, WindowWarnsAndDrawsIntoTheImage) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
 
+    // The cause, once; not the warning box that blames the message thread.
     testing::internal::CaptureStderr();
     GWindow window(80, 60);
-    std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warning.find("VelloLib application"), std::string::npos) << warning;
-    EXPECT_NE(warning.find("InitGraphics(): Unable to create the graphics window"), std::string::npos) << warning;
-    EXPECT_NE(warning.find("VelloLib: no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)"),
-              std::string::npos)
-        << warning;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "VelloLib: no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set); the graphics "
+              "window is not shown.\n");
 
     EXPECT_EQ(window.getWidth(), 80);
     EXPECT_EQ(window.getHeight(), 60);
@@ -56,12 +54,9 @@ TEST(NoDisplayTest, TheLineNamesTheDisplayThatCouldNotBeOpened) {
     setenv("WAYLAND_DISPLAY", "vello-missing-wayland", 1);
     testing::internal::CaptureStderr();
     GWindow window(40, 30);
-    std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warning.find("VelloLib: no display could be opened (DISPLAY=:9876, "
-                           "WAYLAND_DISPLAY=vello-missing-wayland); the graphics window is not shown.\n"),
-              std::string::npos)
-        << warning;
-    EXPECT_NE(warning.find("InitGraphics(): Unable to create the graphics window"), std::string::npos) << warning;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "VelloLib: no display could be opened (DISPLAY=:9876, WAYLAND_DISPLAY=vello-missing-wayland); the "
+              "graphics window is not shown.\n");
     window.close();
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");

@@ -345,10 +345,17 @@ TEST_F(RealWindow, CloseEndsTheGraphicsThreadAndASecondCloseDoesNothing) {
     EXPECT_FALSE(pcgraphics::graphicsThreadRunning());
 }
 
-// Presses Return in the box titled `caption` once it appears; writes its id to `seen`.
-void dismissBoxLater(const std::string& caption, const std::string& seen) {
+// Presses Return in the box titled `caption` once it appears; writes its id
+// to `seen`. A box that does not come under that caption in time is still
+// dismissed when `window` names the one other window on the screen (so a
+// wrong caption fails the test instead of blocking it).
+void dismissBoxLater(const std::string& caption, const std::string& seen, const std::string& window = "") {
+    std::string fallback =
+        window.empty()
+            ? ""
+            : "; [ -n \"$id\" ] || id=$(xdotool search --onlyvisible --name . | grep -vx " + window + " | head -n1)";
     std::string command = "(id=$(timeout 10 xdotool search --sync --onlyvisible --name '^" + caption +
-                          "$' | head -n1); echo \"$id\" > " + seen +
+                          "$' | head -n1); echo \"$id\" > " + seen + fallback +
                           "; xdotool windowfocus --sync \"$id\" key Return) >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
@@ -370,8 +377,9 @@ TEST_F(RealWindow, ErrorBoxAppearsOverTheWindowAndIsDismissedWithAKey) {
     std::remove(seen.c_str());
 }
 
-// Texts are Latin-1 bytes; the box must show them as the window title does,
-// not hand GTK bytes that are not UTF-8 (the caption would then not match).
+// Texts that are not UTF-8 are Latin-1 bytes; the box must show them as the
+// window title does, not hand GTK bytes that are not UTF-8 (the caption would
+// then not match).
 TEST_F(RealWindow, MessageBoxCaptionAndTextReachTheScreenAsUtf8) {
     open(200, 100);
     std::string seen = testing::TempDir() + "latin1-box-" + std::to_string(getpid());
@@ -390,8 +398,8 @@ TEST_F(RealWindow, MessageBoxWithoutAWindowStartsAndEndsItsOwnThread) {
     std::remove(seen.c_str());
 }
 
-// What a window manager and a task bar show: the caption as UTF-8 (titles
-// are Latin-1 bytes, like every text), and the window's class.
+// What a window manager and a task bar show: the caption as UTF-8 (a title
+// that is not UTF-8 is Latin-1 bytes, like every text), and the window's class.
 TEST_F(RealWindow, TitleReachesTheScreenAsUtf8AndTheClassIsVelloGraphicsWindow) {
     open(200, 100);
     window->setWindowTitle("B\xE4ume \xFC\xBD");
@@ -405,6 +413,23 @@ TEST_F(RealWindow, TitleReachesTheScreenAsUtf8AndTheClassIsVelloGraphicsWindow) 
     EXPECT_EQ(window->getWindowTitle(), "B\xE4ume \xFC\xBD");
     std::string wmClass = commandOutput("xprop -id " + id + " WM_CLASS");
     EXPECT_NE(wmClass.find(", \"VelloGraphicsWindow\"\n"), std::string::npos) << wmClass;
+}
+
+// Texts from a UTF-8 source file (this one) are UTF-8 already: the title
+// and a box's caption and text reach the screen as written, not read again
+// as Latin-1 ("BÃ¤ume").
+TEST_F(RealWindow, Utf8TitleAndBoxReachTheScreenAsWritten) {
+    open(200, 100);
+    window->setWindowTitle("Bäume");
+    EXPECT_NE(findWindow("Bäume"), "");
+    EXPECT_EQ(commandOutput("xprop -id " + id + " _NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Bäume\"\n");
+    EXPECT_EQ(window->getWindowTitle(), "Bäume");
+
+    std::string seen = testing::TempDir() + "utf8-box-" + std::to_string(getpid());
+    dismissBoxLater("Größe", seen, id);
+    showMessageBox("Größe", "Error: Größe ist 5 €", MessageBoxIcon::Error);
+    EXPECT_NE(readFile(seen), "");
+    std::remove(seen.c_str());
 }
 
 // saveImage writes what the window shows: a BMP and a PNG, read back by

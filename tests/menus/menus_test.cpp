@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <string>
 
 #include "support/guiprocess.h"
 #include "support/tempfolder.h"
@@ -38,7 +39,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = makeTempFolderNamed("menus-test");
-        probe.reset(new GuiProcess(MENUS_PROBE));
+        probe.reset(new GuiProcess(MENUS_PROBE, probeOptions()));
         ASSERT_TRUE(probe->waitForOutput("ready\n"));
         window = probe->findWindow("Menus Probe");
         ASSERT_FALSE(window.empty());
@@ -50,6 +51,10 @@ protected:
     void TearDown() override {
         probe.reset();
         run("rm -rf '" + dir + "'");
+    }
+    // How the probe is started.
+    virtual ProcessOptions probeOptions() {
+        return ProcessOptions();
     }
     std::string at(int x, int y) {
         return "--window " + window + " " + std::to_string(x) + " " + std::to_string(y + top);
@@ -244,6 +249,62 @@ TEST_F(WindowTest, SavingOntoAPipeShowsTheErrorBoxAndTheWindowGoesOn) {
     ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
+
+// A machine without a D-Bus session (a lab machine over SSH, a container):
+// no bus address, no bus socket, and GSETTINGS_BACKEND left to the library.
+// The Save dialog must neither warn on the console nor fail.
+class WindowWithoutSessionBus : public WindowTest {
+protected:
+    ProcessOptions probeOptions() override {
+        ProcessOptions o;
+        runtimeDir = makeTempFolderNamed("menus-no-bus");
+        o.env = {"GSETTINGS_BACKEND", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR=" + runtimeDir};
+        o.captureErrors = true;
+        return o;
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        run("rm -rf '" + runtimeDir + "'");
+    }
+    std::string runtimeDir;
+};
+
+TEST_F(WindowWithoutSessionBus, TheSaveDialogWorksWithoutAWord) {
+    std::string path = dir + "/quiet.bmp";
+    saveAs(path);
+    EXPECT_TRUE(waitForFile(path, 58 + 1952L * H));
+    // Once more: the dialog stores its settings when it closes.
+    saveAs(dir + "/again.bmp");
+    EXPECT_TRUE(waitForFile(dir + "/again.bmp", 58 + 1952L * H));
+    probe->waitForOutput("\x01", 500);  // lets late lines arrive
+    EXPECT_EQ(probe->errors(), "");
+}
+
+// The program ends while its File menu is open: it returns after a line is
+// typed ("line"), or at a timer's tick after that ("timer"). Nothing of the
+// toolkit reaches the console.
+class WindowEndingWithTheMenuOpen : public WindowTest, public testing::WithParamInterface<const char*> {
+protected:
+    ProcessOptions probeOptions() override {
+        ProcessOptions o;
+        o.env = {std::string("MENUS_PROBE_END=") + GetParam()};
+        o.captureErrors = true;
+        return o;
+    }
+};
+
+TEST_P(WindowEndingWithTheMenuOpen, SaysNothingOfTheToolkit) {
+    run("xdotool " + pointTo(W / 2, H / 2) + " windowfocus --sync " + window + " key alt+f");
+    ASSERT_FALSE(probe->findWindow("menus_probe").empty());  // the drop-down
+    probe->type("end\n");
+    EXPECT_TRUE(waitUntilGone("Menus Probe", 10000));
+    probe->closeInput();
+    EXPECT_EQ(probe->waitForExit(10000), 0);
+    EXPECT_EQ(toolkitWarnings(probe->errors()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WindowEndingWithTheMenuOpen, testing::Values("line", "timer"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A small file system of its own, mounted for the test (root only).
 struct SmallDisk {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -332,6 +333,17 @@ bool matchesWithWildcards(const std::string& expected, const std::string& actual
 
 std::string makeTempFolder() {
     return makeTempFolderNamed("vello-test");
+}
+
+std::string toolkitWarnings(const std::string& errors) {
+    std::string found, line;
+    std::istringstream in(errors);
+    while (std::getline(in, line)) {
+        if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos) {
+            found += line + "\n";
+        }
+    }
+    return found;
 }
 
 void writeFile(const std::string& path, const std::string& content) {

@@ -24,7 +24,7 @@ struct Picture {
 
 // How a program is started.
 struct ProcessOptions {
-    std::vector<std::string> env;  // extra environment entries ("NAME=value")
+    std::vector<std::string> env;  // extra environment entries ("NAME=value"; "NAME" alone removes it)
     std::string folder;            // working folder; "" keeps the test's own
     bool captureErrors = false;    // standard error to errors(), not the test's
 };
@@ -116,6 +116,10 @@ bool matchesWithWildcards(const std::string& expected, const std::string& actual
 
 // A fresh empty folder under the temporary folder ("" if it cannot be made).
 std::string makeTempFolder();
+
+// The lines of `errors` that GLib, GDK or GTK wrote ("(prog:123):
+// Gtk-CRITICAL **: ..."), warnings and criticals; "" when there are none.
+std::string toolkitWarnings(const std::string& errors);
 
 // Writes `content` to `path`, replacing it.
 void writeFile(const std::string& path, const std::string& content);

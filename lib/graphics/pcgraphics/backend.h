@@ -31,8 +31,9 @@ const char* const DISPLAY_LOST = "the display was lost";
 // For eventqueue::hideInput, while the program keeps its window hidden.
 const char* const WINDOW_HIDDEN = "the graphics window is hidden";
 
-// How the start of a backend's window went.
-enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay };
+// How the start of a backend's window went. DisplayLost: a display was
+// opened and went away before the window was up.
+enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay, DisplayLost };
 
 struct Backend {
     // Opens the window for the existing image of width x height, captioned
@@ -44,6 +45,8 @@ struct Backend {
     // the graphics thread itself (File > Exit) without the wait.
     void (*stop)();
     void (*setVisible)(bool flag);
+    // Texts of setTitle and showMessageBox are read by windowTextToUtf8
+    // (fonts.h): UTF-8 when valid, else Latin-1.
     void (*setTitle)(const std::string& title);
     // Brings the changed area (the whole image when nothing changed) to the
     // screen and returns when it is shown; false when nothing shows the image.

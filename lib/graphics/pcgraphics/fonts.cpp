@@ -6,6 +6,7 @@
 #include "graphics/pcgraphics/fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <glib.h>
 #include <pango/pangocairo.h>
 
 #include <cctype>
@@ -158,7 +159,7 @@ FontEntry* createFont(const std::string& family, int style, int size, const std:
 }
 
 void setLayoutText(FontEntry& font, const std::string& text) {
-    std::string utf8 = latin1ToUtf8(text);
+    std::string utf8 = windowTextToUtf8(text);
     pango_layout_set_text(font.layout, utf8.data(), static_cast<int>(utf8.size()));
 }
 
@@ -565,19 +566,25 @@ void renderText(cairo_t* cr, FontEntry& font, const std::string& text, int X, in
     }
 }
 
-std::string latin1ToUtf8(const std::string& text) {
+std::string windowTextToUtf8(const std::string& text) {
+    // NUL would end the text for GTK and Pango; it shows as nothing.
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
+    for (char c : text) {
+        if (c != '\0') out += c;
+    }
+    if (g_utf8_validate(out.data(), static_cast<gssize>(out.size()), nullptr)) return out;
+    std::string latin1;
+    latin1.reserve(2 * out.size());
+    for (unsigned char c : out) {
         if (c < 0x80) {
-            // NUL would end the text for Pango; show it as nothing.
-            if (c != 0) out += static_cast<char>(c);
+            latin1 += static_cast<char>(c);
         } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            latin1 += static_cast<char>(0xC0 | (c >> 6));
+            latin1 += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    return out;
+    return latin1;
 }
 
 }  // namespace pcgraphics

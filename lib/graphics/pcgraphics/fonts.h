@@ -67,8 +67,8 @@ FontEntry& currentFontEntry();
 // Makes an existing entry current again (restoring a saved state).
 void makeFontCurrent(FontEntry& entry);
 
-// Width of the text's logical box in `font`, in pixels. Text bytes are
-// Latin-1.
+// Width of the text's logical box in `font`, in pixels. Text bytes as
+// windowTextToUtf8 reads them.
 int textWidth(FontEntry& font, const std::string& text);
 
 // Box of the text with the baseline's left end at (X, Y): left, top,
@@ -84,8 +84,11 @@ TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y);
 // source colour already set on `cr`.
 void renderText(cairo_t* cr, FontEntry& font, const std::string& text, int X, int Y);
 
-// Latin-1 bytes as UTF-8.
-std::string latin1ToUtf8(const std::string& text);
+// How every text for the window (drawn, measured, caption, message box) is
+// read: as UTF-8 when it is valid UTF-8 (sources and terminals on Linux are),
+// else as Latin-1 bytes (a single byte from getKey(), 252 for ü, say). NUL
+// bytes are dropped. Gives the text as UTF-8, for Pango and GTK.
+std::string windowTextToUtf8(const std::string& text);
 
 }  // namespace pcgraphics
 

@@ -28,11 +28,13 @@ double getFontAscent();
 double getFontDescent();
 double getFontHeight();
 
-// Draws the text's bytes (Latin-1) with the left end of its baseline at
-// (x, y), in the current colour, and marks the area changed.
+// Draws the text (UTF-8 when valid, else Latin-1: windowTextToUtf8) with the
+// left end of its baseline at (x, y), in the current colour, and marks the
+// area changed.
 void drawString(const std::string& text, double x, double y);
 
-// The width of the text in the current font, in pixels; 0 for "".
+// The width of the text in the current font, in pixels, read as drawString
+// reads it; 0 for "".
 double getStringWidth(const std::string& text);
 
 // Pushes the current font and colour; restore pops them and makes them

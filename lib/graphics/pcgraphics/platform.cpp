@@ -74,8 +74,8 @@ void flushOpenWindow() {
     return true;
 }();
 
-// The warning box's text speaks of the message thread; say plainly what went
-// wrong, and where the program looked for a display.
+// Says plainly what went wrong, and where the program looked for a display;
+// on standard error, as no box can be shown without a display.
 void reportNoDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -144,13 +144,19 @@ int InitGraphics(double width, double height) {
         }
         return 1;
     }
-    eventqueue::endInput(result == StartResult::NoDisplay ? NO_DISPLAY : WINDOW_NOT_OPENED);
-    if (result == StartResult::NoDisplay) reportNoDisplay();
-    if (result == StartResult::TimedOut) {
+    // A display lost while the window opened is lost like any other: the
+    // graphics thread has ended the input, and the wait that finds it so says why.
+    if (result != StartResult::DisplayLost) {
+        eventqueue::endInput(result == StartResult::NoDisplay ? NO_DISPLAY : WINDOW_NOT_OPENED);
+    }
+    if (result == StartResult::NoDisplay) {
+        // The one true cause; the warning box would blame the message thread.
+        reportNoDisplay();
+    } else if (result == StartResult::TimedOut) {
         showLibraryWarning(
             "InitGraphics(): Unable to create the graphics window, because window creation time exceeded "
             "the time limit.");
-    } else {
+    } else if (result == StartResult::ThreadFailed) {
         showLibraryWarning(
             "InitGraphics(): Unable to create the graphics window, because the message thread could not be "
             "created.");

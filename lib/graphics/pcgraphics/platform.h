@@ -86,6 +86,8 @@ void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height,
 
 void setVisible(int handle, bool flag);
 bool isVisible(int handle);
+// The caption is shown as windowTextToUtf8 reads it (UTF-8 when valid, else
+// Latin-1); getWindowTitle gives back the bytes as set.
 void setWindowTitle(int handle, std::string title);
 std::string getWindowTitle(int handle);
 double getWidth(int handle);

@@ -86,6 +86,7 @@ thread_local bool onGraphicsThread = false;
 struct Widgets {
     GtkWidget* window = nullptr;    // the toplevel
     GtkWidget* area = nullptr;      // the drawing area, exactly the image's size
+    GtkWidget* menuBar = nullptr;   // the menu bar
     unsigned int repaintTimer = 0;  // the 50 ms tick's source id
 };
 
@@ -261,8 +262,7 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     // the window is realised.
     gdk_set_program_class("VelloGraphicsWindow");
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    // Titles are Latin-1 bytes like every text; GTK takes UTF-8.
-    gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
+    gtk_window_set_title(GTK_WINDOW(window), windowTextToUtf8(title).c_str());
     connectInputSignals(window);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), nullptr);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
@@ -288,6 +288,7 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     Widgets& wd = widgets();
     wd.window = window;
     wd.area = area;
+    wd.menuBar = bar;
     gtk_widget_show_all(window);
     waitForFirstPaint();
     wd.repaintTimer = g_timeout_add(REPAINT_PERIOD_MS, onTick, nullptr);
@@ -298,8 +299,14 @@ void destroyGraphicsWindowOnGraphicsThread() {
     if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
     wd.repaintTimer = 0;
     GtkWidget* window = wd.window;
+    GtkWidget* bar = wd.menuBar;
     wd.window = nullptr;
     wd.area = nullptr;
+    wd.menuBar = nullptr;
+    // An open menu closes first, while its window is whole: closed as the
+    // window is taken apart, it would ask a window it no longer has to hide
+    // its mnemonics (a GLib warning and a GTK critical on the console).
+    if (bar != nullptr) gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
     if (window != nullptr) gtk_widget_destroy(window);
 }
 
@@ -368,12 +375,14 @@ struct WindowRequest {
 void graphicsThreadMain(WindowRequest request) {
     GraphicsThread& t = gfx();
     onGraphicsThread = true;
+    // Before GTK reads its settings and opens the display, so that neither
+    // OpenGL nor a display lost meanwhile can take the process down.
     keepOpenGlUnloaded();
+    installDisplayLossHandler(onDisplayLost);
     if (!gtk_init_check(nullptr, nullptr)) {
         setState(ThreadState::Stopped);
         return;
     }
-    installDisplayLossHandler(onDisplayLost);
     if (request.withWindow) {
         try {
             openWindowOnGraphicsThread(request.width, request.height, request.title);
@@ -443,6 +452,7 @@ StartResult startGraphicsThread(WindowRequest request) {
     // A thread let go after a start that timed out may still run GTK.
     if (t.state != ThreadState::NotStarted && t.state != ThreadState::Stopped) return StartResult::TimedOut;
     setStateLocked(t, ThreadState::Starting);
+    keepSettingsOffAMissingSessionBus();
     try {
         t.thread = std::thread(graphicsThreadMain, std::move(request));
     } catch (const std::system_error&) {
@@ -457,6 +467,10 @@ StartResult startGraphicsThread(WindowRequest request) {
         return StartResult::TimedOut;
     }
     if (t.state == ThreadState::Running) return StartResult::Started;
+    if (t.state == ThreadState::DisplayLost) {
+        t.thread.detach();  // parked for good inside Xlib (x11display.cpp)
+        return StartResult::DisplayLost;
+    }
     std::exception_ptr failure = t.startFailure;
     t.startFailure = nullptr;
     lock.unlock();
@@ -471,8 +485,8 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
     GtkWidget* window = widgets().window;
     GtkWindow* owner = window != nullptr ? GTK_WINDOW(window) : nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
-                                               latin1ToUtf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), latin1ToUtf8(caption).c_str());
+                                               windowTextToUtf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), windowTextToUtf8(caption).c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     const char* iconName = nullptr;
     switch (icon) {
@@ -488,8 +502,7 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
         G_GNUC_END_IGNORE_DEPRECATIONS
         gtk_widget_show(image);
     }
-    gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
+    runDialogAndDestroy(dialog);
 }
 
 // --- The backend operations (main thread unless said otherwise) -------------------
@@ -526,7 +539,9 @@ StartResult start(int width, int height, const std::string& title) {
             // A message box's thread is up: make the window on it.
             lock.unlock();
             bool made = runOnGraphicsThread([&] { openWindowOnGraphicsThread(width, height, title); });
-            return made ? StartResult::Started : StartResult::NoDisplay;
+            if (made) return StartResult::Started;
+            lock.lock();
+            return t.state == ThreadState::DisplayLost ? StartResult::DisplayLost : StartResult::NoDisplay;
         }
     }
     return startGraphicsThread(WindowRequest{true, width, height, title});
@@ -562,7 +577,7 @@ void setVisible(bool flag) {
 void setTitle(const std::string& title) {
     runOnGraphicsThread([title] {
         GtkWidget* window = widgets().window;
-        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
+        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), windowTextToUtf8(title).c_str());
     });
 }
 

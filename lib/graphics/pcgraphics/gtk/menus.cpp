@@ -23,6 +23,24 @@ namespace pcgraphics {
 
 namespace {
 
+// Whether GDBus can reach a session bus: an address given, the per-user
+// socket, or dbus-launch to start one for this X display.
+bool sessionBusReachable() {
+    const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') return true;
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    struct stat info;
+    if (runtime != nullptr && *runtime != '\0' && ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 &&
+        S_ISSOCK(info.st_mode)) {
+        return true;
+    }
+    const char* display = g_getenv("DISPLAY");
+    gchar* launcher = g_find_program_in_path("dbus-launch");
+    bool canLaunch = launcher != nullptr && display != nullptr && *display != '\0';
+    g_free(launcher);
+    return canLaunch;
+}
+
 bool hasExtension(const std::string& path) {
     size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -42,9 +60,7 @@ bool confirmReplace(GtkWindow* parent, const std::string& path) {
                                             "A file named \"%s\" already exists. Do you want to replace it?", base);
     g_free(base);
     gtk_window_set_title(GTK_WINDOW(box), "Save image as bitmap file");
-    int answer = gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
-    return answer == GTK_RESPONSE_YES;
+    return runDialogAndDestroy(box) == GTK_RESPONSE_YES;
 }
 
 // Asks for the file to save to; "" when the user cancels.
@@ -62,9 +78,12 @@ std::string askForBitmapFile() {
         gtk_file_filter_add_pattern(filter, "*.bmp");
         gtk_file_chooser_add_filter(chooser, filter);
         if (!typed.empty()) gtk_file_chooser_set_filename(chooser, typed.c_str());
+        // Held, as in runDialogAndDestroy, for a dialog destroyed from outside.
+        g_object_ref(dialog);
         int response = gtk_dialog_run(GTK_DIALOG(dialog));
         gchar* chosen = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(chooser) : nullptr;
         gtk_widget_destroy(dialog);
+        g_object_unref(dialog);
         if (chosen == nullptr) return "";
         std::string path = chosen;
         g_free(chosen);
@@ -107,6 +126,16 @@ GtkWidget* addMenu(GtkWidget* bar, const char* label) {
 
 }  // namespace
 
+int runDialogAndDestroy(GtkWidget* dialog) {
+    // Held, so that a dialog another client destroyed meanwhile is still an
+    // object here, and its second destroy a harmless one.
+    g_object_ref(dialog);
+    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
+    return response;
+}
+
 void menuSavePicture() {
     std::string path = activeBackend().askSaveFile();
     if (path.empty()) return;
@@ -140,6 +169,11 @@ void copyImageToGtkClipboard(const ImageSnapshot& shot) {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_image(clipboard, pixbuf);
     g_object_unref(pixbuf);
+}
+
+void keepSettingsOffAMissingSessionBus() {
+    if (g_getenv("GSETTINGS_BACKEND") != nullptr || sessionBusReachable()) return;
+    g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
 }
 
 void menuAbout() {}

@@ -13,6 +13,11 @@ namespace pcgraphics {
 // Help (About Tamsel Libraries..., System and environment info...).
 GtkWidget* createMenuBar();
 
+// Runs a modal dialog and destroys it; the response (GTK_RESPONSE_NONE or
+// GTK_RESPONSE_DELETE_EVENT when another client destroyed or closed it, in
+// which case it is not destroyed twice).
+int runDialogAndDestroy(GtkWidget* dialog);
+
 // The built-in 32 x 32 icon (a new reference, for the caller to release).
 GdkPixbuf* createWindowIcon();
 
@@ -26,6 +31,13 @@ void menuCopyToClipboard();
 // File > Exit: repaints, stops the graphics thread and ends the process with
 // status 0 at once (no exit prompt). Never returns.
 [[noreturn]] void menuExit();
+
+// Before GTK starts (main thread, no graphics thread running): where no
+// D-Bus session can be reached, and the user chose no settings backend, GTK
+// keeps its settings in memory; else the file chooser's settings go to dconf,
+// which warns on the console at every change it cannot commit. With a session
+// bus the user's settings stay in use.
+void keepSettingsOffAMissingSessionBus();
 
 // Help > About Tamsel Libraries... and Help > System and environment info...:
 // these commands do nothing.

@@ -15,19 +15,16 @@ namespace {
 
 void (*lostCallback)() = nullptr;
 
-// Called first; returning lets Xlib call the exit handler below.
-int onIOError(Display*) {
-    return 0;
-}
-
-// Xlib calls this, in place of exit, on the thread whose X call failed: the
-// display's mutex already released, its user lock (XLockDisplay's) taken for
-// this thread. Returning would be undefined: the failed call (XPending, say)
-// releases the mutex a second time on its way out; and longjmp would skip
-// the cleanup of Xlib, GLib and GTK alike. So the thread gives the user lock
-// back (libraries still close the display at exit), reports the loss and
-// stays here, asleep, for the rest of the process; nothing waits for it.
-[[noreturn]] void onIOErrorExit(Display* display, void*) {
+// Xlib calls this on the thread whose X call failed, for any display (also
+// the one gtk_init_check is still setting up), with the display's mutex
+// already released and its user lock (XLockDisplay's) taken for this thread;
+// after it, the display's exit handler would end the process. Returning
+// would be undefined anyway: the failed call (XPending, say) releases the
+// mutex a second time on its way out; and longjmp would skip the cleanup of
+// Xlib, GLib and GTK alike. So the thread gives the user lock back
+// (libraries still close the display at exit), reports the loss and stays
+// here, asleep, for the rest of the process; nothing waits for it.
+[[noreturn]] int onIOError(Display* display) {
     XUnlockDisplay(display);
     if (lostCallback != nullptr) lostCallback();
     for (;;) pause();
@@ -37,10 +34,12 @@ int onIOError(Display*) {
 
 void installDisplayLossHandler(void (*onLost)()) {
     lostCallback = onLost;
-    GdkDisplay* display = gdk_display_get_default();
-    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+    // GDK sets Xlib's handlers (its own ends the process) when its X11
+    // display class is first made, right after it opens the display inside
+    // gtk_init_check. Made here first, the class sets them now, and ours
+    // takes over before the first X call. The class lives on in any case.
+    g_type_class_ref(GDK_TYPE_X11_DISPLAY);
     XSetIOErrorHandler(onIOError);
-    XSetIOErrorExitHandler(gdk_x11_display_get_xdisplay(display), onIOErrorExit, nullptr);
 }
 
 void publishDrawingArea(GtkWidget* area) {

@@ -6,9 +6,9 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace pcgraphics {
 
-// After GTK has opened its display: when the connection breaks, Xlib calls
-// onLost on the graphics thread, inside whatever X call failed, instead of
-// ending the process. That thread never returns from the call: it sleeps
+// Before gtk_init_check: when an X connection breaks, from the first X call
+// of GTK's start on, Xlib calls onLost on the graphics thread, inside
+// whatever X call failed, instead of ending the process. That thread never returns from the call: it sleeps
 // until the process ends, so onLost must leave nothing behind that another
 // thread waits for.
 void installDisplayLossHandler(void (*onLost)());
