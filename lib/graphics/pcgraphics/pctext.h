@@ -2,7 +2,8 @@
 // "Arial-12" or "Times-Bold-18", the table of created fonts, metrics, drawing
 // text on a baseline into the offscreen image, and the saved-state stack.
 // Runs on the application's main thread, except initFonts, which the graphics
-// thread calls once before it releases the start semaphore.
+// thread calls once as it opens the window, before it reports the start
+// (without it, the first text call makes the first font).
 #ifndef VELLO_PCGRAPHICS_PCTEXT_H
 #define VELLO_PCGRAPHICS_PCTEXT_H
 
