@@ -18,6 +18,8 @@
 #include <csignal>
 #include <cstring>
 
+namespace harness {
+
 namespace {
 
 int lastError = 0;
@@ -90,33 +92,43 @@ XSession::~XSession() {
     shutdown();
 }
 
-bool XSession::startServer(std::string& error) {
+bool startXvfb(const XvfbOptions& options, pid_t& server, std::string& display, std::string& error) {
+    server = -1;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
+    int width = options.width > 0 ? options.width : SCREEN_WIDTH;
+    int height = options.height > 0 ? options.height : SCREEN_HEIGHT;
     pid_t parent = getpid();
-    server = fork();
-    if (server < 0) {
+    pid_t pid = fork();
+    if (pid < 0) {
         error = std::string("cannot start Xvfb: ") + std::strerror(errno);
         close(fds[0]);
         close(fds[1]);
         return false;
     }
-    if (server == 0) {
-        setpgid(0, 0);  // a Ctrl+C at the terminal is ours to pass on
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);
+    if (pid == 0) {
+        if (options.stopWithUs) {
+            setpgid(0, 0);  // a Ctrl+C at the terminal is ours to pass on
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+        }
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
         dup2(devnull, 1);
         dup2(devnull, 2);
         int fd = dup(fds[1]);  // without close-on-exec
         std::string number = std::to_string(fd);
-        std::string screen = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        if (options.noReset) {
+            execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+        } else {
+            execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(fds[1]);
@@ -124,7 +136,7 @@ bool XSession::startServer(std::string& error) {
     // the pipe is gone before the second: read up to the line break.
     std::string number;
     pollfd p = {fds[0], POLLIN, 0};
-    while (poll(&p, 1, 15000) > 0) {
+    while (poll(&p, 1, options.timeoutMs) > 0) {
         char c;
         ssize_t n = read(fds[0], &c, 1);
         if (n < 0 && errno == EINTR) continue;
@@ -134,10 +146,22 @@ bool XSession::startServer(std::string& error) {
     close(fds[0]);
     if (number.empty()) {
         error = "Xvfb did not start (is the package xvfb installed?)";
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
+    server = pid;
+    display = ":" + number;
+    return true;
+}
+
+bool XSession::startServer(std::string& error) {
+    std::string display;
+    if (!startXvfb(XvfbOptions(), server, display, error)) {
         shutdown();
         return false;
     }
-    return connect(":" + number, error);
+    return connect(display, error);
 }
 
 bool XSession::connect(const std::string& display, std::string& error) {
@@ -267,7 +291,7 @@ bool XSession::capture(unsigned long window, const Area& area, Image& out, std::
     return true;
 }
 
-bool XSession::click(unsigned long window, int x, int y, std::string& error) {
+bool XSession::click(unsigned long window, int x, int y, std::string& error, int settleMs) {
     Display* d = D(dpy);
     lastError = 0;
     int rx, ry;
@@ -279,7 +303,7 @@ bool XSession::click(unsigned long window, int x, int y, std::string& error) {
     XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
     XSync(d, False);
     // The program sees the pointer arrive before the press.
-    usleep(30000);
+    usleep(useconds_t(settleMs) * 1000);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XSync(d, False);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
@@ -340,3 +364,5 @@ void XSession::shutdown() {
         server = -1;
     }
 }
+
+}  // namespace harness
