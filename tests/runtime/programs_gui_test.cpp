@@ -5,9 +5,10 @@
 #include "pty_session.h"
 #include "support/guiprocess.h"
 
+#include "harness/process.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -109,22 +110,17 @@ std::string linkOf(pid_t pid, int fd) {
 
 TEST_P(ClosedStream, StaysOnDevNullAndTheProgramEndsNormally) {
     const ClosedCase& c = GetParam();
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(c.program.folder.c_str()) != 0) _exit(126);
-        dup2(input[0], 0);
-        close(input[0]);
-        close(input[1]);
-        int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, 3 - c.closed);
-        close(sink);
-        close(c.closed);
-        execl(c.program.path.c_str(), c.program.path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(input[0]);
+    harness::Spawn how;
+    how.argv = {c.program.path};
+    how.folder = c.program.folder;
+    how.out = c.closed == 1 ? harness::Stream::Closed : harness::Stream::DevNull;
+    how.err = c.closed == 2 ? harness::Stream::Closed : harness::Stream::DevNull;
+    how.ownGroup = false;
+    how.dieWithParent = false;
+    harness::Spawned started;
+    std::string error;
+    ASSERT_TRUE(harness::spawn(how, started, error)) << error;
+    pid_t child = started.pid;
     std::string window;
     for (int tries = 0; tries < 100 && window.empty(); tries++) {
         window = commandOutput("xdotool search --onlyvisible --name '^" + c.program.windowTitle + "$' 2>/dev/null");
@@ -134,15 +130,10 @@ TEST_P(ClosedStream, StaysOnDevNullAndTheProgramEndsNormally) {
     EXPECT_EQ(linkOf(child, c.closed), "/dev/null");
 
     std::string answer = c.program.firstAnswer;
-    EXPECT_EQ(write(input[1], answer.data(), answer.size()), ssize_t(answer.size()));
-    close(input[1]);
+    EXPECT_EQ(write(started.in, answer.data(), answer.size()), ssize_t(answer.size()));
+    close(started.in);
     int status = -1;
-    for (int waited = 0; waited < 20000; waited += 20) {
-        if (waitpid(child, &status, WNOHANG) == child) break;
-        status = -1;
-        sleepMs(20);
-    }
-    if (status == -1) {
+    if (!harness::waitForEnd(child, 20000, status)) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         FAIL() << "still running 20 s after its input ended";

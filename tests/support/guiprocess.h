@@ -1,6 +1,7 @@
 // guiprocess.h: drives a VelloLib program end to end under Xvfb: its console
-// through pipes, its window through xdotool, its picture through ImageMagick
-// screenshots. Shared by the window and transcript tests of the programs.
+// through pipes, its window through XTest, its picture through XGetImage
+// screenshots, all by vello_harness (tools/harness), the layer vello-check
+// runs on. Shared by the window and transcript tests of the programs.
 #ifndef VELLO_TESTS_GUIPROCESS_H
 #define VELLO_TESTS_GUIPROCESS_H
 
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "harness/process.h"
 
 // A screenshot, 8-bit RGB.
 struct Picture {
@@ -50,11 +53,11 @@ public:
     bool waitForOutput(const std::string& text, int timeoutMs = 10000, size_t from = 0);
     // Everything the program has written to standard output so far.
     const std::string& output() const {
-        return out;
+        return program.output();
     }
     // Everything written to standard error so far (with captureErrors).
     const std::string& errors() const {
-        return err;
+        return program.errors();
     }
 
     // Waits for the program to end; its exit status, or -1 when it still runs
@@ -74,14 +77,8 @@ private:
     void start(const std::string& path, const ProcessOptions& options);
     void readAvailable(int timeoutMs);
 
-    pid_t pid = -1;
-    int inFd = -1;
-    int outFd = -1;
-    int errFd = -1;
-    bool exited = false;
-    int status = -1;
-    std::string out;
-    std::string err;
+    harness::Program program;
+    bool startFailed = false;  // as a child that could not exec: status 127
 };
 
 // What a shell command writes to its standard output.

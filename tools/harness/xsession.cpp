@@ -14,9 +14,11 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
 namespace harness {
 
@@ -24,9 +26,31 @@ namespace {
 
 int lastError = 0;
 
-int onXError(Display*, XErrorEvent* e) {
+// A test process may have a toolkit of its own on another connection, with
+// its own error handler: errors on its displays still go there.
+std::mutex sessionsLock;
+std::vector<Display*> sessions;
+XErrorHandler previousHandler = nullptr;
+
+int onXError(Display* d, XErrorEvent* e) {
+    bool ours;
+    {
+        std::lock_guard<std::mutex> hold(sessionsLock);
+        ours = std::find(sessions.begin(), sessions.end(), d) != sessions.end();
+    }
+    if (!ours && previousHandler != nullptr) return previousHandler(d, e);
     lastError = e->error_code;
     return 0;
+}
+
+void addSession(Display* d) {
+    std::lock_guard<std::mutex> hold(sessionsLock);
+    sessions.push_back(d);
+}
+
+void removeSession(Display* d) {
+    std::lock_guard<std::mutex> hold(sessionsLock);
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), d), sessions.end());
 }
 
 Display* D(void* p) {
@@ -165,16 +189,19 @@ bool XSession::startServer(std::string& error) {
 }
 
 bool XSession::connect(const std::string& display, std::string& error) {
-    XSetErrorHandler(onXError);
+    XErrorHandler old = XSetErrorHandler(onXError);
+    if (old != onXError) previousHandler = old;
     Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr) {
         error = "cannot open the X display " + display;
         shutdown();
         return false;
     }
+    addSession(d);
     int event, errorBase, major, minor;
     if (!XTestQueryExtension(d, &event, &errorBase, &major, &minor)) {
         error = "the X display " + display + " has no XTest extension";
+        removeSession(d);
         XCloseDisplay(d);
         shutdown();
         return false;
@@ -228,6 +255,18 @@ bool XSession::drawingArea(unsigned long window, Area& area) {
     if (data) XFree(data);
     XSync(D(dpy), False);
     return lastError == 0;
+}
+
+bool XSession::windowSize(unsigned long window, int& width, int& height) {
+    if (!dpy) return false;
+    lastError = 0;
+    XWindowAttributes a;
+    bool ok = XGetWindowAttributes(D(dpy), window, &a);
+    XSync(D(dpy), False);
+    if (!ok || lastError != 0) return false;
+    width = a.width;
+    height = a.height;
+    return true;
 }
 
 bool XSession::capture(unsigned long window, const Area& area, Image& out, std::string& error) {
@@ -348,7 +387,10 @@ bool XSession::typeChord(unsigned long window, const std::vector<unsigned long>&
 }
 
 void XSession::shutdown() {
-    if (dpy) XCloseDisplay(D(dpy));
+    if (dpy) {
+        removeSession(D(dpy));
+        XCloseDisplay(D(dpy));
+    }
     dpy = nullptr;
     if (server > 0) {
         kill(server, SIGTERM);

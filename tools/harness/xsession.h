@@ -74,6 +74,8 @@ public:
     bool isVisible(unsigned long window);
     /// The window's drawing area (see Area).
     bool drawingArea(unsigned long window, Area& area);
+    /// The window's whole size; false when it is gone.
+    bool windowSize(unsigned long window, int& width, int& height);
     /// The pixels of `area` of the window as it shows them now; false with
     /// the reason (the window gone, or reaching beyond the screen) in `error`.
     bool capture(unsigned long window, const Area& area, Image& out, std::string& error);
