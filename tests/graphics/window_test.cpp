@@ -319,6 +319,7 @@ TEST_F(RealWindow, SaveImageWritesBmpAndPngEqualToTheScreen) {
     for (const char* name : {"code.bmp", "code.png", "upper.PNG"}) {
         SCOPED_TRACE(name);
         std::string path = folder + "/" + name;
+        // ImageMagick, not the harness: a reader apart from the gdk-pixbuf that saves.
         Picture saved = pictureFromPpm(commandOutput("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"));
         ASSERT_EQ(saved.width, 250);
         ASSERT_EQ(saved.height, 170);

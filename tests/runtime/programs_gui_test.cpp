@@ -44,10 +44,6 @@ std::string programName(const testing::TestParamInfo<Program>& info) {
     return name.substr(0, name.find('-'));
 }
 
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
-}
-
 class ExitAtAQuestion : public testing::TestWithParam<Program> {};
 
 TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
@@ -57,23 +53,22 @@ TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
     ASSERT_TRUE(program.waitFor(p.question, 20000)) << program.output();
     std::string window;
     for (int tries = 0; tries < 100 && window.empty(); tries++) {
-        window = commandOutput("xdotool search --onlyvisible --name '^" + p.windowTitle + "$' 2>/dev/null");
-        window = window.substr(0, window.find('\n'));
+        window = visibleWindow(p.windowTitle, 0);
         if (window.empty()) program.readFor(100);
     }
     ASSERT_FALSE(window.empty());
     // Focus follows the pointer without a window manager; the drop-down is a
     // window named after the program, and a key sent before it shows goes
     // to the main window instead.
-    run("xdotool mousemove 0 0 mousemove --sync --window " + window + " 100 100 windowfocus --sync " + window +
-        " key alt+f");
+    EXPECT_TRUE(pointAt(window, 0, 0) && pointAt(window, 100, 100));
+    EXPECT_TRUE(pressKeys(window, "alt+f"));
     std::string menu;
     for (int tries = 0; tries < 100 && menu.empty(); tries++) {
-        menu = commandOutput(std::string("xdotool search --onlyvisible --name '^") + p.name + "$' 2>/dev/null");
+        menu = visibleWindow(p.name, 0);
         if (menu.empty()) program.readFor(100);
     }
     ASSERT_FALSE(menu.empty()) << "the File menu did not open";
-    run("xdotool key x");
+    EXPECT_TRUE(pressKeys(window, "x"));
 
     // Nothing is typed: the question's read must not hold the exit up.
     int status = program.waitExit(5000);
@@ -123,7 +118,7 @@ TEST_P(ClosedStream, StaysOnDevNullAndTheProgramEndsNormally) {
     pid_t child = started.pid;
     std::string window;
     for (int tries = 0; tries < 100 && window.empty(); tries++) {
-        window = commandOutput("xdotool search --onlyvisible --name '^" + c.program.windowTitle + "$' 2>/dev/null");
+        window = visibleWindow(c.program.windowTitle, 0);
         if (window.empty()) sleepMs(100);
     }
     EXPECT_FALSE(window.empty());

@@ -7,6 +7,7 @@
 
 #include <X11/keysym.h>
 
+#include "harness/image.h"
 #include "harness/xsession.h"
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -276,6 +278,63 @@ void clickInImage(const std::string& windowId, int x, int y, int imageHeight) {
         !session.click(window, x, y + height - imageHeight, error, 100)) {
         std::fprintf(stderr, "guiprocess: click at (%d, %d) in %s failed: %s\n", x, y, windowId.c_str(), error.c_str());
     }
+}
+
+std::string visibleWindow(const std::string& title, int timeoutMs) {
+    Clock::time_point start = Clock::now();
+    while (true) {
+        std::string id = visibleWindowTitled(title);
+        if (!id.empty() || msSince(start) >= timeoutMs) return id;
+        sleepMs(50);
+    }
+}
+
+bool pressKeys(const std::string& windowId, const std::string& keys) {
+    harness::XSession x;
+    if (!connectToDisplay(x)) return false;
+    std::istringstream chords(keys);
+    std::string chord, error;
+    while (chords >> chord) {
+        std::vector<unsigned long> keysyms = harness::chordKeysyms(chord, error);
+        if (keysyms.empty() || !x.typeChord(windowNumber(windowId), keysyms, error)) {
+            std::fprintf(stderr, "guiprocess: keys \"%s\" failed at %s: %s\n", keys.c_str(), chord.c_str(),
+                         error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool pointAt(const std::string& windowId, int x, int y) {
+    harness::XSession session;
+    std::string error;
+    return connectToDisplay(session) && session.movePointer(windowNumber(windowId), x, y, error);
+}
+
+bool clickAt(const std::string& windowId, int x, int y) {
+    harness::XSession session;
+    std::string error;
+    return connectToDisplay(session) && session.click(windowNumber(windowId), x, y, error, 100);
+}
+
+pid_t windowPid(const std::string& windowId) {
+    harness::XSession x;
+    if (!connectToDisplay(x)) return 0;
+    for (const harness::WindowInfo& w : x.visibleWindows()) {
+        if (w.id == windowNumber(windowId)) return w.pid;
+    }
+    return 0;
+}
+
+Picture pictureFromFile(const std::string& path) {
+    Picture picture;
+    harness::Image image;
+    std::string error;
+    if (!harness::loadPicture(path, image, error)) return picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb = std::move(image.rgb);
+    return picture;
 }
 
 void sleepMs(int ms) {

@@ -98,6 +98,28 @@ Picture drawingArea(const std::string& windowId, int imageWidth, int imageHeight
 // `imageHeight` pixels high.
 void clickInImage(const std::string& windowId, int x, int y, int imageHeight);
 
+// The X window id of the visible window with this exact title, toplevel or
+// drop-down menu ("" if none in time).
+std::string visibleWindow(const std::string& title, int timeoutMs = 10000);
+
+// Gives the window the keyboard focus and types chords separated by blanks,
+// X keysym names with "+" (vello-check's `key`: "alt+f x", "ctrl+c",
+// "Return"); false when a name is unknown or the window is gone.
+bool pressKeys(const std::string& windowId, const std::string& keys);
+
+// Moves the pointer to (x, y) of the window's own coordinates.
+bool pointAt(const std::string& windowId, int x, int y);
+
+// A left click at (x, y) of the window's own coordinates, 100 ms after the
+// pointer arrived there.
+bool clickAt(const std::string& windowId, int x, int y);
+
+// The process id the window names (_NET_WM_PID), or 0.
+pid_t windowPid(const std::string& windowId);
+
+// A picture file (PNG) as a Picture; an empty picture when it cannot be read.
+Picture pictureFromFile(const std::string& path);
+
 // Milliseconds to sleep.
 void sleepMs(int ms);
 

@@ -1,8 +1,10 @@
-// image.h: an 8-bit RGB picture, as the X session captures it.
+// image.h: an 8-bit RGB picture, as the X session captures it, and picture
+// files read through gdk-pixbuf.
 #ifndef VELLO_HARNESS_IMAGE_H
 #define VELLO_HARNESS_IMAGE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace harness {
@@ -22,6 +24,10 @@ struct Image {
         return !(*this == other);
     }
 };
+
+/// Reads a PNG (or any picture gdk-pixbuf reads); alpha is dropped. False
+/// with the reason in `error` for a missing file or one of another kind.
+bool loadPicture(const std::string& path, Image& out, std::string& error);
 
 }  // namespace harness
 

@@ -112,6 +112,33 @@ void collect(Display* dpy, Window w, std::vector<WindowInfo>& out) {
 
 }  // namespace
 
+std::vector<unsigned long> chordKeysyms(const std::string& chord, std::string& bad) {
+    static const struct {
+        const char* alias;
+        const char* name;
+    } aliases[] = {
+        {"ctrl", "Control_L"}, {"control", "Control_L"}, {"shift", "Shift_L"},
+        {"alt", "Alt_L"},      {"meta", "Meta_L"},       {"super", "Super_L"},
+    };
+    std::vector<unsigned long> keysyms;
+    size_t from = 0;
+    while (true) {
+        size_t plus = chord.find('+', from);
+        std::string name = chord.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        for (const auto& a : aliases) {
+            if (name == a.alias) name = a.name;
+        }
+        KeySym sym = name.empty() ? NoSymbol : XStringToKeysym(name.c_str());
+        if (sym == NoSymbol) {
+            bad = name;
+            return {};
+        }
+        keysyms.push_back(sym);
+        if (plus == std::string::npos) return keysyms;
+        from = plus + 1;
+    }
+}
+
 XSession::~XSession() {
     shutdown();
 }
@@ -327,6 +354,20 @@ bool XSession::capture(unsigned long window, const Area& area, Image& out, std::
         }
     }
     XDestroyImage(image);
+    return true;
+}
+
+bool XSession::movePointer(unsigned long window, int x, int y, std::string& error) {
+    Display* d = D(dpy);
+    lastError = 0;
+    int rx, ry;
+    Window child;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rx, &ry, &child) || lastError) {
+        error = "the window is gone";
+        return false;
+    }
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XSync(d, False);
     return true;
 }
 

@@ -29,6 +29,11 @@ struct Area {
     bool published = false;  ///< false: no _VELLO_DRAWING_AREA, the whole window is taken
 };
 
+/// The keysyms of one chord of keys ("ctrl+shift+s", "Return"), or an empty
+/// list when a name is unknown; `bad` is set to that name. The aliases ctrl,
+/// control, shift, alt, meta and super stand for the left-hand keys.
+std::vector<unsigned long> chordKeysyms(const std::string& chord, std::string& bad);
+
 /// How startXvfb starts a server.
 struct XvfbOptions {
     int width = 0;           ///< the screen's width (0: SCREEN_WIDTH)
@@ -79,6 +84,9 @@ public:
     /// The pixels of `area` of the window as it shows them now; false with
     /// the reason (the window gone, or reaching beyond the screen) in `error`.
     bool capture(unsigned long window, const Area& area, Image& out, std::string& error);
+    /// Moves the pointer to (x, y) of the window's own coordinates; false
+    /// when the window is gone.
+    bool movePointer(unsigned long window, int x, int y, std::string& error);
     /// A left click at (x, y) of the window's own coordinates, the press
     /// `settleMs` after the pointer arrived; false when the window is gone.
     bool click(unsigned long window, int x, int y, std::string& error, int settleMs = 30);

@@ -10,8 +10,7 @@
 
 using harness::Image;
 
-// Reads a PNG (or any picture gdk-pixbuf reads); alpha is dropped.
-bool loadPicture(const std::string& path, Image& out, std::string& error);
+using harness::loadPicture;
 
 // Writes a PNG through a temporary file in the same folder, so a failed
 // write leaves an existing file as it was.
