@@ -60,8 +60,8 @@ public:
         pixels = shot.rgb;
         if (std::getenv("QUARBLE_KEEP_SHOT")) {
             // One file a process: the cases run in parallel, each under its own Xvfb.
-            std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                               "/quarble-shot-" + std::to_string(getpid()) + ".ppm";
+            std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quarble-shot-" +
+                               std::to_string(getpid()) + ".ppm";
             std::ofstream out(file, std::ios::binary);
             out << "P6\n" << width << " " << height << "\n255\n";
             out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
