@@ -1,6 +1,7 @@
 // bench_drawing: the cost of GWindow::drawLine per segment (colour change,
 // rounding, lock, rasteriser and changed-area bookkeeping) against the bare
-// rasteriser on the same segments, and the repaint round trip.
+// rasteriser on the same segments, the same segments with a wide pen, and
+// the repaint round trip.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -91,6 +92,27 @@ void BM_GWindowTree(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(segments.size());
 }
 BENCHMARK(BM_GWindowTree)->Unit(benchmark::kMicrosecond);
+
+// The same tree with a wider pen (the argument): the round pen's path beside
+// the one-pixel one above.
+void BM_GWindowTreeWide(benchmark::State& state) {
+    prepare();
+    pcgraphics::useHeadlessBackend(true);
+    const std::vector<Segment>& segments = treeSegments();
+    {
+        GWindow window(600, 600);
+        window.setLineWidth(static_cast<double>(state.range(0)));
+        for (auto _ : state) {
+            for (const Segment& s : segments) {
+                window.setColor(s.color);
+                window.drawLine(s.x0, s.y0, s.x1, s.y1);
+            }
+        }
+    }
+    pcgraphics::resetGraphicsForTesting();
+    state.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_GWindowTreeWide)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // Both loops in turn on the same image, so that load from elsewhere on the
 // machine hits them alike; `ratio` is GWindow time over bare time (target <= 1.5).

@@ -40,6 +40,8 @@ struct EventQueue {
     std::set<int> keysDown;     // key codes whose press is queued or taken, not yet released
     // Why no event can come from the window any more; "" while one can.
     std::string inputEnded;
+    // Why no event can come while the window is hidden; "" while it shows.
+    std::string inputHidden;
     bool timersToo = false;      // nor from a timer, running or not
     bool timersRunning = false;  // a timer may still tick
 };
@@ -168,10 +170,12 @@ void waitForNextEvent(GEvent& e, const char* operation) {
     if (beforeWaitHook != nullptr) beforeWaitHook();
     EventQueue& q = queue();
     std::unique_lock<std::mutex> guard(q.lock);
-    auto noneCanCome = [&q] { return !q.inputEnded.empty() && (q.timersToo || !q.timersRunning); };
+    auto noneCanCome = [&q] {
+        return (!q.inputEnded.empty() || !q.inputHidden.empty()) && (q.timersToo || !q.timersRunning);
+    };
     q.arrived.wait(guard, [&] { return !q.events.empty() || noneCanCome(); });
     if (q.events.empty()) {
-        std::string reason = q.inputEnded;
+        std::string reason = q.inputEnded.empty() ? q.inputHidden : q.inputEnded;
         guard.unlock();
         error(std::string(operation) + ": No event can come, because " + reason);
     }
@@ -367,7 +371,29 @@ void reopenInput() {
     EventQueue& q = queue();
     std::lock_guard<std::mutex> guard(q.lock);
     q.inputEnded.clear();
+    q.inputHidden.clear();
     q.timersToo = false;
+}
+
+void hideInput(const std::string& reason) {
+    EventQueue& q = queue();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.inputHidden = reason;
+    }
+    q.arrived.notify_all();
+}
+
+void showInput() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.inputHidden.clear();
+}
+
+bool windowEventsWanted() {
+    EventQueue& q = queue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    return (q.wantedClasses & (1u << WINDOW_EVENT)) != 0;
 }
 
 }  // namespace eventqueue

@@ -38,6 +38,19 @@ void setTimersRunning(bool running);
 // Input may come again (a new window, or none made yet: the state at start).
 void reopenInput();
 
+// The window was hidden: neither the mouse nor the keys can reach it until it
+// shows again. While no timer runs, a wait that finds the queue empty ends as
+// after endInput, with `reason` (an ended input's reason comes first).
+void hideInput(const std::string& reason);
+// The window shows again (reopenInput does this too).
+void showInput();
+
+// Whether the program has ever asked for window events: a wait or a poll of
+// that class, or of every class (waitForEvent, getNextEvent). Until then a
+// close request ends the program, as File > Exit does; from then on it comes
+// as WINDOW_CLOSING and the program decides. Any thread.
+bool windowEventsWanted();
+
 }  // namespace eventqueue
 
 #endif

@@ -24,9 +24,13 @@
 ///   Timers  GWindow::startTimer(ms) makes a repeating timer; each tick queues
 ///           a GTimerEvent whose getTimerId() says which timer ticked. A tick
 ///           not yet taken is not queued twice. stopTimer ends it.
-///   Window  WINDOW_CLOSING when the window manager asks the window to close
-///           (its close button, Alt+F4). The window stays open; the program
-///           decides what to do (for instance return from applicationMain).
+///   Window  The window's close button (or Alt+F4) ends a program that has
+///           never asked for window events, as File > Exit does (status 0, no
+///           exit prompt). Once the program has asked for them (a wait or a
+///           poll of window events, or of every class: waitForEvent,
+///           getNextEvent), the close request comes as WINDOW_CLOSING instead:
+///           the window stays open and the program decides what to do (for
+///           instance return from applicationMain).
 ///
 /// \code
 ///       GWindow window;
@@ -302,9 +306,11 @@ bool getNextKeyEvent(GKeyEvent& e);
 
 /// Repaints the current window, then blocks (no time limit) until an event is
 /// queued and takes it. When the queue is empty and no event can come any
-/// more (the display was lost, the window is gone, there is no display),
-/// raises "waitForEvent: No event can come, because " and the reason, such
-/// as "the display was lost".
+/// more (the display was lost, the window is gone, there is no display), or
+/// none can come now because the window is hidden (setVisible(false), or made
+/// hidden) and no timer runs, raises "waitForEvent: No event can come,
+/// because " and the reason, such as "the display was lost" or "the graphics
+/// window is hidden". A window shown again can be waited on again.
 void waitForEvent(GEvent& e);
 
 /// Waits until a window event comes, dropping others; waitForEvent's error,

@@ -3,6 +3,7 @@
 #include "graphics/gwindow.h"
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -152,6 +153,28 @@ void GWindow::fillPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
     pcgraphics::fillPolygon(windowHandle, polygon, dx, dy);
 }
 
+void GWindow::drawCircle(double cx, double cy, double r) {
+    drawOval(cx - r, cy - r, 2 * r, 2 * r);
+}
+void GWindow::drawCircle(const GPoint& centre, double r) {
+    drawCircle(centre.getX(), centre.getY(), r);
+}
+void GWindow::fillCircle(double cx, double cy, double r) {
+    fillOval(cx - r, cy - r, 2 * r, 2 * r);
+}
+void GWindow::fillCircle(const GPoint& centre, double r) {
+    fillCircle(centre.getX(), centre.getY(), r);
+}
+
+void GWindow::setLineWidth(double width) {
+    // Also refuses NaN; a pen wider than any screen is a mistake, not a drawing.
+    if (!(width >= 1 && width <= 10000)) error("setLineWidth: width must be from 1 to 10000 pixels");
+    pcgraphics::setLineWidth(windowHandle, static_cast<int>(std::floor(width + 0.5)));
+}
+double GWindow::getLineWidth() {
+    return pcgraphics::getLineWidth(windowHandle);
+}
+
 void GWindow::saveImage(std::string filename) {
     std::string lower = filename;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -169,6 +192,28 @@ std::string GWindow::getColor() {
     return rgbToColorName(pcgraphics::getColor(windowHandle));
 }
 
+namespace {
+
+// The shortest text that reads back as v: 400, 12.5, -0.75, 1e+20, nan.
+std::string shortestText(double v) {
+    char text[32];
+    std::to_chars_result end = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, end.ptr);
+}
+
+}  // namespace
+
+int GWindow::getPixel(double x, double y) {
+    if (windowHandle == 0) error("getPixel: the window is closed");
+    int rgb = pcgraphics::pixelAt(windowHandle, x, y);
+    if (rgb < 0) error("getPixel: (" + shortestText(x) + ", " + shortestText(y) + ") is outside the window");
+    return rgb;
+}
+
+void GWindow::setPixel(double x, double y) {
+    pcgraphics::setPixel(windowHandle, x, y);
+}
+
 int GWindow::startTimer(double milliseconds) {
     // Also refuses NaN; a day is as long as a period needs to be.
     if (!(milliseconds >= 0.5)) error("startTimer: period must be at least 1 millisecond");
@@ -179,6 +224,19 @@ int GWindow::startTimer(double milliseconds) {
 
 void GWindow::stopTimer(int timerId) {
     pcgraphics::stopTimer(timerId);
+}
+
+bool GWindow::isKeyDown(int key) {
+    return pcgraphics::isKeyDown(key);
+}
+double GWindow::getMouseX() {
+    return pcgraphics::mouseX();
+}
+double GWindow::getMouseY() {
+    return pcgraphics::mouseY();
+}
+bool GWindow::isMouseButtonDown() {
+    return pcgraphics::isMouseButtonDown();
 }
 
 void GWindow::setRepaintFunction(RepaintFunction fn) {

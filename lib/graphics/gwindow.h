@@ -80,6 +80,9 @@ public:
     void repaint();
 
     /// Shows or hides the window; drawing goes on into the image while hidden.
+    /// No click or key reaches a hidden window: while it is hidden and no
+    /// timer runs, a wait that finds no event queued raises "<wait>: No event
+    /// can come, because the graphics window is hidden" (see gevents.h).
     void setVisible(bool flag);
     /// The last flag given to setVisible.
     bool isVisible();
@@ -94,7 +97,7 @@ public:
     /// The caption; "Graphics Window" until set.
     std::string getWindowTitle();
 
-    // --- Shapes (current colour, one-pixel pen) -------------------------
+    // --- Shapes (current colour and line width, see setLineWidth) -------
 
     /// Draws the line from (x0, y0) to (x1, y1), without its final pixel.
     void drawLine(double x0, double y0, double x1, double y1);
@@ -108,10 +111,10 @@ public:
     /// point before rounding.
     GPoint drawPolarLine(const GPoint& p0, double r, double theta);
 
-    /// Draws a one-pixel frame along the inside of the rectangle; negative
-    /// sizes extend left/up.
+    /// Draws a frame along the inside of the rectangle (one pixel wide at
+    /// line width 1); negative sizes extend left/up.
     void drawRect(double x, double y, double width, double height);
-    /// Draws a one-pixel frame along the inside of bounds.
+    /// Draws a frame along the inside of bounds, as drawRect above.
     void drawRect(const GRectangle& bounds);
     /// Fills the rectangle: a width w covers w columns.
     void fillRect(double x, double y, double width, double height);
@@ -152,6 +155,39 @@ public:
     void fillPolygon(const Vector<GPoint>& polygon, const GPoint& offset);
     /// Fills the polygon; dx and dy are accepted and not applied.
     void fillPolygon(const Vector<GPoint>& polygon, double dx, double dy);
+
+    // --- Circles and line width ------------------------------------------
+
+    /// Outlines the circle of radius r around (cx, cy): exactly drawOval of
+    /// (cx - r, cy - r, 2r, 2r), so a radius below 0.25 draws nothing. A
+    /// negative radius is no error: the rectangle is mirrored as drawOval
+    /// mirrors a negative size, which draws the circle of radius |r| (for a
+    /// fractional radius, rounding may shift it by a pixel).
+    void drawCircle(double cx, double cy, double r);
+    /// Outlines the circle of radius r around centre, as drawCircle above.
+    void drawCircle(const GPoint& centre, double r);
+    /// Fills the circle of radius r around (cx, cy): exactly fillOval of
+    /// (cx - r, cy - r, 2r, 2r), with drawCircle's rules for small and
+    /// negative radii.
+    void fillCircle(double cx, double cy, double r);
+    /// Fills the circle of radius r around centre, as fillCircle above.
+    void fillCircle(const GPoint& centre, double r);
+
+    /// Sets the width in pixels (rounded half up) of lines and outlines:
+    /// drawLine and drawPolarLine, drawRect, the outlines of drawOval, fillOval,
+    /// drawArc, fillArc, drawPolygon and fillPolygon (circles too); text, fills
+    /// and pictures do not change. Width 1, the default, draws exactly the
+    /// one-pixel shapes. A wider line is centred on the one-pixel line: a round
+    /// pen of that diameter is set down on each of its pixels, which gives round
+    /// ends and joins (a horizontal line of width 3 covers the row of the
+    /// one-pixel line and the rows above and below it; an even width puts its
+    /// extra row or column below or to the right). A frame keeps square corners;
+    /// ovals and arcs are stroked with round ends. A width below 1, above 10000
+    /// or not a number raises "setLineWidth: width must be from 1 to 10000
+    /// pixels" and leaves the width unchanged.
+    void setLineWidth(double width);
+    /// The current line width in whole pixels; 1 until set.
+    double getLineWidth();
 
     // --- Text (current font and colour) ---------------------------------
 
@@ -241,6 +277,21 @@ public:
     /// "#RRGGBB" of the current colour, or "" after setColor("").
     std::string getColor();
 
+    /// The colour of one pixel of the image (what the window shows once
+    /// repainted) as a number 0xRRGGBB, the form colorNameToRGB gives:
+    /// getPixel(x, y) == colorNameToRGB("Red") for a red pixel. x and y are
+    /// rounded half up like every coordinate; the image is getWidth() x
+    /// getHeight() pixels from (0, 0). Outside it (or for NaN or an infinity)
+    /// raises "getPixel: (x, y) is outside the window" with x and y written as
+    /// given, in the shortest form that reads back as the same double
+    /// ("getPixel: (400, 12.5) is outside the window", "(-0.75, 3)", "(nan,
+    /// 0)"); after close, "getPixel: the window is closed".
+    int getPixel(double x, double y);
+    /// Sets one pixel (x, y), rounded half up, to the current colour; it
+    /// reaches the screen as drawing does. Outside the image (or for NaN or
+    /// an infinity) nothing happens, as drawing clips; after close, nothing.
+    void setPixel(double x, double y);
+
     // --- Timers ----------------------------------------------------------------
 
     /// Starts a repeating timer and returns its id (1, 2, ...). Every period
@@ -256,6 +307,31 @@ public:
     /// after this call. An id that is not running does nothing. close stops
     /// every timer.
     void stopTimer(int timerId);
+
+    // --- Key and mouse state ---------------------------------------------------
+    // For games that poll in a loop (draw, pause(16), ask again) instead of
+    // waiting for events. The state is what the window saw, whether or not
+    // its events were taken from the queue; any thread may ask.
+
+    /// Whether the key is held down now: true from its press to its release.
+    /// `key` is a code as GKeyEvent::getKey gives it: the character its press
+    /// typed ('a'; 'A' for Shift+A, which stays 'A' until that key is let go)
+    /// or a *_KEY constant of gevents.h (LEFT_ARROW_KEY, ESCAPE_KEY, ...).
+    /// When the window loses the keyboard focus every key counts as let go,
+    /// as the KEY_RELEASED events then say. Any other number, or a closed
+    /// window, gives false.
+    bool isKeyDown(int key);
+    ///@{
+    /// The last position of the pointer over the drawing area, in its pixels
+    /// (the menu bar and the world outside do not count; a drag that leaves
+    /// the window keeps the last position inside). -1 before the pointer has
+    /// been over the drawing area of this window.
+    double getMouseX();
+    double getMouseY();
+    ///@}
+    /// Whether a mouse button (left, middle or right) is held down now, pressed
+    /// over the drawing area; false after close.
+    bool isMouseButtonDown();
 
     // --- Repaint function ---------------------------------------------------
 

@@ -1,11 +1,15 @@
 // Keys, timers and the close request through the real GTK window under
 // Xvfb: keys typed with xdotool, ticks of real timers, and a WM_DELETE_WINDOW
-// message sent as a window manager sends it. Drives GWindow from the test's
-// main thread.
+// message sent as a window manager sends it (requestClose). Drives GWindow
+// from the test's main thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,9 +24,6 @@
 #include "runtime/error.h"
 #include "support/errorof.h"
 #include "support/guiprocess.h"
-
-// Last: Xlib's macros (None, Status) would clash with the names above.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -214,23 +215,92 @@ TEST_F(WindowInput, TimerErrors) {
     EXPECT_EQ(errorOf([&] { window->startTimer(10); }), "startTimer: the window is closed");
 }
 
-// What a window manager sends for its close button or Alt+F4.
-void sendDeleteWindow(const std::string& windowId) {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent message = {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = std::stoul(windowId);
-    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
-    XCloseDisplay(display);
+// Whether `condition` holds within `timeoutMs`, asked every 5 ms.
+bool becomes(const std::function<bool()>& condition, int timeoutMs = 3000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
+// The state follows the real keys while nobody takes their events.
+TEST_F(WindowInput, KeysAreDownFromPressToRelease) {
+    EXPECT_FALSE(window->isKeyDown('a'));
+    run("xdotool keydown a");
+    EXPECT_TRUE(becomes([&] { return window->isKeyDown('a'); }));
+    EXPECT_FALSE(window->isKeyDown('A'));
+    run("xdotool keydown Left");
+    EXPECT_TRUE(becomes([&] { return window->isKeyDown(LEFT_ARROW_KEY); }));
+    EXPECT_TRUE(window->isKeyDown('a'));
+    run("xdotool keyup a");
+    EXPECT_TRUE(becomes([&] { return !window->isKeyDown('a'); }));
+    EXPECT_TRUE(window->isKeyDown(LEFT_ARROW_KEY));
+    run("xdotool keyup Left");
+    EXPECT_TRUE(becomes([&] { return !window->isKeyDown(LEFT_ARROW_KEY); }));
+    // Shift+b held gives 'B' until the key goes up, Shift or not.
+    run("xdotool keydown shift+b keyup shift");
+    EXPECT_TRUE(becomes([&] { return window->isKeyDown('B'); }));
+    EXPECT_FALSE(window->isKeyDown('b'));
+    run("xdotool keyup b");
+    EXPECT_TRUE(becomes([&] { return !window->isKeyDown('B'); }));
+    EXPECT_FALSE(window->isKeyDown(0));
+    EXPECT_FALSE(window->isKeyDown(-1));
+    EXPECT_GT(eventqueue::queuedEventCount(), 0);  // none was taken
+}
+
+// The focus goes to another window while a key is held: no release will
+// come, so the key counts as up, as its KEY_RELEASED says.
+TEST_F(WindowInput, AFocusLossReleasesHeldKeys) {
+    run("xdotool keydown x");
+    ASSERT_TRUE(becomes([&] { return window->isKeyDown('x'); }));
+    std::string root = firstWord(commandOutput("xdotool search --maxdepth 0 --name '' 2>/dev/null"));
+    ASSERT_NE(root, "");
+    // The pointer leaves too: with the focus on the root, keys go to the
+    // window under the pointer.
+    run("xdotool mousemove 1000 900 windowfocus " + root);
+    EXPECT_TRUE(becomes([&] { return !window->isKeyDown('x'); }));
+    run("xdotool keyup x");
+    // The press (and any auto-repeat), then the one release the focus loss made.
+    std::vector<std::string> keys = texts(takeEvents(KEY_EVENT, 100, 500));
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys.front(), "GKeyEvent:KEY_PRESSED('x')");
+    EXPECT_EQ(keys.back(), "GKeyEvent:KEY_RELEASED('x')");
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "GKeyEvent:KEY_RELEASED('x')"), 1);
+}
+
+// The pointer as xdotool moves it: its place over the drawing area, kept
+// while it is over the menu bar, and the buttons held.
+TEST_F(WindowInput, MousePositionAndButtons) {
+    int menuHeight = screenshot(id).height - 200;
+    ASSERT_GT(menuHeight, 0);
+    run("xdotool mousemove --sync --window " + id + " 40 " + std::to_string(menuHeight + 30));
+    EXPECT_TRUE(becomes([&] { return window->getMouseX() == 40 && window->getMouseY() == 30; }))
+        << window->getMouseX() << ", " << window->getMouseY();
+    run("xdotool mousemove --sync --window " + id + " 250 " + std::to_string(menuHeight + 190));
+    EXPECT_TRUE(becomes([&] { return window->getMouseX() == 250 && window->getMouseY() == 190; }));
+    EXPECT_FALSE(window->isMouseButtonDown());
+    run("xdotool mousedown 1");
+    EXPECT_TRUE(becomes([&] { return window->isMouseButtonDown(); }));
+    run("xdotool mouseup 1 mousedown 3");
+    EXPECT_TRUE(becomes([&] { return window->isMouseButtonDown(); }));
+    run("xdotool mouseup 3");
+    EXPECT_TRUE(becomes([&] { return !window->isMouseButtonDown(); }));
+    // Over the menu bar: not the drawing area, so the last place stays.
+    run("xdotool mousemove --sync --window " + id + " 200 " + std::to_string(menuHeight / 2));
+    sleepMs(200);
+    EXPECT_EQ(window->getMouseX(), 250);
+    EXPECT_EQ(window->getMouseY(), 190);
+}
+
+// A program that has asked for window events gets the close request as
+// WINDOW_CLOSING and the window stays; it decides what to do. (One that has
+// not is ended, as by File > Exit: see tests/runtime/programs_gui_test.cpp.)
 TEST_F(WindowInput, ACloseRequestQueuesWindowClosingAndTheWindowStays) {
-    sendDeleteWindow(id);
+    GWindowEvent none;
+    EXPECT_FALSE(getNextWindowEvent(none));
+    ASSERT_TRUE(requestClose(id));
     std::vector<GEvent> closing = takeEvents(WINDOW_EVENT, 1);
     ASSERT_EQ(closing.size(), 1u);
     GWindowEvent e(closing[0]);
@@ -245,10 +315,114 @@ TEST_F(WindowInput, ACloseRequestQueuesWindowClosingAndTheWindowStays) {
     Picture area = drawingArea(id, 300, 200);
     EXPECT_EQ(area.at(150, 100), 0x0000FF);
     // A program that waits for its window event gets the next request too.
-    sendDeleteWindow(id);
+    ASSERT_TRUE(requestClose(id));
     GWindowEvent next;
     waitForWindowEvent(next);
     EXPECT_EQ(next.getEventType(), WINDOW_CLOSING);
+}
+
+// A window made hidden, as `GWindow gw(400, 300, false); waitForClick();`.
+class HiddenWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int token;
+        applicationStarted = true;
+        programInstance = &token;
+        pcgraphics::useHeadlessBackend(false);
+        eventqueue::resetForTesting();
+        window.reset(new GWindow(400, 300, false));
+    }
+
+    void TearDown() override {
+        window.reset();
+        pcgraphics::resetGraphicsForTesting();
+        eventqueue::resetForTesting();
+    }
+
+    // The error `wait` raises. Should it sleep instead, a click, a key and a
+    // window event come after 3 s, so the test fails instead of hanging.
+    static std::string errorOfWait(const std::function<void()>& wait) {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread rescue([&] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (finished.wait_for(guard, std::chrono::seconds(3), [&] { return done; })) return;
+            enqueueEvent(GMouseEvent(MOUSE_CLICKED, nullptr, 1, 1));
+            enqueueEvent(GKeyEvent(KEY_PRESSED, nullptr, 'r'));
+            enqueueEvent(GWindowEvent(WINDOW_CLOSING, nullptr));
+        });
+        std::string message = errorOf(wait);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        finished.notify_all();
+        rescue.join();
+        return message;
+    }
+
+    std::unique_ptr<GWindow> window;
+};
+
+struct HiddenWait {
+    const char* name;
+    std::function<void()> call;
+};
+
+// clang-format off
+const HiddenWait HIDDEN_WAITS[] = {
+    {"waitForClick", [] { waitForClick(); }},
+    {"waitForEvent", [] { GEvent e; waitForEvent(e); }},
+    {"waitForMouseEvent", [] { GMouseEvent e; waitForMouseEvent(e); }},
+    {"waitForKeyEvent", [] { GKeyEvent e; waitForKeyEvent(e); }},
+    {"waitForWindowEvent", [] { GWindowEvent e; waitForWindowEvent(e); }},
+};
+// clang-format on
+
+TEST_F(HiddenWindow, EveryWaitSaysNoEventCanCome) {
+    EXPECT_FALSE(window->isVisible());
+    // No pointer has been over it.
+    EXPECT_EQ(window->getMouseX(), -1);
+    EXPECT_EQ(window->getMouseY(), -1);
+    EXPECT_EQ(findWindow("Graphics Window", 1), "");
+    for (const HiddenWait& wait : HIDDEN_WAITS) {
+        EXPECT_EQ(errorOfWait(wait.call),
+                  std::string(wait.name) + ": No event can come, because the graphics window is hidden");
+    }
+}
+
+// What was queued before is taken first; a running timer can still bring an
+// event, so a wait for any event gets its tick.
+TEST_F(HiddenWindow, QueuedEventsAndTimerTicksStillCome) {
+    enqueueEvent(GMouseEvent(MOUSE_CLICKED, window.get(), 5, 6));
+    GMouseEvent click;
+    waitForClick(click);
+    EXPECT_EQ(click.toString(), "GMouseEvent:MOUSE_CLICKED(5, 6)");
+
+    int timer = window->startTimer(20);
+    GEvent tick;
+    EXPECT_EQ(errorOfWait([&] { waitForEvent(tick); }), "(no error)");
+    EXPECT_EQ(tick.getEventClass(), TIMER_EVENT);
+    window->stopTimer(timer);
+    EXPECT_EQ(errorOfWait([] { waitForClick(); }),
+              "waitForClick: No event can come, because the graphics window is hidden");
+}
+
+// Shown, the window takes real clicks again; hidden again, the wait raises.
+TEST_F(HiddenWindow, ShownAgainItTakesClicks) {
+    window->setVisible(true);
+    std::string id = findWindow("Graphics Window");
+    ASSERT_NE(id, "");
+    run("xdotool mousemove 0 0");
+    clickInImage(id, 120, 80, 300);
+    GMouseEvent click;
+    EXPECT_EQ(errorOfWait([&] { waitForClick(click); }), "(no error)");
+    EXPECT_EQ(click.toString(), "GMouseEvent:MOUSE_CLICKED(120, 80)");
+
+    window->setVisible(false);
+    EXPECT_EQ(errorOfWait([] { waitForClick(); }),
+              "waitForClick: No event can come, because the graphics window is hidden");
 }
 
 }  // namespace

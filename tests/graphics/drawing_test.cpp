@@ -372,6 +372,52 @@ TEST_F(HeadlessWindow, OvalsStayInsideTheirRectangleAndTouchEachSide) {
     EXPECT_EQ(pcgraphics::getPixel(45, 30), WHITE);
 }
 
+// A circle is the oval of its bounding square, in every case of the table;
+// a negative radius mirrors that square, so a whole or half radius gives the
+// circle of the positive one.
+TEST_F(HeadlessWindow, CirclesAreTheOvalsOfTheirSquare) {
+    struct Case {
+        double cx, cy, r;
+    } cases[] = {{60, 50, 20},    {60, 50, 0},        {60, 50, 1},         {60, 50, 0.2}, {60, 50, 0.3},
+                 {60.5, 50.5, 7}, {30.3, 40.7, 12.6}, {10, 10, 30},        {60, 50, -20}, {60, 50, -1},
+                 {60, 50, -2.5},  {60, 50, -0.3},     {20.4, 30.6, -9.35}, {-5, 95, 15}};
+    for (const Case& c : cases) {
+        for (bool fill : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.cx) + "," + std::to_string(c.cy) + " r " + std::to_string(c.r) +
+                         (fill ? " filled" : ""));
+            window->clear();
+            if (fill) {
+                window->fillOval(c.cx - c.r, c.cy - c.r, 2 * c.r, 2 * c.r);
+            } else {
+                window->drawOval(c.cx - c.r, c.cy - c.r, 2 * c.r, 2 * c.r);
+            }
+            PixelSet oval = painted();
+            window->clear();
+            if (fill) {
+                window->fillCircle(c.cx, c.cy, c.r);
+            } else {
+                window->drawCircle(GPoint(c.cx, c.cy), c.r);
+            }
+            EXPECT_EQ(painted(), oval);
+            if (c.r < 0 && std::floor(2 * c.r) == 2 * c.r) {
+                window->clear();
+                if (fill) {
+                    window->fillCircle(GPoint(c.cx, c.cy), -c.r);
+                } else {
+                    window->drawCircle(c.cx, c.cy, -c.r);
+                }
+                EXPECT_EQ(painted(), oval);
+            }
+        }
+    }
+    window->clear();
+    window->fillCircle(60, 50, 0.2);
+    window->drawCircle(60, 50, 0);
+    EXPECT_EQ(painted(), PixelSet());
+    window->fillCircle(60, 50, 1);
+    EXPECT_EQ(painted(), area(59, 49, 61, 51));
+}
+
 TEST_F(HeadlessWindow, ColourOfShapesAndClear) {
     window->setColor("#FF0000");
     window->fillOval(10, 10, 30, 20);

@@ -112,8 +112,8 @@ TEST_F(RealWindow, DrawingAreaIsExactlyTheImageSizeBelowTheMenuBar) {
 }
 
 // What the window tells a window manager: a 32 x 32 icon, a fixed size,
-// and no close function (all functions but close).
-TEST_F(RealWindow, IconFixedSizeAndNoCloseForTheWindowManager) {
+// and a close button that sends WM_DELETE_WINDOW (no function is withheld).
+TEST_F(RealWindow, IconFixedSizeAndACloseButtonForTheWindowManager) {
     open(200, 100);
     std::string icon = commandOutput("xprop -id " + id + " -notype 32c _NET_WM_ICON");
     EXPECT_EQ(icon.rfind("_NET_WM_ICON = 32, 32, ", 0), 0u) << icon.substr(0, 80);
@@ -122,7 +122,9 @@ TEST_F(RealWindow, IconFixedSizeAndNoCloseForTheWindowManager) {
     EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
     EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
     std::string motif = commandOutput("xprop -id " + id + " -notype _MOTIF_WM_HINTS");
-    EXPECT_NE(motif.find("= 0x1, 0x21,"), std::string::npos) << motif;
+    EXPECT_NE(motif.find("no such atom"), std::string::npos) << motif;
+    std::string protocols = commandOutput("xprop -id " + id + " WM_PROTOCOLS");
+    EXPECT_NE(protocols.find("WM_DELETE_WINDOW"), std::string::npos) << protocols;
 }
 
 TEST_F(RealWindow, NarrowWindowKeepsItsWidth) {
@@ -164,6 +166,23 @@ TEST_F(RealWindow, RepaintReturnsWhenTheScreenShowsTheDrawing) {
     Picture shot = screenshot(id);
     ASSERT_GT(shot.height, 0);
     EXPECT_EQ(shot.at(10, menuHeight + 50), 0x0000FF);
+}
+
+// A single pixel is marked changed like any drawing: the tick shows it
+// without a repaint, and getPixel reads what the screen then shows.
+TEST_F(RealWindow, SetPixelReachesTheScreen) {
+    open(300, 200);
+    ServerPixels server;
+    window->setColor("#FF00FF");
+    window->setPixel(120, 70);
+    int shown = -1;
+    for (int tries = 0; tries < 100 && shown != 0xFF00FF; tries++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = server.at(id, 120, menuHeight + 70);
+    }
+    EXPECT_EQ(shown, 0xFF00FF);
+    EXPECT_EQ(server.at(id, 121, menuHeight + 70), 0xFFFFFF);
+    EXPECT_EQ(window->getPixel(120, 70), shown);
 }
 
 TEST_F(RealWindow, ScreenPixelsEqualTheImage) {

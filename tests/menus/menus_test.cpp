@@ -167,6 +167,16 @@ TEST_F(WindowTest, ASlowReleaseIsNoClick) {
     EXPECT_EQ(events.find("MOUSE_CLICKED"), std::string::npos) << events;
 }
 
+// The probe waits for every class of event, window events too: the close
+// button is its to answer, so it is told and goes on, window and all.
+TEST_F(WindowTest, TheCloseButtonOfAProgramThatReadsWindowEventsIsAnEvent) {
+    ASSERT_TRUE(requestClose(window));
+    EXPECT_TRUE(probe->waitForOutput("GWindowEvent:WINDOW_CLOSING(0, 0)\n", 10000, mark)) << newEvents();
+    sleepMs(300);
+    EXPECT_TRUE(probe->running());
+    EXPECT_EQ(probe->findWindow("Menus Probe", 1000), window);
+}
+
 TEST_F(WindowTest, SavePictureWritesTheImageAsBmp) {
     const long rowSize = 1952;  // 3 x 650 = 1950, padded to a multiple of 4
     std::string path = dir + "/saved.bmp";

@@ -1,5 +1,6 @@
-// The programs under Xvfb as a user meets them: File > Exit while the main
-// thread waits at a console question on a real terminal, and the programs
+// The programs under Xvfb as a user meets them: File > Exit or the window's
+// close button while the main thread waits at a console question or for a
+// click, on a real terminal, and the programs
 // started with standard output or standard error closed, where the display
 // connection must not take over descriptor 1 or 2.
 #include "pty_session.h"
@@ -38,16 +39,29 @@ const Program ZELLIKA{
     "zellika-demo", ZELLIKA_DEMO_PATH, ZELLIKA_DEMO_FOLDER, "How many columns? [0 to exit]: ", "Zellika", ""};
 const Program QUARBLE{
     "quarble-demo", QUARBLE_DEMO_PATH, QUARBLE_DEMO_FOLDER, "Do you need instructions? ", "Graphics Window", "no\n"};
+// Waits for a click, not at a question.
+const Program TREES{"trees-full-demo", TREES_FULL_DEMO_PATH, TREES_FULL_DEMO_FOLDER,
+                    "higher order.",   "Recursive Trees",    ""};
 
-std::string programName(const testing::TestParamInfo<Program>& info) {
-    std::string name = info.param.name;
-    return name.substr(0, name.find('-'));
+// How the user ends the program from its window.
+enum class Way { FileExit, CloseButton };
+
+struct EndCase {
+    Program program;
+    Way way;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+    PrintTo(c.program, out);
+    *out << (c.way == Way::FileExit ? " by File > Exit" : " by the close button");
 }
 
-class ExitAtAQuestion : public testing::TestWithParam<Program> {};
+class ExitAtAQuestion : public testing::TestWithParam<EndCase> {};
 
+// The programs never ask for window events, so the close button ends them
+// exactly as File > Exit does.
 TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
-    const Program& p = GetParam();
+    const Program& p = GetParam().program;
     PtySession program({"/bin/sh", "-c", "cd '" + p.folder + "' && exec '" + p.path + "'"},
                        {"TERM=xterm-256color", "NO_COLOR="});
     ASSERT_TRUE(program.waitFor(p.question, 20000)) << program.output();
@@ -57,30 +71,43 @@ TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
         if (window.empty()) program.readFor(100);
     }
     ASSERT_FALSE(window.empty());
-    // Focus follows the pointer without a window manager; the drop-down is a
-    // window named after the program, and a key sent before it shows goes
-    // to the main window instead.
-    EXPECT_TRUE(pointAt(window, 0, 0) && pointAt(window, 100, 100));
-    EXPECT_TRUE(pressKeys(window, "alt+f"));
-    std::string menu;
-    for (int tries = 0; tries < 100 && menu.empty(); tries++) {
-        menu = visibleWindow(p.name, 0);
-        if (menu.empty()) program.readFor(100);
+    if (GetParam().way == Way::CloseButton) {
+        ASSERT_TRUE(requestClose(window));
+    } else {
+        // Focus follows the pointer without a window manager; the drop-down is a
+        // window named after the program, and a key sent before it shows goes
+        // to the main window instead.
+        EXPECT_TRUE(pointAt(window, 0, 0) && pointAt(window, 100, 100));
+        EXPECT_TRUE(pressKeys(window, "alt+f"));
+        std::string menu;
+        for (int tries = 0; tries < 100 && menu.empty(); tries++) {
+            menu = visibleWindow(p.name, 0);
+            if (menu.empty()) program.readFor(100);
+        }
+        ASSERT_FALSE(menu.empty()) << "the File menu did not open";
+        EXPECT_TRUE(pressKeys(window, "x"));
     }
-    ASSERT_FALSE(menu.empty()) << "the File menu did not open";
-    EXPECT_TRUE(pressKeys(window, "x"));
 
     // Nothing is typed: the question's read must not hold the exit up.
     int status = program.waitExit(5000);
-    ASSERT_NE(status, -1) << "still running after File > Exit";
+    ASSERT_NE(status, -1) << "still running after the window was told to end it";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string& out = program.output();
     ASSERT_GE(out.size(), CLOSE.size());
     EXPECT_EQ(out.substr(out.size() - CLOSE.size()), CLOSE) << out;
+    EXPECT_EQ(out.find("Press [Enter] to exit"), std::string::npos) << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ExitAtAQuestion, testing::Values(ZELLIKA, QUARBLE), programName);
+INSTANTIATE_TEST_SUITE_P(Programs, ExitAtAQuestion,
+                         testing::Values(EndCase{ZELLIKA, Way::FileExit}, EndCase{QUARBLE, Way::FileExit},
+                                         EndCase{TREES, Way::FileExit}, EndCase{ZELLIKA, Way::CloseButton},
+                                         EndCase{QUARBLE, Way::CloseButton}, EndCase{TREES, Way::CloseButton}),
+                         [](const testing::TestParamInfo<EndCase>& info) {
+                             std::string name = info.param.program.name;
+                             name = name.substr(0, name.find('-'));
+                             return info.param.way == Way::FileExit ? name : name + "CloseButton";
+                         });
 
 // Started as `quarble-demo >&-` (or 2>&-): the descriptor stays on /dev/null
 // once the window is open, so console text never reaches the display

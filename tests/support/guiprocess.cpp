@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <thread>
 
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -335,6 +336,12 @@ Picture pictureFromFile(const std::string& path) {
     picture.height = image.height;
     picture.rgb = std::move(image.rgb);
     return picture;
+}
+
+bool requestClose(const std::string& windowId) {
+    harness::XSession x;
+    std::string error;
+    return connectToDisplay(x) && x.requestClose(windowNumber(windowId), error);
 }
 
 void sleepMs(int ms) {

@@ -120,6 +120,11 @@ pid_t windowPid(const std::string& windowId);
 // A picture file (PNG) as a Picture; an empty picture when it cannot be read.
 Picture pictureFromFile(const std::string& path);
 
+// Sends the X window the WM_DELETE_WINDOW message a window manager sends for
+// its close button or Alt+F4 (no window manager runs under Xvfb); false when
+// the display cannot be opened.
+bool requestClose(const std::string& windowId);
+
 // Milliseconds to sleep.
 void sleepMs(int ms);
 

@@ -357,6 +357,25 @@ bool XSession::capture(unsigned long window, const Area& area, Image& out, std::
     return true;
 }
 
+bool XSession::requestClose(unsigned long window, std::string& error) {
+    Display* d = D(dpy);
+    lastError = 0;
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    bool sent = XSendEvent(d, window, False, NoEventMask, &message) != 0;
+    XSync(d, False);
+    if (!sent || lastError) {
+        error = "the window is gone";
+        return false;
+    }
+    return true;
+}
+
 bool XSession::movePointer(unsigned long window, int x, int y, std::string& error) {
     Display* d = D(dpy);
     lastError = 0;

@@ -84,6 +84,9 @@ public:
     /// The pixels of `area` of the window as it shows them now; false with
     /// the reason (the window gone, or reaching beyond the screen) in `error`.
     bool capture(unsigned long window, const Area& area, Image& out, std::string& error);
+    /// Sends the window the WM_DELETE_WINDOW message a window manager sends
+    /// for its close button or Alt+F4; false when the window is gone.
+    bool requestClose(unsigned long window, std::string& error);
     /// Moves the pointer to (x, y) of the window's own coordinates; false
     /// when the window is gone.
     bool movePointer(unsigned long window, int x, int y, std::string& error);

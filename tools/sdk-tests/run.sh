@@ -9,16 +9,14 @@
 # contents as a prefix; makes the reference. Checks the installed learner's
 # command vello (new, run), the installed getting-started programs as copied,
 # an install into a prefix with a blank, and the starter's CI script.
-# Everything but the broken-exercise check writes only under $TMPDIR.
+# Everything is written under $TMPDIR, never into the source tree.
 # Ends with "N passed, N failed".
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 build=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vello-sdk.XXXXXX")
-# The broken-exercise check puts two folders under apps/ for a while; an
-# interrupted run must not leave them there to break the next build.
-trap 'rm -rf "$work" "$top"/apps/zz-sdk-check-*' EXIT
+trap 'rm -rf "$work"' EXIT
 xvfb="$top/tests/support/with-xvfb"
 window_run="$here/window-run.sh"
 jobs=${VELLO_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -131,7 +129,7 @@ examples() {
     (cd "$dir/loops" && expect_output "Hopper was born in 1906." sh -c './loops </dev/null') &&
     (cd "$dir/loops" && expect_output "Palindromes of six letters or more: deified" sh -c './loops </dev/null') &&
     (cd "$dir/arguments" && expect_output "Argument 2: two words" sh -c './arguments 3 "two words" </dev/null') &&
-    for program in shapes fonts picture clicks animation; do
+    for program in shapes circles widths tree fonts picture clicks animation polling pixels; do
       title=$(tr '[:lower:]' '[:upper:]' <<<"${program:0:1}")${program:1}
       "$xvfb" "$window_run" "$title" "$dir/$program.png" - "$dir/$program/$program" || return 1
     done
@@ -299,20 +297,21 @@ run_then_test() {
     grep -Eq "tests passed, 0 tests failed out of [1-9]" "$work/quick.log"
 }
 
-# An exercise under apps/ that does not compile stops neither ./vello run of
-# another program nor that program's own build folder.
+# An exercise under apps/ that does not compile does not stop ./vello run of
+# another program; tried in a copy of the tree, so the source tree is never
+# written.
 broken_exercise() {
-  local broken="$top/apps/zz-sdk-check-broken" fine="$top/apps/zz-sdk-check-fine" status=0
-  rm -rf "$broken" "$fine"
-  mkdir -p "$broken" "$fine" &&
+  local copy=$work/tree-copy status=0
+  local broken="$copy/apps/zz-sdk-check-broken" fine="$copy/apps/zz-sdk-check-fine"
+  rm -rf "$copy" && mkdir -p "$copy" &&
+    tar -C "$top" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$copy" -xf - &&
+    mkdir -p "$broken" "$fine" &&
     echo 'vello_add_program(zz-sdk-check-broken SOURCES main.cpp)' >"$broken/CMakeLists.txt" &&
     echo 'int applicationMain() { return this does not compile; }' >"$broken/main.cpp" &&
     echo 'vello_add_program(zz-sdk-check-fine CONSOLE SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/../../tools/sdk-tests/subproject/hello.cpp")' >"$fine/CMakeLists.txt" &&
-    expect_output "squares: 1 4" sh -c "echo 2 | '$top/vello' run zz-sdk-check-fine" &&
-    ! "$top/vello" run zz-sdk-check-broken </dev/null || status=1
-  # The build folder forgets them again.
-  rm -rf "$broken" "$fine"
-  cmake -S "$top" -B "$build" >/dev/null
+    expect_output "squares: 1 4" sh -c "echo 2 | '$copy/vello' run zz-sdk-check-fine" &&
+    ! "$copy/vello" run zz-sdk-check-broken </dev/null || status=1
+  rm -rf "$copy"
   return $status
 }
 

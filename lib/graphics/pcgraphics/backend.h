@@ -8,8 +8,9 @@
 // through the shared functions of mouse.h and gevents.h (handleMouseMessage,
 // enqueueEvent), never from a backend straight into user code. Keyboard and
 // timer events take the same road: the backend turns its key and timer
-// callbacks into GKeyEvent and GTimerEvent with enqueueEvent; the timers
-// are the two last operations of the table.
+// callbacks into GKeyEvent and GTimerEvent with enqueueEvent, and reports
+// the keys it holds with setKeysDown (inputstate.h); the timers are the two
+// last operations of the table.
 #ifndef VELLO_GRAPHICS_PCGRAPHICS_BACKEND_H
 #define VELLO_GRAPHICS_PCGRAPHICS_BACKEND_H
 
@@ -27,6 +28,8 @@ const char* const NO_DISPLAY = "the graphics window has no display";
 const char* const WINDOW_NOT_OPENED = "the graphics window could not be opened";
 const char* const WINDOW_CLOSED = "the graphics window was closed";
 const char* const DISPLAY_LOST = "the display was lost";
+// For eventqueue::hideInput, while the program keeps its window hidden.
+const char* const WINDOW_HIDDEN = "the graphics window is hidden";
 
 // How the start of a backend's window went.
 enum class StartResult { Started, ThreadFailed, TimedOut, NoDisplay };

@@ -3,10 +3,12 @@
 // the pixels; the other shapes through cairo with antialiasing off, with
 // coordinates chosen so that a w-wide rectangle covers w columns and frames
 // and outlines lie along the inside. Each call holds an ImageGuard while it
-// draws and records its changed rectangle.
+// draws and records its changed rectangle. A line width above 1 takes a path
+// of its own in each shape, so width 1 keeps its pixels and its speed.
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -17,6 +19,107 @@
 namespace pcgraphics {
 
 namespace {
+
+// One row of the round pen: the columns dx in [left, right] it covers at row dy.
+struct PenRow {
+    int dy, left, right;
+};
+
+// The pen of the current line width, centred on a pixel: for an odd width
+// w = 2k + 1, the pixels whose centres lie within w/2 of that pixel's centre
+// (offsets -k..k); for an even width the pen's centre is the pixel's lower
+// right corner, so the extra row and column lie right and below (offsets
+// -(k - 1)..k). Never an exact tie: the squared distances and (w/2)^2 differ
+// by at least 1/4. Main thread.
+struct LinePen {
+    int before = 0;  // offsets reach from -before ...
+    int after = 0;   // ... to +after in both axes
+    std::vector<PenRow> rows;
+};
+
+LinePen& linePen() {
+    static LinePen* pen = new LinePen();
+    return *pen;
+}
+
+// The current line width: a plain constant-initialised int, so the test on
+// every one-pixel line is a single load.
+int penWidth = 1;
+
+void makeLinePen(int width) {
+    LinePen& pen = linePen();
+    penWidth = width;
+    pen.before = (width - 1) / 2;
+    pen.after = width - 1 - pen.before;
+    pen.rows.clear();
+    double centre = (width - 1) / 2.0 - pen.before;  // 0 or 0.5
+    double radius2 = width * static_cast<double>(width) / 4;
+    for (int dy = -pen.before; dy <= pen.after; dy++) {
+        double fy = dy - centre;
+        double half = std::sqrt(radius2 - fy * fy);
+        int left = std::max(-pen.before, static_cast<int>(std::ceil(centre - half)));
+        int right = std::min(pen.after, static_cast<int>(std::floor(centre + half)));
+        pen.rows.push_back(PenRow{dy, left, right});
+    }
+}
+
+// A rectangle grown by the pen's reach.
+PixelRect widenedByPen(PixelRect r) {
+    const LinePen& pen = linePen();
+    return PixelRect{r.left - pen.before, r.top - pen.before, r.right + pen.after, r.bottom + pen.after};
+}
+
+// Per image row, the columns the pen has covered so far (left > right: none).
+// Kept between calls, and only the rows a line touched are emptied again
+// (by fill), so a short wide line costs its own rows only. Main thread.
+struct RowSpans {
+    std::vector<int> left, right;
+    int first = 0, last = -1;  // rows touched
+
+    void begin(int height) {
+        if (static_cast<int>(left.size()) != height) {
+            left.assign(static_cast<std::size_t>(height), INT_MAX);
+            right.assign(static_cast<std::size_t>(height), INT_MIN);
+        }
+        first = height;
+        last = -1;
+    }
+    // The pen at (x, y), clipped to rows 0..height-1.
+    void addPen(const LinePen& pen, long long x, long long y, int height) {
+        if (y + pen.after < 0 || y - pen.before >= height) return;
+        for (const PenRow& row : pen.rows) {
+            long long py = y + row.dy;
+            if (py < 0 || py >= height) continue;
+            int i = static_cast<int>(py);
+            left[i] = static_cast<int>(std::min<long long>(left[i], x + row.left));
+            right[i] = static_cast<int>(std::max<long long>(right[i], x + row.right));
+            first = std::min(first, i);
+            last = std::max(last, i);
+        }
+    }
+    void fill(std::uint32_t* pixels, int stride, int width, std::uint32_t pixel) {
+        for (int y = first; y <= last; y++) {
+            int l = std::max(left[y], 0), r = std::min(right[y], width - 1);
+            std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
+            for (int x = l; x <= r; x++) row[x] = pixel;
+            left[y] = INT_MAX;
+            right[y] = INT_MIN;
+        }
+    }
+};
+
+RowSpans& rowSpans() {
+    static RowSpans* spans = new RowSpans();
+    return *spans;
+}
+
+// The pen at one pixel, straight into the image.
+void stampPen(std::uint32_t* pixels, int stride, int width, int height, int x, int y, std::uint32_t pixel) {
+    RowSpans& spans = rowSpans();
+    spans.begin(height);
+    spans.addPen(linePen(), x, y, height);
+    spans.fill(pixels, stride, width, pixel);
+}
 
 // The image's context set up for one shape in the current colour; null when
 // there is no image. The guard restores the context afterwards.
@@ -94,9 +197,20 @@ void appendArc(cairo_t* cr, const Ellipse& e, double a1, double a2, bool full) {
     cairo_restore(cr);
 }
 
+// A wide outline is stroked with round caps and joins, centred on the path
+// of the one-pixel one.
 void strokeOutline(cairo_t* cr) {
+    int width = penWidth;
+    if (width > 1) {
+        cairo_set_line_width(cr, width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    }
     cairo_stroke(cr);
 }
+
+// The run of pixels of a side-1 ellipse, drawn with the wide pen.
+void drawThinRunWide(ImageGuard& image, const PixelRect& r);
 
 // The frame every ellipse-based shape shares: the rounded rectangle, nothing
 // for a side of 0, a run of pixels for a side of 1, otherwise `draw` with the
@@ -109,14 +223,17 @@ void drawEllipseFrame(double x, double y, double width, double height, DrawNorma
     if (size != EllipseSize::Empty) {
         ShapeContext shape(image);
         if (shape.cr != nullptr) {
-            if (size == EllipseSize::Thin) {
+            if (size == EllipseSize::Thin && penWidth > 1) {
+                drawThinRunWide(image, r);
+            } else if (size == EllipseSize::Thin) {
                 fillPixels(image, shape.cr, r.left, r.top, r.right, r.bottom);
             } else {
                 draw(shape.cr, inscribedEllipse(r));
             }
         }
     }
-    image.markChanged(r);
+    // A round stroke may reach half a pixel beyond the pen's offsets.
+    image.markChanged(penWidth > 1 ? widenedByPen(PixelRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}) : r);
 }
 
 // Arcs and pies: the rays from the centre through the two rounded points.
@@ -199,21 +316,28 @@ void drawPolygonShape(const Vector<GPoint>& polygon, bool fill) {
             cairo_fill(shape.cr);
         }
     }
+    int lineWidth = penWidth;
     if (std::uint32_t* pixels = image.pixelsForWriting()) {
         int w = image.width(), h = image.height(), stride = image.stride();
         std::uint32_t pixel = detail::imageState().pixel;
         for (int i = 0; i < n; i++) {
             int j = (i + 1) % n;
-            rasterizeLine(pixels, stride, w, h, xs[i], ys[i], xs[j], ys[j], pixel);
+            if (lineWidth == 1) {
+                rasterizeLine(pixels, stride, w, h, xs[i], ys[i], xs[j], ys[j], pixel);
+            } else {
+                rasterizeWideLine(pixels, stride, w, h, xs[i], ys[i], xs[j], ys[j], pixel);
+            }
         }
         if (n == 1) {
             // A single vertex: the closed outline is that one pixel.
-            if (xs[0] >= 0 && ys[0] >= 0 && xs[0] < w && ys[0] < h) {
+            if (lineWidth > 1) {
+                stampPen(pixels, stride, w, h, xs[0], ys[0], pixel);
+            } else if (xs[0] >= 0 && ys[0] >= 0 && xs[0] < w && ys[0] < h) {
                 pixels[static_cast<std::size_t>(ys[0]) * stride + xs[0]] = pixel;
             }
         }
     }
-    image.markChanged(r);
+    image.markChanged(lineWidth > 1 ? widenedByPen(r) : r);
 }
 
 // Beyond +-PIXEL_LIMIT roundPixel clamps each coordinate on its own, which
@@ -383,6 +507,80 @@ void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int
     }
 }
 
+void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                       std::uint32_t pixel) {
+    long long dx = std::llabs(static_cast<long long>(x1) - x0);
+    long long dy = std::llabs(static_cast<long long>(y1) - y0);
+    if (dx == 0 && dy == 0) return;
+    const LinePen& pen = linePen();
+    if (std::max(x0, x1) + pen.after < 0 || std::max(y0, y1) + pen.after < 0 ||
+        std::min(x0, x1) - pen.before >= width || std::min(y0, y1) - pen.before >= height) {
+        return;
+    }
+    bool xMajor = dx >= dy;
+    long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    long long majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+    int majorStep = (xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
+    int minorStep = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+    long long majorLimit = xMajor ? width : height;
+
+    // Steps whose pen can reach the image: major coordinate in [-after, limit + before).
+    long long low = -pen.after, high = majorLimit + pen.before;
+    long long first = 0, last = major;
+    if (majorStep > 0) {
+        first = std::max(first, low - majorStart);
+        last = std::min(last, high - majorStart);
+    } else {
+        first = std::max(first, majorStart - high + 1);
+        last = std::min(last, majorStart - low + 1);
+    }
+    if (first >= last) return;
+
+    // The same walk as rasterizeLine's, so the pen visits exactly its pixels.
+    // Each row's covered columns form one run: the walk is monotone in y and
+    // each step moves the pen by at most one pixel.
+    RowSpans& spans = rowSpans();
+    spans.begin(height);
+    long long k = (2 * first * minor + major - 1) / (2 * major);
+    long long err = 2 * minor * (first + 1) - major - 2 * major * k;
+    long long a = majorStart + majorStep * first;
+    long long b = minorStart + minorStep * k;
+    for (long long i = first; i < last; i++) {
+        spans.addPen(pen, xMajor ? a : b, xMajor ? b : a, height);
+        if (err > 0) {
+            b += minorStep;
+            err -= 2 * major;
+        }
+        err += 2 * minor;
+        a += majorStep;
+    }
+    spans.fill(pixels, stride, width, pixel);
+}
+
+void setLineWidth(int, int width) {
+    if (width != penWidth) makeLinePen(width);
+}
+
+int getLineWidth(int) {
+    return penWidth;
+}
+
+namespace {
+
+void drawThinRunWide(ImageGuard& image, const PixelRect& r) {
+    std::uint32_t* pixels = image.pixelsForWriting();
+    if (pixels == nullptr) return;
+    int w = image.width(), h = image.height(), stride = image.stride();
+    std::uint32_t pixel = detail::imageState().pixel;
+    if (r.bottom - r.top == 1) {
+        rasterizeWideLine(pixels, stride, w, h, r.left, r.top, r.right, r.top, pixel);
+    } else {
+        rasterizeWideLine(pixels, stride, w, h, r.left, r.top, r.left, r.bottom, pixel);
+    }
+}
+
+}  // namespace
+
 void drawLine(int, double x0, double y0, double x1, double y1) {
     int ix0, iy0, ix1, iy1;
     bool farOut = beyondClampRange(x0) || beyondClampRange(y0) || beyondClampRange(x1) || beyondClampRange(y1);
@@ -403,6 +601,14 @@ void drawLine(int, double x0, double y0, double x1, double y1) {
     }
     PixelRect r{std::min(ix0, ix1), std::min(iy0, iy1), std::max(ix0, ix1) + 1, std::max(iy0, iy1) + 1};
     ImageGuard image;
+    if (penWidth > 1) {
+        if (std::uint32_t* pixels = image.pixelsForWriting()) {
+            rasterizeWideLine(pixels, image.stride(), image.width(), image.height(), ix0, iy0, ix1, iy1,
+                              detail::imageState().pixel);
+        }
+        image.markChanged(widenedByPen(r));
+        return;
+    }
     if (std::uint32_t* pixels = image.pixelsForWriting()) {
         rasterizeLine(pixels, image.stride(), image.width(), image.height(), ix0, iy0, ix1, iy1,
                       detail::imageState().pixel);
@@ -413,16 +619,22 @@ void drawLine(int, double x0, double y0, double x1, double y1) {
 void drawRect(int, double x, double y, double width, double height) {
     ImageGuard image;
     PixelRect r = roundedRect(x, y, width, height);
-    if (!r.isEmpty()) {
-        ShapeContext shape(image);
-        if (shape.cr != nullptr) {
-            fillPixels(image, shape.cr, r.left, r.top, r.right, r.top + 1);
-            fillPixels(image, shape.cr, r.left, r.bottom - 1, r.right, r.bottom);
-            fillPixels(image, shape.cr, r.left, r.top, r.left + 1, r.bottom);
-            fillPixels(image, shape.cr, r.right - 1, r.top, r.right, r.bottom);
-        }
+    if (r.isEmpty()) {
+        image.markChanged(r);
+        return;
     }
-    image.markChanged(r);
+    // A wide frame keeps square corners: each side is the band of the pen's
+    // offsets around the one-pixel side.
+    PixelRect outer = penWidth > 1 ? widenedByPen(r) : r;
+    int band = penWidth;
+    ShapeContext shape(image);
+    if (shape.cr != nullptr) {
+        fillPixels(image, shape.cr, outer.left, outer.top, outer.right, outer.top + band);
+        fillPixels(image, shape.cr, outer.left, outer.bottom - band, outer.right, outer.bottom);
+        fillPixels(image, shape.cr, outer.left, outer.top, outer.left + band, outer.bottom);
+        fillPixels(image, shape.cr, outer.right - band, outer.top, outer.right, outer.bottom);
+    }
+    image.markChanged(outer);
 }
 
 void fillRect(int, double x, double y, double width, double height) {

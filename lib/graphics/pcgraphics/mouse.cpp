@@ -7,6 +7,7 @@
 
 #include "graphics/gevents.h"
 #include "graphics/pcgraphics/clock.h"
+#include "graphics/pcgraphics/inputstate.h"
 
 namespace pcgraphics {
 
@@ -64,6 +65,10 @@ void handleMouseMessage(MouseMessage message, double x, double y, GWindow* windo
     case MouseMessage::MiddleDown: type = press(m.buttonState, MIDDLE_BUTTON); break;
     case MouseMessage::MiddleUp: type = release(m.buttonState, MIDDLE_BUTTON); break;
     default: break;  // double clicks, wheel, extra buttons
+    }
+    if (message != MouseMessage::Other) {
+        setPointer(x, y);
+        setMouseButtonsDown(m.buttonState != 0);
     }
     if (type < 0) return;
     GMouseEvent event(type, window, x, y);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -14,6 +15,7 @@
 #include "graphics/eventqueue.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/image.h"
+#include "graphics/pcgraphics/inputstate.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
@@ -109,6 +111,7 @@ int InitGraphics(double width, double height) {
     setColor(0, 0);
     w.title = "Graphics Window";
     resetMouseState();
+    resetInputState(imageWidth, imageHeight);
     if (!createImage(imageWidth, imageHeight)) error("Internal error: Can't create offscreen bitmap");
     w.windowMade = true;
     w.madeOn = std::this_thread::get_id();
@@ -157,6 +160,7 @@ void shutdownGraphics() {
     const Backend* open = windowState().openBackend.exchange(nullptr);
     if (open == nullptr) return;
     open->stop();
+    releaseHeldInput();
     destroyImage();
     // Not for File > Exit, on the graphics thread: the process ends right
     // after, and a main thread woken in a wait must not report an error first.
@@ -169,6 +173,12 @@ void setVisible(int, bool flag) {
     WindowState& w = windowState();
     if (const Backend* open = w.openBackend.load()) open->setVisible(flag);
     w.visible = flag;
+    // No click or key reaches a hidden window: a wait then needs a timer.
+    if (flag) {
+        eventqueue::showInput();
+    } else {
+        eventqueue::hideInput(WINDOW_HIDDEN);
+    }
 }
 
 bool isVisible(int) {
@@ -245,6 +255,38 @@ void stopAllTimers() {
     while (!w.timers.empty()) stopTimer(w.timers.begin()->first);
 }
 
+// --- Single pixels --------------------------------------------------------------
+
+namespace {
+
+// The pixel's index in the image's memory, or -1 when (x, y) is no pixel of it.
+long pixelIndex(const ImageGuard& image, double x, double y) {
+    if (!image.ready() || !std::isfinite(x) || !std::isfinite(y)) return -1;
+    int ix = roundPixel(x);
+    int iy = roundPixel(y);
+    if (ix < 0 || iy < 0 || ix >= image.width() || iy >= image.height()) return -1;
+    return static_cast<long>(iy) * image.stride() + ix;
+}
+
+}  // namespace
+
+int pixelAt(int, double x, double y) {
+    ImageGuard image;
+    long index = pixelIndex(image, x, y);
+    if (index < 0) return -1;
+    return static_cast<int>(image.pixels()[index] & 0xFFFFFFu);
+}
+
+void setPixel(int, double x, double y) {
+    ImageGuard image;
+    long index = pixelIndex(image, x, y);
+    if (index < 0) return;
+    image.pixelsForWriting()[index] = detail::imageState().pixel;
+    int ix = roundPixel(x);
+    int iy = roundPixel(y);
+    image.markChanged(PixelRect{ix, iy, ix + 1, iy + 1});
+}
+
 // --- testing.h ------------------------------------------------------------------
 
 void useHeadlessBackend(bool flag) {
@@ -259,6 +301,7 @@ void resetGraphicsForTesting() {
     w.visible = false;
     w.title = "Graphics Window";
     setColor(0, 0);
+    setLineWidth(0, 1);
     eventqueue::reopenInput();
 }
 
@@ -271,9 +314,7 @@ bool graphicsThreadRunning() {
 }
 
 int getPixel(int x, int y) {
-    ImageGuard image;
-    if (!image.ready() || x < 0 || y < 0 || x >= image.width() || y >= image.height()) return -1;
-    return static_cast<int>(image.pixels()[static_cast<std::size_t>(y) * image.stride() + x] & 0xFFFFFFu);
+    return pixelAt(0, x, y);
 }
 
 PixelRect changedArea() {

@@ -66,6 +66,22 @@ int getColor(int handle);
 void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
                    std::uint32_t pixel);
 
+// --- Line width (main thread) ------------------------------------------------
+
+// The width in whole pixels (1 to 10000; GWindow checks the range) of the
+// pen of lines and outlines: drawLine, drawRect, the outlines of ovals, arcs
+// and pies, and polygon outlines. 1 at start and after
+// resetGraphicsForTesting; 1 takes each shape's one-pixel path.
+void setLineWidth(int handle, int width);
+int getLineWidth(int handle);
+
+// The line of rasterizeLine drawn with the round pen of the current line
+// width: the pen is set down on every pixel rasterizeLine would colour for
+// the same points, clipped to width x height. Width 1 gives exactly
+// rasterizeLine's pixels (drawLine keeps rasterizeLine for it, as it is faster).
+void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                       std::uint32_t pixel);
+
 // --- Window state ----------------------------------------------------------
 
 void setVisible(int handle, bool flag);
@@ -95,6 +111,28 @@ int startTimer(int periodMs);
 void stopTimer(int timerId);
 // Stops every timer (the window closes).
 void stopAllTimers();
+
+// --- Single pixels (GWindow::getPixel, setPixel) --------------------------
+
+// The colour of the image's pixel (x, y), rounded half up, as 0xRRGGBB; -1
+// when that lies outside the image, a coordinate is not finite, or there is
+// no image.
+int pixelAt(int handle, double x, double y);
+// Sets the pixel (x, y), rounded half up, to the current colour and marks it
+// changed; nothing where pixelAt would give -1.
+void setPixel(int handle, double x, double y);
+
+// --- Key and mouse state (any thread; inputstate.h writes it) ---------------
+
+// Whether the key with this code (GKeyEvent::getKey's codes) is held down, as
+// the window saw its press and release; false for any other number.
+bool isKeyDown(int keyCode);
+// The last pointer position over the drawing area; -1 and -1 before the
+// pointer has been over it.
+double mouseX();
+double mouseY();
+// Whether any mouse button is held down over the window.
+bool isMouseButtonDown();
 
 // Text, fonts, the state stack and pictures live in pctext.h and
 // pcpictures.h; the menu commands in menus.h and the click rule in mouse.h.

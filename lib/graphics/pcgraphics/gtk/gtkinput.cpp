@@ -1,6 +1,7 @@
 // gtkinput.cpp: GDK key events through KeyTracker into the event queue, the
 // drawing area's pointer events through the click rule (mouse.h), and the
-// refused delete-event as WINDOW_CLOSING. Graphics thread.
+// close request (delete-event): File > Exit, or WINDOW_CLOSING for a program
+// that reads window events. Graphics thread.
 #include "graphics/pcgraphics/gtk/gtkinput.h"
 
 #include <gtk/gtk.h>
@@ -8,8 +9,11 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/eventqueue.h"
 #include "graphics/gevents.h"
 #include "graphics/pcgraphics/gtk/gtkkeys.h"
+#include "graphics/pcgraphics/gtk/menus.h"
+#include "graphics/pcgraphics/inputstate.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/platform.h"
 
@@ -22,10 +26,13 @@ KeyTracker& keys() {
     return *tracker;
 }
 
-// Returns whether anything was queued, which is whether GTK should stop.
+// Publishes the keys now held (for isKeyDown) and queues the events;
+// returns whether there were any, which is whether GTK should stop.
 gboolean enqueueAll(const std::vector<GKeyEvent>& events) {
+    if (events.empty()) return FALSE;
+    setKeysDown(keys().heldCodes());
     for (const GKeyEvent& e : events) enqueueEvent(e);
-    return events.empty() ? FALSE : TRUE;
+    return TRUE;
 }
 
 gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
@@ -47,8 +54,11 @@ gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer) {
     return FALSE;
 }
 
-// The window stays (it has no close of its own); the program is told.
+// The close button (or Alt+F4). A program that never looks at window events
+// would never notice, so it ends as with File > Exit; one that does is told,
+// the window stays, and the program decides.
 gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
+    if (!eventqueue::windowEventsWanted()) menuExit();
     enqueueEvent(GWindowEvent(WINDOW_CLOSING, currentWindow()));
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // gtkinput.h: the keyboard, the pointer and the window manager's close
 // request of the GTK window, turned into queued events (KEY_*, MOUSE_* and
-// WINDOW_CLOSING). Graphics thread only.
+// WINDOW_CLOSING) or, for a program that reads no window events, the end of
+// the program as File > Exit. Graphics thread only.
 #ifndef VELLO_PCGRAPHICS_GTKINPUT_H
 #define VELLO_PCGRAPHICS_GTKINPUT_H
 

@@ -102,4 +102,10 @@ std::vector<GKeyEvent> KeyTracker::releaseAll(unsigned int state, GWindow* windo
     return events;
 }
 
+std::vector<int> KeyTracker::heldCodes() const {
+    std::vector<int> codes;
+    for (const auto& key : held) codes.push_back(key.second);
+    return codes;
+}
+
 }  // namespace pcgraphics

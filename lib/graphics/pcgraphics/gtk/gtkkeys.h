@@ -44,6 +44,10 @@ public:
     // so their releases will not come), and forgets them.
     std::vector<GKeyEvent> releaseAll(unsigned int state, GWindow* window);
 
+    // The codes of the keys held now, one for each key (two keys may give
+    // the same code).
+    std::vector<int> heldCodes() const;
+
 private:
     std::map<unsigned int, int> held;
 };

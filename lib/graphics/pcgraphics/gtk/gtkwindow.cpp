@@ -239,7 +239,6 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // Titles are Latin-1 bytes like every text; GTK takes UTF-8.
     gtk_window_set_title(GTK_WINDOW(window), latin1ToUtf8(title).c_str());
-    gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
     connectInputSignals(window);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), nullptr);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);

@@ -1,0 +1,124 @@
+// A slow turtle on the real GTK window under Xvfb: the screen, read straight
+// from the X server by a second thread while the turtle walks, shows each
+// line before the next one is drawn, so the drawing grows as one watches.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/gturtle.h"
+#include "graphics/gwindow.h"
+#include "graphics/pcgraphics/testing.h"
+#include "support/guiprocess.h"
+
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+std::string findWindow(const std::string& title) {
+    std::string out =
+        commandOutput("timeout 5 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
+    std::istringstream in(out);
+    std::string id;
+    in >> id;
+    return id;
+}
+
+int windowHeight(const std::string& id) {
+    std::istringstream in(commandOutput("xdotool getwindowgeometry --shell " + id));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("HEIGHT=", 0) == 0) return std::atoi(line.c_str() + 7);
+    }
+    return 0;
+}
+
+// What the server shows at two points of the window, sampled over time.
+struct Sample {
+    bool first, second;
+};
+
+class ScreenWatcher {
+public:
+    ScreenWatcher(const std::string& id, int x1, int y1, int x2, int y2)
+        : thread([this, id, x1, y1, x2, y2] { watch(std::stoul(id), x1, y1, x2, y2); }) {}
+    ~ScreenWatcher() {
+        stop();
+    }
+    std::vector<Sample> stop() {
+        done = true;
+        if (thread.joinable()) thread.join();
+        return samples;
+    }
+
+private:
+    void watch(unsigned long window, int x1, int y1, int x2, int y2) {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return;
+        while (!done) {
+            samples.push_back(Sample{isBlack(display, window, x1, y1), isBlack(display, window, x2, y2)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        XCloseDisplay(display);
+    }
+    static bool isBlack(Display* display, unsigned long window, int x, int y) {
+        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        bool black = (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0;
+        XDestroyImage(image);
+        return black;
+    }
+
+    std::atomic<bool> done{false};
+    std::vector<Sample> samples;
+    std::thread thread;
+};
+
+class TurtleOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pcgraphics::useHeadlessBackend(false);
+    }
+    void TearDown() override {
+        pcgraphics::resetGraphicsForTesting();
+    }
+};
+
+TEST_F(TurtleOnScreen, ASlowTurtleShowsEachLineBeforeTheNext) {
+    GWindow window(200, 200);
+    std::string id = findWindow("Graphics Window");
+    ASSERT_NE(id, "");
+    int menuHeight = windowHeight(id) - 200;
+    window.repaint();
+    GTurtle turtle(window);
+    turtle.setSpeed(300);
+    // Line 1 runs up from (100, 100) to (100, 60), line 2 right to (140, 60).
+    ScreenWatcher watcher(id, 100, 80 + menuHeight, 120, 60 + menuHeight);
+    auto start = std::chrono::steady_clock::now();
+    turtle.forward(40);
+    turtle.right(90);
+    turtle.forward(40);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<Sample> samples = watcher.stop();
+
+    EXPECT_GE(seconds, 0.6);
+    ASSERT_FALSE(samples.empty());
+    bool firstAlone = false;
+    for (const Sample& s : samples) {
+        firstAlone = firstAlone || (s.first && !s.second);
+        // Never the second line without the first.
+        EXPECT_FALSE(s.second && !s.first);
+    }
+    EXPECT_TRUE(firstAlone);
+    EXPECT_TRUE(samples.back().first && samples.back().second);
+}
+
+}  // namespace
