@@ -318,6 +318,11 @@ bool clickAt(const std::string& windowId, int x, int y) {
     return connectToDisplay(session) && session.click(windowNumber(windowId), x, y, error, 100);
 }
 
+bool windowSize(const std::string& windowId, int& width, int& height) {
+    harness::XSession x;
+    return connectToDisplay(x) && x.windowSize(windowNumber(windowId), width, height);
+}
+
 pid_t windowPid(const std::string& windowId) {
     harness::XSession x;
     if (!connectToDisplay(x)) return 0;

@@ -114,6 +114,9 @@ bool pointAt(const std::string& windowId, int x, int y);
 // pointer arrived there.
 bool clickAt(const std::string& windowId, int x, int y);
 
+// The window's whole size (menu bar included); false when it is gone.
+bool windowSize(const std::string& windowId, int& width, int& height);
+
 // The process id the window names (_NET_WM_PID), or 0.
 pid_t windowPid(const std::string& windowId);
 
