@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -30,7 +31,7 @@ int lastError = 0;
 // its own error handler: errors on its displays still go there.
 std::mutex sessionsLock;
 std::vector<Display*> sessions;
-XErrorHandler previousHandler = nullptr;
+std::atomic<XErrorHandler> previousHandler{nullptr};
 
 int onXError(Display* d, XErrorEvent* e) {
     bool ours;
@@ -38,7 +39,8 @@ int onXError(Display* d, XErrorEvent* e) {
         std::lock_guard<std::mutex> hold(sessionsLock);
         ours = std::find(sessions.begin(), sessions.end(), d) != sessions.end();
     }
-    if (!ours && previousHandler != nullptr) return previousHandler(d, e);
+    XErrorHandler previous = previousHandler.load();
+    if (!ours && previous != nullptr) return previous(d, e);
     lastError = e->error_code;
     return 0;
 }
