@@ -131,7 +131,7 @@ TEST_F(LifecycleTest, WindowDestroyedFromOutsideWhileSearching) {
     // Mid-search: the board is drawn, then its 25 columns take seconds of
     // painting dominoes.
     ASSERT_TRUE(waitForRepaints(window, 2));
-    commandOutput("xdotool windowclose " + window);
+    commandOutput("xdotool windowclose " + window);  // the harness destroys no other client's window
     EXPECT_TRUE(zellika.waitForOutput(
         "The board can be solved, and one such solution is drawn above.\nHow many columns? [0 to exit]: ", 30000,
         mark));
@@ -190,10 +190,10 @@ TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
     std::string window = zellika.findWindow("Zellika");
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(zellika.waitForOutput("How many columns? [0 to exit]: "));
-    commandOutput("xdotool mousemove 0 0 mousemove --sync --window " + window + " 100 100 windowfocus --sync " +
-                  window + " key alt+f");
+    EXPECT_TRUE(pointAt(window, 0, 0) && pointAt(window, 100, 100));
+    EXPECT_TRUE(pressKeys(window, "alt+f"));
     ASSERT_FALSE(zellika.findWindow("zellika-seeded-demo").empty());  // the drop-down
-    commandOutput("xdotool key s");
+    EXPECT_TRUE(pressKeys(window, "s"));
     ASSERT_FALSE(zellika.findWindow("Save image as bitmap file").empty());
     killXvfb(xvfb);
     xvfb = -1;

@@ -24,21 +24,12 @@
 namespace {
 
 std::string findWindow(const std::string& title) {
-    std::string out =
-        commandOutput("timeout 5 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
-    std::istringstream in(out);
-    std::string id;
-    in >> id;
-    return id;
+    return visibleWindow(title, 5000);
 }
 
 int windowHeight(const std::string& id) {
-    std::istringstream in(commandOutput("xdotool getwindowgeometry --shell " + id));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("HEIGHT=", 0) == 0) return std::atoi(line.c_str() + 7);
-    }
-    return 0;
+    int width = 0, height = 0;
+    return windowSize(id, width, height) ? height : 0;
 }
 
 // What the server shows at two points of the window, sampled over time.

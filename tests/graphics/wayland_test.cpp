@@ -78,7 +78,7 @@ public:
         }
         if (!file.empty() && file.back() == '\n') file.pop_back();
         if (file.empty()) return Picture();
-        return pictureFromPpm(commandOutput("convert '" + file + "' -depth 8 ppm:- 2>/dev/null"));
+        return pictureFromFile(file);
     }
 
     std::string folder, runtime, socket;

@@ -1,6 +1,6 @@
 // The real GTK window under Xvfb: its geometry, what reaches the screen and
-// when (screenshots with ImageMagick's import), closing, and the message box
-// (dismissed with xdotool). Drives GWindow directly from the test's main thread.
+// when (screenshots through the harness's XGetImage), closing, and the
+// message box (dismissed with xdotool). Drives GWindow directly from the test's main thread.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,15 +31,10 @@ namespace {
 
 // The id of the visible window with exactly this title, or "" after 5 s.
 std::string findWindow(const std::string& title) {
-    std::string out =
-        commandOutput("timeout 5 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
-    std::istringstream in(out);
-    std::string id;
-    in >> id;
-    return id;
+    return visibleWindow(title, 5000);
 }
 
-// xdotool's WIDTH, HEIGHT, X, Y of a window.
+// xdotool's WIDTH, HEIGHT, X, Y of a window (the harness reports no place).
 std::map<std::string, int> geometry(const std::string& id) {
     std::map<std::string, int> values;
     std::istringstream in(commandOutput("xdotool getwindowgeometry --shell " + id));
@@ -312,7 +307,7 @@ TEST_F(RealWindow, TitleAndVisibility) {
     EXPECT_NE(findWindow("Recursive Trees"), "");
     window->setVisible(false);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(commandOutput("xdotool search --onlyvisible --name '^Recursive Trees$'"), "");
+    EXPECT_EQ(visibleWindow("Recursive Trees", 0), "");
     window->fillRect(0, 0, 10, 10);  // drawing goes on into the image
     EXPECT_EQ(pcgraphics::getPixel(5, 5), 0);
     window->setVisible(true);
@@ -324,8 +319,8 @@ TEST_F(RealWindow, TypingIntoTheWindowChangesNothing) {
     window->fillRect(10, 10, 20, 20);
     window->repaint();
     Picture before = screenshot(id);
-    commandOutput("xdotool mousemove --window " + id + " 50 " + std::to_string(menuHeight + 50) +
-                  " windowfocus --sync " + id + " type 'hello'");
+    EXPECT_TRUE(pointAt(id, 50, menuHeight + 50));
+    EXPECT_TRUE(pressKeys(id, "h e l l o"));
     window->repaint();
     Picture after = screenshot(id);
     EXPECT_TRUE(before == after);
@@ -337,7 +332,7 @@ TEST_F(RealWindow, CloseEndsTheGraphicsThreadAndASecondCloseDoesNothing) {
     EXPECT_TRUE(pcgraphics::graphicsThreadRunning());
     window->close();
     EXPECT_EQ(pcgraphics::graphicsThreadState(), pcgraphics::ThreadState::Stopped);
-    EXPECT_EQ(commandOutput("xdotool search --onlyvisible --name '^Graphics Window$'"), "");
+    EXPECT_EQ(visibleWindow("Graphics Window", 0), "");
     window->close();
     window->fillRect(0, 0, 10, 10);
     window->repaint();
@@ -350,6 +345,8 @@ TEST_F(RealWindow, CloseEndsTheGraphicsThreadAndASecondCloseDoesNothing) {
 // dismissed when `window` names the one other window on the screen (so a
 // wrong caption fails the test instead of blocking it).
 void dismissBoxLater(const std::string& caption, const std::string& seen, const std::string& window = "") {
+    // xdotool in a shell of its own: the test's thread is inside the box
+    // meanwhile, and the harness runs in the calling thread only.
     std::string fallback =
         window.empty()
             ? ""
@@ -455,6 +452,7 @@ TEST_F(RealWindow, SaveImageWritesBmpAndPngEqualToTheScreen) {
     for (const char* name : {"code.bmp", "code.png", "upper.PNG"}) {
         SCOPED_TRACE(name);
         std::string path = folder + "/" + name;
+        // ImageMagick, not the harness: a reader apart from the gdk-pixbuf that saves.
         Picture saved = pictureFromPpm(commandOutput("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"));
         ASSERT_EQ(saved.width, 250);
         ASSERT_EQ(saved.height, 170);

@@ -1,5 +1,6 @@
 // xserver.h: a private Xvfb that a test may kill, to take the display away
-// from a program while it runs.
+// from a program while it runs. Started by vello_harness (tools/harness),
+// which every test of this folder links.
 #ifndef VELLO_TESTS_GRAPHICS_XSERVER_H
 #define VELLO_TESTS_GRAPHICS_XSERVER_H
 
@@ -8,31 +9,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "harness/xsession.h"
 
 // Starts Xvfb on a display it picks itself and points DISPLAY at it; the
 // pid, or -1 when it does not start.
 inline pid_t startXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
+    harness::XvfbOptions options;
+    options.width = 1024;
+    options.height = 768;
+    options.noReset = false;
+    options.stopWithUs = false;  // killXvfb or the test's end stops it
+    pid_t pid = -1;
+    std::string display, error;
+    if (!harness::startXvfb(options, pid, display, error)) {
+        std::fprintf(stderr, "startXvfb: %s\n", error.c_str());
+        return -1;
     }
-    close(fds[1]);
-    // Xvfb writes the number and its line break in two writes and dies if the
-    // pipe is gone before the second, so read up to the line break.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return -1;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", display.c_str(), 1);
     return pid;
 }
 

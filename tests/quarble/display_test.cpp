@@ -19,6 +19,7 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
+#include "support/guiprocess.h"
 
 namespace {
 
@@ -46,41 +47,28 @@ Rgb hex(const char* text) {
 class Screenshot {
 public:
     bool take() {
-        // One file a process: the cases run in parallel, each under its own Xvfb.
-        std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quarble-shot-" +
-                           std::to_string(getpid()) + ".ppm";
         // Once the window is mapped, bring the image onto it, then capture.
-        std::string find =
-            "timeout 20 xdotool search --sync --onlyvisible --name '^Welcome to Quarble!$' "
-            ">/dev/null 2>&1";
-        if (std::system(find.c_str()) != 0) {
+        std::string id = visibleWindow("Welcome to Quarble!", 20000);
+        if (id.empty()) {
             std::cerr << "screenshot: no window titled Welcome to Quarble!" << std::endl;
             return false;
         }
         window->repaint();
-        std::string command =
-            "id=$(xdotool search --onlyvisible --name '^Welcome to Quarble!$' | head -n1)"
-            " && import -window \"$id\" -depth 8 ppm:" +
-            file;
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "screenshot failed: " << command << std::endl;
-            return false;
+        Picture shot = screenshot(id);
+        width = shot.width;
+        height = shot.height;
+        pixels = shot.rgb;
+        if (std::getenv("QUARBLE_KEEP_SHOT")) {
+            // One file a process: the cases run in parallel, each under its own Xvfb.
+            std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quarble-shot-" +
+                               std::to_string(getpid()) + ".ppm";
+            std::ofstream out(file, std::ios::binary);
+            out << "P6\n" << width << " " << height << "\n255\n";
+            out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
         }
-        std::ifstream in(file, std::ios::binary);
-        std::string magic;
-        int maxValue;
-        in >> magic >> width >> height >> maxValue;
-        in.get();
-        if (magic != "P6" || maxValue != 255) {
-            std::cerr << "screenshot is not an 8-bit P6 picture" << std::endl;
-            return false;
-        }
-        pixels.resize(size_t(width) * height * 3);
-        in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
-        if (!std::getenv("QUARBLE_KEEP_SHOT")) std::remove(file.c_str());
         // The drawing area sits below the menu bar, at the window's left edge.
         top = height - 350;
-        if (!in || width < 650 || top < 0) {
+        if (pixels.empty() || width < 650 || top < 0) {
             std::cerr << "screenshot of " << width << " x " << height << " unusable" << std::endl;
             return false;
         }

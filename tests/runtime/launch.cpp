@@ -1,5 +1,8 @@
-// launch.cpp: a program started with chosen standard streams, for tests.
+// launch.cpp: a program started with chosen standard streams, for tests,
+// through vello_harness's spawn.
 #include "launch.h"
+
+#include "harness/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,12 +18,13 @@
 
 namespace {
 
-int openFor(Stream kind, int fd) {
+harness::Stream harnessStream(Stream kind) {
     switch (kind) {
-    case Stream::DevNull: return open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    case Stream::DevFull: return open("/dev/full", fd == 0 ? O_RDONLY : O_WRONLY);
-    case Stream::Folder: return open("/", O_RDONLY | O_DIRECTORY);
-    default: return -1;
+    case Stream::Closed: return harness::Stream::Closed;
+    case Stream::DevNull: return harness::Stream::DevNull;
+    case Stream::DevFull: return harness::Stream::DevFull;
+    case Stream::Folder: return harness::Stream::Folder;
+    default: return harness::Stream::Pipe;
     }
 }
 
@@ -32,56 +36,33 @@ void setNonBlocking(int fd) {
 
 Outcome run(const Launch& launch, int timeoutSeconds) {
     signal(SIGPIPE, SIG_IGN);  // the test writes into pipes the child may close
-    int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
-    Stream kinds[3] = {launch.in, launch.out, launch.err};
-    for (int fd = 0; fd < 3; fd++) {
-        if (kinds[fd] == Stream::Pipe && pipe(pipes[fd]) != 0) std::perror("pipe");
+    harness::Spawn how;
+    how.argv = launch.argv;
+    how.folder = launch.folder;
+    how.environment = launch.env;
+    how.in = harnessStream(launch.in);
+    how.out = harnessStream(launch.out);
+    how.err = harnessStream(launch.err);
+    how.ownGroup = false;  // as a shell starts a command of a pipeline's job
+    how.dieWithParent = false;
+    how.ignoreSigpipe = launch.ignoreSigpipe;
+    how.memoryLimit = launch.memoryLimit;
+    harness::Spawned started;
+    std::string error;
+    Outcome outcome;
+    if (!harness::spawn(how, started, error)) {
+        // As a shell reports a command it cannot run.
+        outcome.err = error + "\n";
+        outcome.finished = true;
+        outcome.status = W_EXITCODE(127, 0);
+        return outcome;
     }
-    pid_t child = fork();
-    if (child == 0) {
-        signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
-        int ends[3];
-        for (int fd = 0; fd < 3; fd++) {
-            if (kinds[fd] == Stream::Pipe) {
-                ends[fd] = dup(fd == 0 ? pipes[fd][0] : pipes[fd][1]);
-            } else {
-                ends[fd] = openFor(kinds[fd], fd);
-            }
-        }
-        for (int fd = 0; fd < 3; fd++) {
-            for (int side = 0; side < 2; side++) {
-                if (pipes[fd][side] >= 0) close(pipes[fd][side]);
-            }
-        }
-        for (int fd = 0; fd < 3; fd++) {
-            if (ends[fd] >= 0) dup2(ends[fd], fd);
-        }
-        for (int fd = 0; fd < 3; fd++) {
-            if (ends[fd] > 2) close(ends[fd]);
-            if (kinds[fd] == Stream::Closed) close(fd);
-        }
-        if (launch.memoryLimit > 0) {
-            struct rlimit limit = {launch.memoryLimit, launch.memoryLimit};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) _exit(126);
-        for (const std::string& entry : launch.env) putenv(strdup(entry.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : launch.argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int toChild = pipes[0][1];
-    int fromOut = pipes[1][0];
-    int fromErr = pipes[2][0];
-    for (int fd = 0; fd < 3; fd++) {
-        int theirs = pipes[fd][fd == 0 ? 0 : 1];
-        if (theirs >= 0) close(theirs);
-    }
+    pid_t child = started.pid;
+    int toChild = started.in;
+    int fromOut = started.out;
+    int fromErr = started.err;
     if (toChild >= 0) setNonBlocking(toChild);
 
-    Outcome outcome;
     std::string pending = launch.input;
     size_t hugeLeft = launch.hugeLine;
     bool lineBreakLeft = launch.hugeLine > 0;

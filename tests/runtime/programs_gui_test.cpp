@@ -6,9 +6,10 @@
 #include "pty_session.h"
 #include "support/guiprocess.h"
 
+#include "harness/process.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -42,10 +43,6 @@ const Program QUARBLE{
 const Program TREES{"trees-full-demo", TREES_FULL_DEMO_PATH, TREES_FULL_DEMO_FOLDER,
                     "higher order.",   "Recursive Trees",    ""};
 
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
-}
-
 // How the user ends the program from its window.
 enum class Way { FileExit, CloseButton };
 
@@ -70,8 +67,7 @@ TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
     ASSERT_TRUE(program.waitFor(p.question, 20000)) << program.output();
     std::string window;
     for (int tries = 0; tries < 100 && window.empty(); tries++) {
-        window = commandOutput("xdotool search --onlyvisible --name '^" + p.windowTitle + "$' 2>/dev/null");
-        window = window.substr(0, window.find('\n'));
+        window = visibleWindow(p.windowTitle, 0);
         if (window.empty()) program.readFor(100);
     }
     ASSERT_FALSE(window.empty());
@@ -81,15 +77,15 @@ TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
         // Focus follows the pointer without a window manager; the drop-down is a
         // window named after the program, and a key sent before it shows goes
         // to the main window instead.
-        run("xdotool mousemove 0 0 mousemove --sync --window " + window + " 100 100 windowfocus --sync " + window +
-            " key alt+f");
+        EXPECT_TRUE(pointAt(window, 0, 0) && pointAt(window, 100, 100));
+        EXPECT_TRUE(pressKeys(window, "alt+f"));
         std::string menu;
         for (int tries = 0; tries < 100 && menu.empty(); tries++) {
-            menu = commandOutput(std::string("xdotool search --onlyvisible --name '^") + p.name + "$' 2>/dev/null");
+            menu = visibleWindow(p.name, 0);
             if (menu.empty()) program.readFor(100);
         }
         ASSERT_FALSE(menu.empty()) << "the File menu did not open";
-        run("xdotool key x");
+        EXPECT_TRUE(pressKeys(window, "x"));
     }
 
     // Nothing is typed: the question's read must not hold the exit up.
@@ -136,40 +132,30 @@ std::string linkOf(pid_t pid, int fd) {
 
 TEST_P(ClosedStream, StaysOnDevNullAndTheProgramEndsNormally) {
     const ClosedCase& c = GetParam();
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(c.program.folder.c_str()) != 0) _exit(126);
-        dup2(input[0], 0);
-        close(input[0]);
-        close(input[1]);
-        int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, 3 - c.closed);
-        close(sink);
-        close(c.closed);
-        execl(c.program.path.c_str(), c.program.path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(input[0]);
+    harness::Spawn how;
+    how.argv = {c.program.path};
+    how.folder = c.program.folder;
+    how.out = c.closed == 1 ? harness::Stream::Closed : harness::Stream::DevNull;
+    how.err = c.closed == 2 ? harness::Stream::Closed : harness::Stream::DevNull;
+    how.ownGroup = false;
+    how.dieWithParent = false;
+    harness::Spawned started;
+    std::string error;
+    ASSERT_TRUE(harness::spawn(how, started, error)) << error;
+    pid_t child = started.pid;
     std::string window;
     for (int tries = 0; tries < 100 && window.empty(); tries++) {
-        window = commandOutput("xdotool search --onlyvisible --name '^" + c.program.windowTitle + "$' 2>/dev/null");
+        window = visibleWindow(c.program.windowTitle, 0);
         if (window.empty()) sleepMs(100);
     }
     EXPECT_FALSE(window.empty());
     EXPECT_EQ(linkOf(child, c.closed), "/dev/null");
 
     std::string answer = c.program.firstAnswer;
-    EXPECT_EQ(write(input[1], answer.data(), answer.size()), ssize_t(answer.size()));
-    close(input[1]);
+    EXPECT_EQ(write(started.in, answer.data(), answer.size()), ssize_t(answer.size()));
+    close(started.in);
     int status = -1;
-    for (int waited = 0; waited < 20000; waited += 20) {
-        if (waitpid(child, &status, WNOHANG) == child) break;
-        status = -1;
-        sleepMs(20);
-    }
-    if (status == -1) {
+    if (!harness::waitForEnd(child, 20000, status)) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         FAIL() << "still running 20 s after its input ended";

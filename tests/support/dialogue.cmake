@@ -4,6 +4,13 @@
 # registers one test per <folder>/*.dialogue transcript, named <PREFIX>.<file
 # name without .dialogue> (PREFIX defaults to the program's name). Each runs
 # tests/support/dialogue-run on that transcript. GUI runs it under its own Xvfb.
+# A console transcript goes into a check file run by vello-check
+# (tests/check/vello_check.cmake) where it can: whole input lines, and a
+# standard error that is empty or the only output. dialogue-run serves the
+# transcripts vello-check cannot say: separate standard output and error,
+# input without its last line break or with characters `type` cannot send (a
+# carriage return), input the program may never read (it ends first, and a
+# `type` would race with that end), and no input at all.
 include_guard(GLOBAL)
 
 function(vello_dialogue_tests)

@@ -1,6 +1,14 @@
-// guiprocess.cpp: pipes, xdotool and ImageMagick for the end-to-end tests.
+// guiprocess.cpp: the end-to-end tests' driver on vello_harness: its
+// Program for the pipes, an XSession on $DISPLAY for windows, input and
+// screenshots (a connection for each call, so a test may take the server
+// away between calls).
 #include "guiprocess.h"
 #include "tempfolder.h"
+
+#include <X11/keysym.h>
+
+#include "harness/image.h"
+#include "harness/xsession.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,8 +25,6 @@
 #include <stdexcept>
 #include <thread>
 
-// Last: Xlib's macros (None, Status) would clash with names above.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -85,119 +91,67 @@ GuiProcess::GuiProcess(const std::string& path, const ProcessOptions& options) {
 }
 
 void GuiProcess::start(const std::string& path, const ProcessOptions& options) {
-    int toChild[2], fromChild[2], errors[2] = {-1, -1};
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
-    if (options.captureErrors && pipe(errors) != 0) throw std::runtime_error("pipe failed");
-    pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
-        if (errors[1] >= 0) dup2(errors[1], 2);
-        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1], errors[0], errors[1]}) {
-            if (fd >= 0) close(fd);
+    harness::Spawn how;
+    how.argv = {path};
+    how.folder = options.folder;
+    how.environment = options.env;
+    how.err = options.captureErrors ? harness::Stream::Pipe : harness::Stream::Inherit;
+    how.dieWithParent = false;  // a test may start it from a thread that ends first
+    if (options.captureErrors) {
+        // Under LeakSanitizer the list of suppressions used would end up
+        // in errors() as if the program had written it; leaks still show.
+        std::string lsan;
+        if (const char* ours = getenv("LSAN_OPTIONS")) lsan = ours;
+        for (const std::string& entry : options.env) {
+            if (entry.compare(0, 13, "LSAN_OPTIONS=") == 0) lsan = entry.substr(13);
         }
-        if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
-        for (const std::string& entry : options.env) putenv(strdup(entry.c_str()));
-        if (options.captureErrors) {
-            // Under LeakSanitizer the list of suppressions used would end up
-            // in errors() as if the program had written it; leaks still show.
-            const char* lsan = getenv("LSAN_OPTIONS");
-            std::string value = std::string(lsan && *lsan ? std::string(lsan) + ":" : "") + "print_suppressions=0";
-            setenv("LSAN_OPTIONS", value.c_str(), 1);
-        }
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        how.environment.push_back("LSAN_OPTIONS=" + (lsan.empty() ? "" : lsan + ":") + "print_suppressions=0");
     }
-    close(toChild[0]);
-    close(fromChild[1]);
-    if (errors[1] >= 0) close(errors[1]);
-    inFd = toChild[1];
-    outFd = fromChild[0];
-    errFd = errors[0];
+    program.keptOutput = SIZE_MAX;  // tests index into all of it
     signal(SIGPIPE, SIG_IGN);
+    std::string error;
+    if (!program.start(how, error)) {
+        std::fprintf(stderr, "guiprocess: %s\n", error.c_str());
+        startFailed = true;
+    }
 }
 
 GuiProcess::~GuiProcess() {
-    if (running()) {
-        kill(pid, SIGKILL);
-        waitForExit(5000);
-    }
-    if (inFd >= 0) close(inFd);
-    if (outFd >= 0) close(outFd);
-    if (errFd >= 0) close(errFd);
+    program.stop(0);
 }
 
 void GuiProcess::type(const std::string& text) {
-    if (inFd < 0) return;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(inFd, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += size_t(n);
-    }
+    program.write(text, 60000);
 }
 
 void GuiProcess::closeInput() {
-    if (inFd >= 0) close(inFd);
-    inFd = -1;
+    program.closeInput();
 }
 
 // Both pipes are read together: a program that fills one while the test
 // waits on the other must not stall.
 void GuiProcess::readAvailable(int timeoutMs) {
-    int* fds[2] = {&outFd, &errFd};
-    std::string* sinks[2] = {&out, &err};
-    pollfd polls[2];
-    int which[2];
-    int count = 0;
-    for (int i = 0; i < 2; i++) {
-        if (*fds[i] < 0) continue;
-        polls[count] = {*fds[i], POLLIN, 0};
-        which[count++] = i;
-    }
-    if (count == 0) {
-        sleepMs(timeoutMs);
-        return;
-    }
-    if (poll(polls, nfds_t(count), timeoutMs) <= 0) return;
-    for (int j = 0; j < count; j++) {
-        if (!(polls[j].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        char buffer[4096];
-        ssize_t n = read(polls[j].fd, buffer, sizeof buffer);
-        if (n > 0) {
-            sinks[which[j]]->append(buffer, size_t(n));
-        } else if (n == 0 || errno != EINTR) {
-            close(*fds[which[j]]);
-            *fds[which[j]] = -1;
-        }
-    }
+    program.pump(timeoutMs);
 }
 
 bool GuiProcess::waitForOutput(const std::string& text, int timeoutMs, size_t from) {
     Clock::time_point start = Clock::now();
     while (true) {
+        const std::string& out = program.output();
         if (out.size() >= from && out.find(text, from) != std::string::npos) return true;
         int left = timeoutMs - msSince(start);
         if (left <= 0) return false;
-        if (outFd < 0 && !running()) return out.find(text, from) != std::string::npos;
+        if (!program.reading() && !running()) return out.find(text, from) != std::string::npos;
         readAvailable(std::min(left, 100));
     }
 }
 
 bool GuiProcess::running() {
-    if (exited) return false;
-    int st;
-    pid_t r = waitpid(pid, &st, WNOHANG);
-    if (r == pid) {
-        exited = true;
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return false;
-    }
-    return true;
+    return !startFailed && program.running();
 }
 
 int GuiProcess::waitForExit(int timeoutMs) {
+    if (startFailed) return 127;
     Clock::time_point start = Clock::now();
     while (running()) {
         if (msSince(start) > timeoutMs) return -1;
@@ -205,15 +159,41 @@ int GuiProcess::waitForExit(int timeoutMs) {
     }
     // Collect whatever output is still in the pipes; a child the program left
     // behind may hold them open, so only while the time lasts.
-    while ((outFd >= 0 || errFd >= 0) && msSince(start) <= timeoutMs) readAvailable(100);
-    return status;
+    while (program.reading() && msSince(start) <= timeoutMs) readAvailable(100);
+    int status = program.status();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
+
+// A connection to the test's display for one call; false when there is none.
+bool connectToDisplay(harness::XSession& x) {
+    const char* display = getenv("DISPLAY");
+    std::string error;
+    return display != nullptr && *display != '\0' && x.connect(display, error);
+}
+
+unsigned long windowNumber(const std::string& windowId) {
+    return std::strtoul(windowId.c_str(), nullptr, 0);
+}
+
+// The visible window with exactly this title, as a number in text ("" if none).
+std::string visibleWindowTitled(const std::string& title) {
+    harness::XSession x;
+    if (!connectToDisplay(x)) return "";
+    for (const harness::WindowInfo& w : x.visibleWindows()) {
+        if (w.title == title) return std::to_string(w.id);
+    }
+    return "";
+}
+
+}  // namespace
 
 std::string GuiProcess::findWindow(const std::string& title, int timeoutMs) {
     Clock::time_point start = Clock::now();
     while (msSince(start) < timeoutMs) {
-        std::string ids = commandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
-        if (!ids.empty()) return ids.substr(0, ids.find('\n'));
+        std::string id = visibleWindowTitled(title);
+        if (!id.empty()) return id;
         readAvailable(100);
     }
     return "";
@@ -225,8 +205,13 @@ bool GuiProcess::pressOk(const std::string& title, int timeoutMs) {
     // A Return that comes before the box takes the focus is lost: press
     // again while the box stays.
     while (!box.empty()) {
-        std::string command = "xdotool windowfocus --sync " + box + " key --clearmodifiers Return >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "guiprocess: %s failed\n", command.c_str());
+        {
+            harness::XSession x;
+            std::string error;
+            if (!connectToDisplay(x) || !x.typeChord(windowNumber(box), {XK_Return}, error)) {
+                std::fprintf(stderr, "guiprocess: Return in %s failed: %s\n", box.c_str(), error.c_str());
+            }
+        }
         Clock::time_point pressed = Clock::now();
         while (msSince(pressed) < 1500) {
             box = findWindow(title, 1);
@@ -250,7 +235,18 @@ std::string commandOutput(const std::string& command) {
 }
 
 Picture screenshot(const std::string& windowId) {
-    return pictureFromPpm(commandOutput("import -window " + windowId + " -depth 8 ppm:- 2>/dev/null"));
+    Picture picture;
+    harness::XSession x;
+    if (!connectToDisplay(x)) return picture;
+    unsigned long window = windowNumber(windowId);
+    harness::Area whole;
+    harness::Image image;
+    std::string error;
+    if (!x.windowSize(window, whole.width, whole.height) || !x.capture(window, whole, image, error)) return picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb = std::move(image.rgb);
+    return picture;
 }
 
 Picture pictureFromPpm(const std::string& data) {
@@ -275,26 +271,82 @@ Picture drawingArea(const std::string& windowId, int imageWidth, int imageHeight
 }
 
 void clickInImage(const std::string& windowId, int x, int y, int imageHeight) {
-    Picture whole = screenshot(windowId);
-    int top = whole.height - imageHeight;
-    std::string command = "xdotool mousemove --window " + windowId + " " + std::to_string(x) + " " +
-                          std::to_string(y + top) + " sleep 0.1 click 1";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "guiprocess: %s failed\n", command.c_str());
+    harness::XSession session;
+    unsigned long window = windowNumber(windowId);
+    int width = 0, height = 0;
+    std::string error = "no display";
+    if (!connectToDisplay(session) || !session.windowSize(window, width, height) ||
+        !session.click(window, x, y + height - imageHeight, error, 100)) {
+        std::fprintf(stderr, "guiprocess: click at (%d, %d) in %s failed: %s\n", x, y, windowId.c_str(), error.c_str());
+    }
+}
+
+std::string visibleWindow(const std::string& title, int timeoutMs) {
+    Clock::time_point start = Clock::now();
+    while (true) {
+        std::string id = visibleWindowTitled(title);
+        if (!id.empty() || msSince(start) >= timeoutMs) return id;
+        sleepMs(50);
+    }
+}
+
+bool pressKeys(const std::string& windowId, const std::string& keys) {
+    harness::XSession x;
+    if (!connectToDisplay(x)) return false;
+    std::istringstream chords(keys);
+    std::string chord, error;
+    while (chords >> chord) {
+        std::vector<unsigned long> keysyms = harness::chordKeysyms(chord, error);
+        if (keysyms.empty() || !x.typeChord(windowNumber(windowId), keysyms, error)) {
+            std::fprintf(stderr, "guiprocess: keys \"%s\" failed at %s: %s\n", keys.c_str(), chord.c_str(),
+                         error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool pointAt(const std::string& windowId, int x, int y) {
+    harness::XSession session;
+    std::string error;
+    return connectToDisplay(session) && session.movePointer(windowNumber(windowId), x, y, error);
+}
+
+bool clickAt(const std::string& windowId, int x, int y) {
+    harness::XSession session;
+    std::string error;
+    return connectToDisplay(session) && session.click(windowNumber(windowId), x, y, error, 100);
+}
+
+bool windowSize(const std::string& windowId, int& width, int& height) {
+    harness::XSession x;
+    return connectToDisplay(x) && x.windowSize(windowNumber(windowId), width, height);
+}
+
+pid_t windowPid(const std::string& windowId) {
+    harness::XSession x;
+    if (!connectToDisplay(x)) return 0;
+    for (const harness::WindowInfo& w : x.visibleWindows()) {
+        if (w.id == windowNumber(windowId)) return w.pid;
+    }
+    return 0;
+}
+
+Picture pictureFromFile(const std::string& path) {
+    Picture picture;
+    harness::Image image;
+    std::string error;
+    if (!harness::loadPicture(path, image, error)) return picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb = std::move(image.rgb);
+    return picture;
 }
 
 bool requestClose(const std::string& windowId) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    XEvent message = {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = std::stoul(windowId);
-    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    bool sent = XSendEvent(display, message.xclient.window, False, NoEventMask, &message) != 0;
-    XCloseDisplay(display);
-    return sent;
+    harness::XSession x;
+    std::string error;
+    return connectToDisplay(x) && x.requestClose(windowNumber(windowId), error);
 }
 
 void sleepMs(int ms) {

@@ -1,6 +1,7 @@
 // guiprocess.h: drives a VelloLib program end to end under Xvfb: its console
-// through pipes, its window through xdotool, its picture through ImageMagick
-// screenshots. Shared by the window and transcript tests of the programs.
+// through pipes, its window through XTest, its picture through XGetImage
+// screenshots, all by vello_harness (tools/harness), the layer vello-check
+// runs on. Shared by the window and transcript tests of the programs.
 #ifndef VELLO_TESTS_GUIPROCESS_H
 #define VELLO_TESTS_GUIPROCESS_H
 
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "harness/process.h"
 
 // A screenshot, 8-bit RGB.
 struct Picture {
@@ -50,11 +53,11 @@ public:
     bool waitForOutput(const std::string& text, int timeoutMs = 10000, size_t from = 0);
     // Everything the program has written to standard output so far.
     const std::string& output() const {
-        return out;
+        return program.output();
     }
     // Everything written to standard error so far (with captureErrors).
     const std::string& errors() const {
-        return err;
+        return program.errors();
     }
 
     // Waits for the program to end; its exit status, or -1 when it still runs
@@ -74,14 +77,8 @@ private:
     void start(const std::string& path, const ProcessOptions& options);
     void readAvailable(int timeoutMs);
 
-    pid_t pid = -1;
-    int inFd = -1;
-    int outFd = -1;
-    int errFd = -1;
-    bool exited = false;
-    int status = -1;
-    std::string out;
-    std::string err;
+    harness::Program program;
+    bool startFailed = false;  // as a child that could not exec: status 127
 };
 
 // What a shell command writes to its standard output.
@@ -100,6 +97,31 @@ Picture drawingArea(const std::string& windowId, int imageWidth, int imageHeight
 // A left click at (x, y) of the drawing area of a window whose image is
 // `imageHeight` pixels high.
 void clickInImage(const std::string& windowId, int x, int y, int imageHeight);
+
+// The X window id of the visible window with this exact title, toplevel or
+// drop-down menu ("" if none in time).
+std::string visibleWindow(const std::string& title, int timeoutMs = 10000);
+
+// Gives the window the keyboard focus and types chords separated by blanks,
+// X keysym names with "+" (vello-check's `key`: "alt+f x", "ctrl+c",
+// "Return"); false when a name is unknown or the window is gone.
+bool pressKeys(const std::string& windowId, const std::string& keys);
+
+// Moves the pointer to (x, y) of the window's own coordinates.
+bool pointAt(const std::string& windowId, int x, int y);
+
+// A left click at (x, y) of the window's own coordinates, 100 ms after the
+// pointer arrived there.
+bool clickAt(const std::string& windowId, int x, int y);
+
+// The window's whole size (menu bar included); false when it is gone.
+bool windowSize(const std::string& windowId, int& width, int& height);
+
+// The process id the window names (_NET_WM_PID), or 0.
+pid_t windowPid(const std::string& windowId);
+
+// A picture file (PNG) as a Picture; an empty picture when it cannot be read.
+Picture pictureFromFile(const std::string& path);
 
 // Sends the X window the WM_DELETE_WINDOW message a window manager sends for
 // its close button or Alt+F4 (no window manager runs under Xvfb); false when

@@ -1,9 +1,10 @@
-// pty_session.cpp: a program on a pseudo-terminal, for tests.
+// pty_session.cpp: a program on a pseudo-terminal, for tests, started by
+// vello_harness's spawn.
 #include "pty_session.h"
 
+#include "harness/process.h"
+
 #include <poll.h>
-#include <pty.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,21 +24,23 @@ long long nowMs() {
 }  // namespace
 
 PtySession::PtySession(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
-    struct winsize size;
-    std::memset(&size, 0, sizeof size);
-    size.ws_row = 24;
-    size.ws_col = 80;
-    child = forkpty(&master, nullptr, nullptr, &size);
-    if (child == 0) {
-        struct rlimit noCore = {0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT would leave core files
-        for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+    harness::Spawn how;
+    how.argv = argv;
+    how.environment = environment;
+    how.terminal = true;
+    how.noCoreFiles = true;  // SIGQUIT would leave core files
+    how.dieWithParent = false;
+    harness::Spawned started;
+    std::string error;
+    if (!harness::spawn(how, started, error)) {
+        // As a child that could not exec.
+        reaped = true;
+        status = W_EXITCODE(127, 0);
+        text = error + "\r\n";
+        return;
     }
+    child = started.pid;
+    master = started.in;
 }
 
 PtySession::~PtySession() {

@@ -1,7 +1,7 @@
 // What the check files of trees-full-demo and trees-partial-demo cannot
 // say: that the full trees' reference pictures are right (trunk, colours,
 // growth), and that each random partial tree draws only branches of the
-// full tree of its order. The partial program is driven with xdotool.
+// full tree of its order. The partial program is driven through XTest.
 #include "support/guiprocess.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@ namespace {
 const int SIZE = 600;
 const int LEAF = 0x2e8b57, TRUNK = 0x8b7765, WHITE = 0xffffff;
 
-// A reference picture of checks/, decoded by ImageMagick.
+// A reference picture of checks/.
 Picture reference(const std::string& name) {
-    return pictureFromPpm(commandOutput("convert '" TREES_PICTURES "/" + name + "' -depth 8 ppm:- 2>/dev/null"));
+    return pictureFromFile(TREES_PICTURES "/" + name);
 }
 
 Picture fullTree(int order) {

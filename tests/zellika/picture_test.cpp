@@ -1,7 +1,7 @@
 // The reference pictures of the seeded zellika checks (checks/*.png, which
 // vello-check compares with the screen) against the solver: the board's
 // outline, every cell, the centred numbers and, for a solved board, each
-// domino of the solution in green. The pictures are read with ImageMagick.
+// domino of the solution in green. The pictures are read as vello-check reads them.
 #include "support/guiprocess.h"
 #include "zellika.h"
 
@@ -163,8 +163,7 @@ TEST_P(ZellikaBoard, PictureShowsTheSearchResult) {
     Outcome expected = firstBoard(c.seed, c.columns);
     ASSERT_EQ(c.solvable, expected.solvable) << "the check file expects the other verdict";
 
-    Picture p = pictureFromPpm(
-        commandOutput(std::string("convert '" ZELLIKA_PICTURES "/") + c.name + ".png' -depth 8 ppm:- 2>/dev/null"));
+    Picture p = pictureFromFile(std::string(ZELLIKA_PICTURES "/") + c.name + ".png");
     ASSERT_EQ(WIDTH, p.width);
     ASSERT_EQ(HEIGHT, p.height);
     Geometry g(c.columns);

@@ -147,33 +147,6 @@ bool splitWords(const std::string& text, std::vector<std::string>& words) {
     }
 }
 
-std::vector<unsigned long> chordKeysyms(const std::string& chord, std::string& bad) {
-    static const struct {
-        const char* alias;
-        const char* name;
-    } aliases[] = {
-        {"ctrl", "Control_L"}, {"control", "Control_L"}, {"shift", "Shift_L"},
-        {"alt", "Alt_L"},      {"meta", "Meta_L"},       {"super", "Super_L"},
-    };
-    std::vector<unsigned long> keysyms;
-    size_t from = 0;
-    while (true) {
-        size_t plus = chord.find('+', from);
-        std::string name = chord.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
-        for (const auto& a : aliases) {
-            if (name == a.alias) name = a.name;
-        }
-        KeySym sym = name.empty() ? NoSymbol : XStringToKeysym(name.c_str());
-        if (sym == NoSymbol) {
-            bad = name;
-            return {};
-        }
-        keysyms.push_back(sym);
-        if (plus == std::string::npos) return keysyms;
-        from = plus + 1;
-    }
-}
-
 bool readCheckFile(const std::string& path, CheckFile& out, std::string& error) {
     struct stat info;
     std::ifstream in;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/xsession.h"
+
 // One line of a check file that is a step.
 struct Step {
     int line = 0;                    // 1-based line number
@@ -50,10 +52,7 @@ bool unescape(const std::string& text, std::string& out);
 /// one word. False on an unclosed quote.
 bool splitWords(const std::string& text, std::vector<std::string>& words);
 
-/// The keysyms of one chord of a key step ("ctrl+shift+s"), or an empty list
-/// when a name is unknown; `bad` is set to that name. The aliases ctrl,
-/// control, shift, alt, meta and super stand for the left-hand keys.
-std::vector<unsigned long> chordKeysyms(const std::string& chord, std::string& bad);
+using harness::chordKeysyms;
 
 /// The largest distance `picture FILE within N` accepts.
 const int MAX_WITHIN = 16;

@@ -6,21 +6,11 @@
 #include <string>
 #include <vector>
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
+#include "harness/image.h"
 
-    bool operator==(const Image& other) const {
-        return width == other.width && height == other.height && rgb == other.rgb;
-    }
-    bool operator!=(const Image& other) const {
-        return !(*this == other);
-    }
-};
+using harness::Image;
 
-// Reads a PNG (or any picture gdk-pixbuf reads); alpha is dropped.
-bool loadPicture(const std::string& path, Image& out, std::string& error);
+using harness::loadPicture;
 
 // Writes a PNG through a temporary file in the same folder, so a failed
 // write leaves an existing file as it was.

@@ -27,9 +27,10 @@
 
 #include "checkfile.h"
 #include "files.h"
-#include "program.h"
 #include "runner.h"
-#include "xsession.h"
+
+using harness::adoptOrphans;
+using harness::stopAdopted;
 
 namespace {
 

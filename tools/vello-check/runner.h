@@ -8,8 +8,14 @@
 #include <vector>
 
 #include "checkfile.h"
-#include "program.h"
-#include "xsession.h"
+#include "harness/process.h"
+#include "harness/xsession.h"
+#include "image.h"
+
+using harness::Area;
+using harness::Program;
+using harness::WindowInfo;
+using harness::XSession;
 
 struct Settings {
     bool record = false;

@@ -14,17 +14,45 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+
+namespace harness {
 
 namespace {
 
 int lastError = 0;
 
-int onXError(Display*, XErrorEvent* e) {
+// A test process may have a toolkit of its own on another connection, with
+// its own error handler: errors on its displays still go there.
+std::mutex sessionsLock;
+std::vector<Display*> sessions;
+std::atomic<XErrorHandler> previousHandler{nullptr};
+
+int onXError(Display* d, XErrorEvent* e) {
+    bool ours;
+    {
+        std::lock_guard<std::mutex> hold(sessionsLock);
+        ours = std::find(sessions.begin(), sessions.end(), d) != sessions.end();
+    }
+    XErrorHandler previous = previousHandler.load();
+    if (!ours && previous != nullptr) return previous(d, e);
     lastError = e->error_code;
     return 0;
+}
+
+void addSession(Display* d) {
+    std::lock_guard<std::mutex> hold(sessionsLock);
+    sessions.push_back(d);
+}
+
+void removeSession(Display* d) {
+    std::lock_guard<std::mutex> hold(sessionsLock);
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), d), sessions.end());
 }
 
 Display* D(void* p) {
@@ -86,37 +114,74 @@ void collect(Display* dpy, Window w, std::vector<WindowInfo>& out) {
 
 }  // namespace
 
+std::vector<unsigned long> chordKeysyms(const std::string& chord, std::string& bad) {
+    static const struct {
+        const char* alias;
+        const char* name;
+    } aliases[] = {
+        {"ctrl", "Control_L"}, {"control", "Control_L"}, {"shift", "Shift_L"},
+        {"alt", "Alt_L"},      {"meta", "Meta_L"},       {"super", "Super_L"},
+    };
+    std::vector<unsigned long> keysyms;
+    size_t from = 0;
+    while (true) {
+        size_t plus = chord.find('+', from);
+        std::string name = chord.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        for (const auto& a : aliases) {
+            if (name == a.alias) name = a.name;
+        }
+        KeySym sym = name.empty() ? NoSymbol : XStringToKeysym(name.c_str());
+        if (sym == NoSymbol) {
+            bad = name;
+            return {};
+        }
+        keysyms.push_back(sym);
+        if (plus == std::string::npos) return keysyms;
+        from = plus + 1;
+    }
+}
+
 XSession::~XSession() {
     shutdown();
 }
 
-bool XSession::startServer(std::string& error) {
+bool startXvfb(const XvfbOptions& options, pid_t& server, std::string& display, std::string& error) {
+    server = -1;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
+    int width = options.width > 0 ? options.width : SCREEN_WIDTH;
+    int height = options.height > 0 ? options.height : SCREEN_HEIGHT;
     pid_t parent = getpid();
-    server = fork();
-    if (server < 0) {
+    pid_t pid = fork();
+    if (pid < 0) {
         error = std::string("cannot start Xvfb: ") + std::strerror(errno);
         close(fds[0]);
         close(fds[1]);
         return false;
     }
-    if (server == 0) {
-        setpgid(0, 0);  // a Ctrl+C at the terminal is ours to pass on
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);
+    if (pid == 0) {
+        if (options.stopWithUs) {
+            setpgid(0, 0);  // a Ctrl+C at the terminal is ours to pass on
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+        }
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
         dup2(devnull, 1);
         dup2(devnull, 2);
         int fd = dup(fds[1]);  // without close-on-exec
         std::string number = std::to_string(fd);
-        std::string screen = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        if (options.noReset) {
+            execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+        } else {
+            execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(fds[1]);
@@ -124,7 +189,7 @@ bool XSession::startServer(std::string& error) {
     // the pipe is gone before the second: read up to the line break.
     std::string number;
     pollfd p = {fds[0], POLLIN, 0};
-    while (poll(&p, 1, 15000) > 0) {
+    while (poll(&p, 1, options.timeoutMs) > 0) {
         char c;
         ssize_t n = read(fds[0], &c, 1);
         if (n < 0 && errno == EINTR) continue;
@@ -134,23 +199,38 @@ bool XSession::startServer(std::string& error) {
     close(fds[0]);
     if (number.empty()) {
         error = "Xvfb did not start (is the package xvfb installed?)";
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
+    server = pid;
+    display = ":" + number;
+    return true;
+}
+
+bool XSession::startServer(std::string& error) {
+    std::string display;
+    if (!startXvfb(XvfbOptions(), server, display, error)) {
         shutdown();
         return false;
     }
-    return connect(":" + number, error);
+    return connect(display, error);
 }
 
 bool XSession::connect(const std::string& display, std::string& error) {
-    XSetErrorHandler(onXError);
+    XErrorHandler old = XSetErrorHandler(onXError);
+    if (old != onXError) previousHandler = old;
     Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr) {
         error = "cannot open the X display " + display;
         shutdown();
         return false;
     }
+    addSession(d);
     int event, errorBase, major, minor;
     if (!XTestQueryExtension(d, &event, &errorBase, &major, &minor)) {
         error = "the X display " + display + " has no XTest extension";
+        removeSession(d);
         XCloseDisplay(d);
         shutdown();
         return false;
@@ -204,6 +284,18 @@ bool XSession::drawingArea(unsigned long window, Area& area) {
     if (data) XFree(data);
     XSync(D(dpy), False);
     return lastError == 0;
+}
+
+bool XSession::windowSize(unsigned long window, int& width, int& height) {
+    if (!dpy) return false;
+    lastError = 0;
+    XWindowAttributes a;
+    bool ok = XGetWindowAttributes(D(dpy), window, &a);
+    XSync(D(dpy), False);
+    if (!ok || lastError != 0) return false;
+    width = a.width;
+    height = a.height;
+    return true;
 }
 
 bool XSession::capture(unsigned long window, const Area& area, Image& out, std::string& error) {
@@ -267,7 +359,40 @@ bool XSession::capture(unsigned long window, const Area& area, Image& out, std::
     return true;
 }
 
-bool XSession::click(unsigned long window, int x, int y, std::string& error) {
+bool XSession::requestClose(unsigned long window, std::string& error) {
+    Display* d = D(dpy);
+    lastError = 0;
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    bool sent = XSendEvent(d, window, False, NoEventMask, &message) != 0;
+    XSync(d, False);
+    if (!sent || lastError) {
+        error = "the window is gone";
+        return false;
+    }
+    return true;
+}
+
+bool XSession::movePointer(unsigned long window, int x, int y, std::string& error) {
+    Display* d = D(dpy);
+    lastError = 0;
+    int rx, ry;
+    Window child;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rx, &ry, &child) || lastError) {
+        error = "the window is gone";
+        return false;
+    }
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+bool XSession::click(unsigned long window, int x, int y, std::string& error, int settleMs) {
     Display* d = D(dpy);
     lastError = 0;
     int rx, ry;
@@ -279,7 +404,7 @@ bool XSession::click(unsigned long window, int x, int y, std::string& error) {
     XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
     XSync(d, False);
     // The program sees the pointer arrive before the press.
-    usleep(30000);
+    usleep(useconds_t(settleMs) * 1000);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XSync(d, False);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
@@ -324,7 +449,10 @@ bool XSession::typeChord(unsigned long window, const std::vector<unsigned long>&
 }
 
 void XSession::shutdown() {
-    if (dpy) XCloseDisplay(D(dpy));
+    if (dpy) {
+        removeSession(D(dpy));
+        XCloseDisplay(D(dpy));
+    }
     dpy = nullptr;
     if (server > 0) {
         kill(server, SIGTERM);
@@ -340,3 +468,5 @@ void XSession::shutdown() {
         server = -1;
     }
 }
+
+}  // namespace harness
