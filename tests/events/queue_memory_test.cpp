@@ -1,7 +1,9 @@
 // The event queue's bound as a user meets it: zellika-demo waits at its
 // first console question while the window gets tens of thousands of clicks
 // (xdotool). Its memory must stay flat once the queue is full, and the
-// program must still answer and end normally.
+// program must still answer and end normally. xdotool stays here for what
+// the harness (tools/harness) does not do: a thousand clicks at a time where
+// the pointer already is, without a delay between them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

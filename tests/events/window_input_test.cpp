@@ -1,7 +1,11 @@
 // Keys, timers and the close request through the real GTK window under
 // Xvfb: keys typed with xdotool, ticks of real timers, and a WM_DELETE_WINDOW
 // message sent as a window manager sends it (requestClose). Drives GWindow
-// from the test's main thread.
+// from the test's main thread. xdotool stays here for what the harness
+// (tools/harness) does not do: a key held down and let go as separate steps
+// (keydown/keyup), chords typed with a delay in xdotool's order of letting
+// the modifiers go (the modifier tests assert that order), and a button
+// pressed and released as separate steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>

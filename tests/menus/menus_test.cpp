@@ -1,6 +1,10 @@
 // The graphics window driven as a user would: pointer presses, moves and
 // releases with xdotool; the File and Edit menus with the keyboard and the
-// save dialog; the results read back with ImageMagick and xclip.
+// save dialog; the results read back with ImageMagick and xclip. xdotool
+// stays here for what the harness (tools/harness) does not do: a press, a
+// move and a release as separate steps, and a file name typed into the save
+// dialog; ImageMagick reads the saved files with a decoder other than the
+// gdk-pixbuf that wrote them.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
