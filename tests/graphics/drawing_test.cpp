@@ -19,41 +19,13 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
+#include "support/headless_window.h"
 
 namespace {
 
-using Pixel = std::pair<int, int>;
-using PixelSet = std::set<Pixel>;
-
-const int WHITE = 0xFFFFFF;
-
 // A headless window of 120 x 100; every test starts from a white image.
-class HeadlessWindow : public ::testing::Test {
+class HeadlessWindow : public HeadlessWindowTest<120, 100> {
 protected:
-    static constexpr int W = 120;
-    static constexpr int H = 100;
-
-    void SetUp() override {
-        pcgraphics::useHeadlessBackend(true);
-        window.reset(new GWindow(W, H));
-    }
-
-    void TearDown() override {
-        window.reset();
-        pcgraphics::resetGraphicsForTesting();
-    }
-
-    // The pixels that are not white.
-    PixelSet painted() {
-        PixelSet set;
-        for (int y = 0; y < H; y++) {
-            for (int x = 0; x < W; x++) {
-                if (pcgraphics::getPixel(x, y) != WHITE) set.insert({x, y});
-            }
-        }
-        return set;
-    }
-
     static PixelSet box(int left, int top, int right, int bottom) {
         PixelSet set;
         for (int y = top; y < bottom; y++) {
@@ -70,8 +42,6 @@ protected:
     pcgraphics::PixelRect changed() {
         return pcgraphics::changedArea();
     }
-
-    std::unique_ptr<GWindow> window;
 };
 
 struct ShapeCase {

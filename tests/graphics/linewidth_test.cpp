@@ -20,38 +20,12 @@
 #include "graphics/pcgraphics/platform.h"
 #include "graphics/pcgraphics/testing.h"
 #include "support/errorof.h"
+#include "support/headless_window.h"
 
 namespace {
 
-using Pixel = std::pair<int, int>;
-using PixelSet = std::set<Pixel>;
-
-const int WHITE = 0xFFFFFF;
-
-class LineWidth : public ::testing::Test {
+class LineWidth : public HeadlessWindowTest<120, 100> {
 protected:
-    static constexpr int W = 120;
-    static constexpr int H = 100;
-
-    void SetUp() override {
-        pcgraphics::useHeadlessBackend(true);
-        window.reset(new GWindow(W, H));
-    }
-    void TearDown() override {
-        window.reset();
-        pcgraphics::resetGraphicsForTesting();
-    }
-
-    PixelSet painted() {
-        PixelSet set;
-        for (int y = 0; y < H; y++) {
-            for (int x = 0; x < W; x++) {
-                if (pcgraphics::getPixel(x, y) != WHITE) set.insert({x, y});
-            }
-        }
-        return set;
-    }
-
     // What `draw` paints on a white image at the given width.
     PixelSet paintedBy(const std::function<void(GWindow&)>& draw, double width) {
         window->clear();
@@ -59,8 +33,6 @@ protected:
         draw(*window);
         return painted();
     }
-
-    std::unique_ptr<GWindow> window;
 };
 
 PixelSet area(int left, int top, int right, int bottom) {

@@ -14,34 +14,12 @@
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/testing.h"
 #include "support/errorof.h"
+#include "support/headless_window.h"
 
 namespace {
 
-const int WHITE = 0xFFFFFF;
-
-class TurtleTest : public ::testing::Test {
+class TurtleTest : public HeadlessWindowTest<200, 160> {
 protected:
-    static constexpr int W = 200;
-    static constexpr int H = 160;
-
-    void SetUp() override {
-        pcgraphics::useHeadlessBackend(true);
-        window.reset(new GWindow(W, H));
-    }
-    void TearDown() override {
-        window.reset();
-        pcgraphics::resetGraphicsForTesting();
-    }
-
-    // Every pixel of the image, top row first.
-    std::vector<int> image() {
-        std::vector<int> pixels;
-        for (int y = 0; y < H; y++) {
-            for (int x = 0; x < W; x++) pixels.push_back(pcgraphics::getPixel(x, y));
-        }
-        return pixels;
-    }
-
     // The image `draw` makes on a white window.
     std::vector<int> imageOf(const std::function<void()>& draw) {
         window->clear();
@@ -54,8 +32,6 @@ protected:
         for (int px : image()) n += px != WHITE;
         return n;
     }
-
-    std::unique_ptr<GWindow> window;
 };
 
 TEST_F(TurtleTest, StartsAtTheCentreFacingUpWithThePenDown) {
