@@ -685,6 +685,12 @@ TEST_F(VelloCheck, EachSubmissionGetsItsOwnServerResultsAndSummaryRow) {
     EXPECT_EQ(4, counts.failures) << xml;
     for (const char* name : {"ann", "bob", "cy"})
         EXPECT_NE(std::string::npos, xml.find("<testsuite name=\"" + std::string(name) + "\"")) << xml;
+    // The whole run's time, which a CI report shows.
+    size_t time = xml.find("<testsuites name=\"vello-check\"");
+    ASSERT_NE(std::string::npos, time) << xml;
+    time = xml.find(" time=\"", time);
+    ASSERT_NE(std::string::npos, time) << xml;
+    EXPECT_GT(std::atof(xml.c_str() + time + 7), 0.0) << xml;
 
     EXPECT_EQ(2, run({"--out", "results", check, "--each", "ann"}).status) << "the results folder exists already";
 }

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -442,6 +443,7 @@ std::string readText(const std::string& path) {
 // Runs the check files once for each submission, each run a vello-check of
 // its own (its own X server, its own results folder), `jobs` at a time.
 int runEach(const Options& options, const std::vector<CheckFile>& files, char** argv0) {
+    auto started = std::chrono::steady_clock::now();
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -607,10 +609,11 @@ int runEach(const Options& options, const std::vector<CheckFile>& files, char** 
               << " passed, " << failed << " failed" << (interrupted ? "; interrupted" : "") << "; results in " << out
               << std::endl;
     int status = checkerFailed ? 2 : failed == 0 && !interrupted ? 0 : 1;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::string junit = junitDocument(suites, tests, failures, seconds);
     if (!writeFileReplacing(out + "/summary.csv", csv, error) ||
-        !writeFileReplacing(out + "/junit.xml", junitDocument(suites, tests, failures, 0), error) ||
-        (!options.junit.empty() &&
-         !writeFileReplacing(options.junit, junitDocument(suites, tests, failures, 0), error))) {
+        !writeFileReplacing(out + "/junit.xml", junit, error) ||
+        (!options.junit.empty() && !writeFileReplacing(options.junit, junit, error))) {
         std::cerr << "vello-check: " << error << "\n";
         status = 2;
     }
