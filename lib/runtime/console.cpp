@@ -159,13 +159,15 @@ bool writeWithoutWaiting(const Sequence& sequence) {
     return left == 0;
 }
 
-// The close itself, once: as ordinary output, or without waiting for a
-// signal handler.
-void closeConsoleOnce(bool fromSignal) {
+// The close itself, once: as ordinary output, or without waiting, for a
+// signal handler or a thread that is not the main one. A terminal that takes
+// no output within the limit is no failed write: the program ends all the
+// same, and only a real error is kept for the end's report.
+void closeConsoleOnce(bool withoutWaiting) {
     if (consoleClosed.exchange(true)) return;
     int savedErrno = errno;
-    bool written = fromSignal ? writeWithoutWaiting(closeSequence) : writeAll(STDOUT_FILENO, closeSequence);
-    if (!written) closeWriteError.store(errno != 0 ? errno : EIO);
+    bool written = withoutWaiting ? writeWithoutWaiting(closeSequence) : writeAll(STDOUT_FILENO, closeSequence);
+    if (!written && !(withoutWaiting && errno == EAGAIN)) closeWriteError.store(errno != 0 ? errno : EIO);
     errno = savedErrno;
 }
 
@@ -364,7 +366,10 @@ void exitPrompt() {
 }
 
 void closeConsole() {
-    closeConsoleOnce(false);
+    // Off the main thread (File > Exit, the close button) the main thread may
+    // be blocked writing to a terminal nobody reads, and would keep the
+    // restore waiting behind it for ever.
+    closeConsoleOnce(gettid() != getpid());
 }
 
 int consoleCloseError() {

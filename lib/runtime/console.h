@@ -59,7 +59,9 @@ void exitPrompt();
 
 /// Restores the terminal (colours, previous title) and writes the final line
 /// break. Runs at most once, whichever thread or signal handler gets there first;
-/// async-signal-safe.
+/// async-signal-safe. From a signal handler or a thread other than the main
+/// one (File > Exit) it waits at most a quarter of a second for a terminal
+/// that takes no output, then gives the restore up, so the end is never held.
 void closeConsole();
 
 /// The errno of closeConsole's write when standard output refused it; 0 when it

@@ -1,6 +1,7 @@
 // The programs under Xvfb as a user meets them: File > Exit or the window's
 // close button while the main thread waits at a console question or for a
-// click, on a real terminal, and the programs
+// click, or writes to a terminal that takes no output, on a real terminal,
+// and the programs
 // started with standard output or standard error closed, where the display
 // connection must not take over descriptor 1 or 2.
 #include "pty_session.h"
@@ -108,6 +109,34 @@ INSTANTIATE_TEST_SUITE_P(Programs, ExitAtAQuestion,
                              name = name.substr(0, name.find('-'));
                              return info.param.way == Way::FileExit ? name : name + "CloseButton";
                          });
+
+// File > Exit while the main thread is blocked writing to a terminal that
+// takes no output (stopped with Ctrl+S): the graphics thread's end must not
+// wait behind it. The restore is given up, the program ends with status 0.
+TEST(ExitOnAStoppedTerminal, FileExitEndsTheProgramAtOnce) {
+    PtySession program({FLOOD_PROBE_PATH}, {"TERM=xterm-256color", "NO_COLOR="});
+    ASSERT_TRUE(program.waitFor("ready", 20000)) << program.output();
+    program.send("\x13");  // Ctrl+S: the terminal's output stops
+    std::string window;
+    for (int tries = 0; tries < 100 && window.empty(); tries++) {
+        window = visibleWindow("Flood", 0);
+        if (window.empty()) program.readFor(100);
+    }
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(pointAt(window, 0, 0) && pointAt(window, 100, 100));
+    EXPECT_TRUE(pressKeys(window, "alt+f"));
+    std::string menu;
+    for (int tries = 0; tries < 100 && menu.empty(); tries++) {
+        menu = visibleWindow("flood_probe", 0);
+        if (menu.empty()) program.readFor(100);
+    }
+    ASSERT_FALSE(menu.empty()) << "the File menu did not open";
+    EXPECT_TRUE(pressKeys(window, "x"));
+    int status = program.waitExit(5000);
+    ASSERT_NE(status, -1) << "still running after File > Exit";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 // Started as `quarble-demo >&-` (or 2>&-): the descriptor stays on /dev/null
 // once the window is open, so console text never reaches the display
