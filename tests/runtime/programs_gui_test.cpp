@@ -114,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Programs, ExitAtAQuestion,
 // takes no output (stopped with Ctrl+S): the graphics thread's end must not
 // wait behind it. The restore is given up, the program ends with status 0.
 TEST(ExitOnAStoppedTerminal, FileExitEndsTheProgramAtOnce) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's _exit flushes standard output first, whose lock the
+    // blocked main thread holds: under it no program can end this way.
+    GTEST_SKIP() << "ThreadSanitizer's _exit waits for standard output";
+#endif
     PtySession program({FLOOD_PROBE_PATH}, {"TERM=xterm-256color", "NO_COLOR="});
     ASSERT_TRUE(program.waitFor("ready", 20000)) << program.output();
     program.send("\x13");  // Ctrl+S: the terminal's output stops
