@@ -393,16 +393,8 @@ bool XSession::movePointer(unsigned long window, int x, int y, std::string& erro
 }
 
 bool XSession::click(unsigned long window, int x, int y, std::string& error, int settleMs) {
+    if (!movePointer(window, x, y, error)) return false;
     Display* d = D(dpy);
-    lastError = 0;
-    int rx, ry;
-    Window child;
-    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rx, &ry, &child) || lastError) {
-        error = "the window is gone";
-        return false;
-    }
-    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
-    XSync(d, False);
     // The program sees the pointer arrive before the press.
     usleep(useconds_t(settleMs) * 1000);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
