@@ -18,6 +18,7 @@
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "support/display.h"
 
 namespace {
 
@@ -75,12 +76,14 @@ void BM_BareRasterizer(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRasterizer)->Unit(benchmark::kMicrosecond);
 
-void BM_GWindowTree(benchmark::State& state) {
+// Draws the tree's segments through GWindow at a pen width, once per iteration.
+void drawTreeThroughGWindow(benchmark::State& state, double width) {
     prepare();
     pcgraphics::useHeadlessBackend(true);
     const std::vector<Segment>& segments = treeSegments();
     {
         GWindow window(600, 600);
+        window.setLineWidth(width);
         for (auto _ : state) {
             for (const Segment& s : segments) {
                 window.setColor(s.color);
@@ -91,26 +94,16 @@ void BM_GWindowTree(benchmark::State& state) {
     pcgraphics::resetGraphicsForTesting();
     state.counters["segments"] = static_cast<double>(segments.size());
 }
+
+void BM_GWindowTree(benchmark::State& state) {
+    drawTreeThroughGWindow(state, 1);
+}
 BENCHMARK(BM_GWindowTree)->Unit(benchmark::kMicrosecond);
 
 // The same tree with a wider pen (the argument): the round pen's path beside
 // the one-pixel one above.
 void BM_GWindowTreeWide(benchmark::State& state) {
-    prepare();
-    pcgraphics::useHeadlessBackend(true);
-    const std::vector<Segment>& segments = treeSegments();
-    {
-        GWindow window(600, 600);
-        window.setLineWidth(static_cast<double>(state.range(0)));
-        for (auto _ : state) {
-            for (const Segment& s : segments) {
-                window.setColor(s.color);
-                window.drawLine(s.x0, s.y0, s.x1, s.y1);
-            }
-        }
-    }
-    pcgraphics::resetGraphicsForTesting();
-    state.counters["segments"] = static_cast<double>(segments.size());
+    drawTreeThroughGWindow(state, static_cast<double>(state.range(0)));
 }
 BENCHMARK(BM_GWindowTreeWide)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
@@ -148,16 +141,6 @@ void BM_TreeRatio(benchmark::State& state) {
     state.counters["ratio"] = bareSeconds > 0 ? windowSeconds / bareSeconds : 0;
 }
 BENCHMARK(BM_TreeRatio)->Unit(benchmark::kMicrosecond);
-
-// False, with the benchmark marked skipped, when there is no X display.
-bool haveDisplay(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (display != nullptr && *display != '\0') return true;
-    state.SkipWithError("no display: run under tests/support/with-xvfb");
-    for (auto _ : state) {
-    }
-    return false;
-}
 
 void BM_RepaintRoundTrip(benchmark::State& state) {
     if (!haveDisplay(state)) return;

@@ -30,6 +30,7 @@
 #include "graphics/gwindow.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "support/display.h"
 
 extern char** environ;
 
@@ -77,15 +78,6 @@ double cpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-bool haveDisplay(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (display != nullptr && *display != '\0') return true;
-    state.SkipWithError("no display: run under tests/support/with-xvfb");
-    for (auto _ : state) {
-    }
-    return false;
 }
 
 void report(benchmark::State& state, long switches, double cpu, double seconds) {

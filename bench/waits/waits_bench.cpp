@@ -16,6 +16,7 @@
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "support/display.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ GWindow* openWindow() {
     // One window for every benchmark and repetition: a process has only one.
     static GWindow* window = new GWindow(600, 600);
     return window;
-}
-
-bool haveDisplay(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (display != nullptr && *display != '\0') return true;
-    state.SkipWithError("no display: run under tests/support/with-xvfb");
-    for (auto _ : state) {
-    }
-    return false;
 }
 
 // Draws a line as the program would between its waits, then queues the
