@@ -343,26 +343,16 @@ void onDisplayLost() {
     eventqueue::endAllInput(DISPLAY_LOST);
 }
 
-// Whether the environment holds our GDK_GL value (graphics thread).
-bool openGlSettingIsOurs = false;
-
-// Our GDK_GL value goes again once the loop runs, GDK having read it, so the
-// program's child processes see the environment it was given.
-gboolean forgetOpenGlSetting(gpointer) {
-    g_unsetenv("GDK_GL");
-    openGlSettingIsOurs = false;
-    return G_SOURCE_REMOVE;
-}
-
 // GDK probes OpenGL when it opens an X display, and maps Mesa and LLVM (tens
 // of megabytes), although the window only ever shows a cairo image. It reads
-// GDK_GL once, in gtk_init; a value the user gave is left as it is. Before
-// gtk_init_check, on the graphics thread (the main thread waits meanwhile).
-void keepOpenGlUnloaded() {
-    if (openGlSettingIsOurs || g_getenv("GDK_GL") != nullptr) return;
+// GDK_GL once, in gtk_init; a value the user gave is left as it is. True when
+// the value is ours, to be taken back once gtk_init has read it. On the
+// graphics thread while the main thread waits for the start, so no other
+// thread reads the environment meanwhile.
+bool keepOpenGlUnloaded() {
+    if (g_getenv("GDK_GL") != nullptr) return false;
     g_setenv("GDK_GL", "disable", TRUE);
-    openGlSettingIsOurs = true;
-    g_idle_add(forgetOpenGlSetting, nullptr);
+    return true;
 }
 
 struct WindowRequest {
@@ -377,9 +367,13 @@ void graphicsThreadMain(WindowRequest request) {
     onGraphicsThread = true;
     // Before GTK reads its settings and opens the display, so that neither
     // OpenGL nor a display lost meanwhile can take the process down.
-    keepOpenGlUnloaded();
+    bool openGlSettingIsOurs = keepOpenGlUnloaded();
     installDisplayLossHandler(onDisplayLost);
-    if (!gtk_init_check(nullptr, nullptr)) {
+    bool initialised = gtk_init_check(nullptr, nullptr);
+    // Read by now: the program and its child processes see the environment
+    // they were given.
+    if (openGlSettingIsOurs) g_unsetenv("GDK_GL");
+    if (!initialised) {
         setState(ThreadState::Stopped);
         return;
     }
