@@ -363,3 +363,70 @@ TEST_F(FontTest, AFullTextCacheMakesRoomAndStillDrawsRight) {
     EXPECT_NE(last, drawn("filler " + std::to_string(fillers - 2)));
     EXPECT_EQ(pcgraphics::shapedTextCounts().misses, misses);
 }
+
+// Frames that ask for their texts in the order of an earlier frame, out of
+// it, in two fonts by turns, and past the cache's size: every text measures
+// and draws as itself, a frame that fits is found whole again, and the
+// cache's bookkeeping stays whole through every reuse of its room.
+TEST_F(FontTest, TextsAreFoundAsThemselvesInAnyOrderAndThroughReuse) {
+    const int pool = 3 * pcgraphics::MAX_SHAPED_TEXTS / 2;
+    std::vector<std::string> texts;
+    // Lengths and widths differ from one text to the next.
+    for (int i = 0; i < pool; i++) texts.push_back(std::string(1 + i % 7, "iWm"[i % 3]) + std::to_string(i));
+    std::vector<double> arial, times;
+    for (const std::string& t : texts) arial.push_back(gw().getStringWidth(t));
+    gw().setFont("Times-Bold-20");
+    for (const std::string& t : texts) times.push_back(gw().getStringWidth(t));
+    gw().setFont("Arial-12");
+    ASSERT_TRUE(pcgraphics::shapedTextCacheIsWhole());
+
+    struct Frame {
+        const char* name;
+        std::function<int(int)> text;  // the k-th text asked for, by number
+        int length;
+    };
+    const int frame = 500;
+    const Frame frames[] = {
+        {"in order", [](int k) { return k; }, frame},
+        {"in order again", [](int k) { return k; }, frame},
+        {"backwards", [](int k) { return frame - 1 - k; }, frame},
+        {"shuffled", [](int k) { return (k * 379 + 11) % frame; }, frame},
+        {"each twice", [](int k) { return k / 2; }, 2 * frame},
+        {"every other", [](int k) { return 2 * k; }, frame / 2},
+        {"past the cache's size", [pool](int k) { return k % pool; }, 3 * pool},
+        {"in order after reuse", [](int k) { return k; }, frame},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        for (int k = 0; k < f.length; k++) {
+            int i = f.text(k);
+            ASSERT_EQ(gw().getStringWidth(texts[i]), arial[i]) << texts[i];
+        }
+        ASSERT_TRUE(pcgraphics::shapedTextCacheIsWhole());
+    }
+    {
+        SCOPED_TRACE("two fonts by turns");
+        for (int i = 0; i < frame; i++) {
+            gw().setFont("Arial-12");
+            ASSERT_EQ(gw().getStringWidth(texts[i]), arial[i]) << texts[i];
+            gw().setFont("Times-Bold-20");
+            ASSERT_EQ(gw().getStringWidth(texts[i]), times[i]) << texts[i];
+        }
+        gw().setFont("Arial-12");
+        ASSERT_TRUE(pcgraphics::shapedTextCacheIsWhole());
+    }
+
+    // A frame that fits is shaped at most once, however often it is drawn.
+    for (int i = 0; i < frame; i++) gw().getStringWidth(texts[i]);
+    long misses = pcgraphics::shapedTextCounts().misses;
+    for (int pass = 0; pass < 3; pass++)
+        for (int i = 0; i < frame; i++) gw().getStringWidth(texts[i]);
+    EXPECT_EQ(pcgraphics::shapedTextCounts().misses, misses);
+
+    // Drawn in order right after its neighbours, a text has its own pixels.
+    std::vector<int> alone = drawn(texts[7]);
+    for (int i = 0; i < 7; i++) gw().drawString(texts[i], 10, 20);
+    EXPECT_EQ(drawn(texts[7]), alone);
+    EXPECT_NE(drawn(texts[8]), alone);
+    EXPECT_TRUE(pcgraphics::shapedTextCacheIsWhole());
+}

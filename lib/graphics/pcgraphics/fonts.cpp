@@ -198,28 +198,45 @@ struct ShapedDetail {
     std::vector<ShapedRun> runs;
 };
 
-// One text in one font; `font` null marks a free entry. One cache line each:
-// a lookup, and a width, read nothing else.
+// One text in one font; `font` null marks a free slot. One cache line each:
+// a hit reads nothing else.
 struct alignas(64) ShapedText {
     std::uint64_t hash = 0;
     FontEntry* font = nullptr;
     int width = 0;  // logical width, pixels
     bool recentlyUsed = false;
-    std::string text;  // the bytes as given
+    std::uint16_t turn = 0;  // its place in the order of first shaping
+    std::string text;        // the bytes as given
     std::unique_ptr<ShapedDetail> detail;
 };
+static_assert(sizeof(ShapedText) == 64, "a text takes one cache line");
 
 // Open addressing with linear probing, the entries in the table itself (a
 // lookup reads one cache line); at most MAX_SHAPED_TEXTS of its slots are
-// used. When full, entries are reused in clock order: a hit marks one
-// recently used, and the hand passes over it once.
+// used. `order` lists the slots in the order their texts were first shaped:
+// a frame that shows or measures its texts in the order of an earlier one
+// finds each one after the last without hashing, and drawString, which asks
+// three times, finds the last one again. When full, texts are replaced in
+// that order as a clock: a hit marks one recently used, and the hand passes
+// over it once.
+//
+// Invariants: exactly order.size() slots hold a text; order[p] is the slot
+// of the text whose turn is p; every text is reached from its home slot
+// without passing a free slot; once a text is shaped, last < order.size().
 struct ShapedTextCache {
     static const int SLOTS = 2 * MAX_SHAPED_TEXTS;  // a power of two
     std::vector<ShapedText> table = std::vector<ShapedText>(SLOTS);
-    int used = 0;
-    int hand = 0;
+    std::vector<std::uint16_t> order;  // slot of each place, up to MAX_SHAPED_TEXTS
+    size_t last = 0;                   // the place of the latest lookup
+    size_t hand = 0;
+    bool inOrder = true;  // whether lookups follow an earlier order, so a guess pays
     ShapedTextCounts counts{0, 0, 0};
+
+    ShapedTextCache() {
+        order.reserve(MAX_SHAPED_TEXTS);
+    }
 };
+static_assert(ShapedTextCache::SLOTS <= 65536, "slots and places fit in 16 bits");
 
 // Made with the first text (main thread), never freed.
 ShapedTextCache* shapedTexts = nullptr;
@@ -264,11 +281,15 @@ std::uint64_t hashOf(const FontEntry* font, const std::string& text) {
     const std::uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull, K2 = 0x8EBC6AF09C88C6E3ull;
     const char* p = text.data();
     size_t n = text.size();
-    std::uint64_t seed = mix(reinterpret_cast<std::uintptr_t>(font) ^ K0, n ^ K1);
-    for (; n > 16; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
+    std::uint64_t seed = reinterpret_cast<std::uintptr_t>(font) ^ K0;
+    // Short texts, the usual ones, take one multiplication.
+    if (n > 16) {
+        seed = mix(seed, n ^ K1);
+        for (; n > 16; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
+    }
     std::uint64_t a, b;
     shortWords(p, n, a, b);
-    return mix(a ^ K2 ^ n, b ^ seed);
+    return mix(a ^ K2 ^ (static_cast<std::uint64_t>(n) << 56), b ^ seed);
 }
 
 bool sameBytes(const std::string& x, const std::string& y) {
@@ -282,13 +303,17 @@ bool sameBytes(const std::string& x, const std::string& y) {
     return xa == ya && xb == yb;
 }
 
+inline bool holds(const ShapedText& t, const FontEntry* font, const std::string& text) {
+    return t.font == font && sameBytes(t.text, text);
+}
+
 // The slot holding the text, or the free slot where it belongs.
 inline int findSlot(const ShapedTextCache& c, const FontEntry* font, const std::string& text, std::uint64_t hash) {
     int mask = ShapedTextCache::SLOTS - 1;
     for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
         const ShapedText& t = c.table[i];
         if (t.font == nullptr) return i;
-        if (t.hash == hash && t.font == font && sameBytes(t.text, text)) return i;
+        if (t.hash == hash && holds(t, font, text)) return i;
     }
 }
 
@@ -304,6 +329,7 @@ void closeGap(ShapedTextCache& c, int i) {
         if (staysPut) continue;
         c.table[i] = std::move(c.table[j]);
         c.table[j] = ShapedText();
+        c.order[c.table[i].turn] = static_cast<std::uint16_t>(i);
         i = j;
     }
 }
@@ -364,13 +390,12 @@ bool takeGlyphRuns(PangoLayout* layout, ShapedDetail& t) {
     return true;
 }
 
-// Lays out and shapes a new text into entry t (free).
+// Lays out and shapes a new text into t.
 void shapeInto(ShapedText& t, FontEntry& font, const std::string& text, std::uint64_t hash) {
     setLayoutText(font, text);
     auto d = std::make_unique<ShapedDetail>();
     PangoRectangle logical;
     pango_layout_get_pixel_extents(font.layout, &d->ink, &logical);
-    t.width = logical.width;
     d->baselinePixels = baselineOf(font);
     if (!takeGlyphRuns(font.layout, *d)) {
         releaseRuns(*d);
@@ -378,55 +403,83 @@ void shapeInto(ShapedText& t, FontEntry& font, const std::string& text, std::uin
         d->layout = font.layout;
         font.layout = newLayout(pango_layout_get_context(d->layout), pango_layout_get_font_description(d->layout));
     }
-    t.detail = std::move(d);
-    t.font = &font;
     t.text = text;
+    t.width = logical.width;
+    t.detail = std::move(d);
     t.hash = hash;
-    t.recentlyUsed = false;
+    t.font = &font;
 }
 
-// A text not in the cache: shaped into its free slot, after making room
-// when the cache is full. Kept out of the lookup, which is hot.
-[[gnu::noinline]] const ShapedText& shapeNew(FontEntry& font, const std::string& text, std::uint64_t hash, int slot) {
-    if (shapedTexts == nullptr) {
-        shapedTexts = new ShapedTextCache;
-        slot = findSlot(*shapedTexts, &font, text, hash);
+// The place in the order for a new text: the next one while there is room,
+// then the next one the clock hand finds not recently used, its text taken
+// out of the table.
+size_t freePlace(ShapedTextCache& c) {
+    if (c.order.size() < MAX_SHAPED_TEXTS) {
+        c.order.push_back(0);
+        return c.order.size() - 1;
     }
+    for (;; c.hand = (c.hand + 1) % MAX_SHAPED_TEXTS) {
+        ShapedText& t = c.table[c.order[c.hand]];
+        if (!t.recentlyUsed) break;
+        t.recentlyUsed = false;
+    }
+    size_t place = c.hand;
+    c.hand = (c.hand + 1) % MAX_SHAPED_TEXTS;
+    int slot = c.order[place];
+    releaseShaped(c.table[slot]);
+    closeGap(c, slot);
+    c.counts.evictions++;
+    return place;
+}
+
+// A text not in the cache, shaped now. Kept out of the lookup, which is hot.
+[[gnu::noinline]] const ShapedText& shapeNew(FontEntry& font, const std::string& text, std::uint64_t hash) {
+    if (shapedTexts == nullptr) shapedTexts = new ShapedTextCache;
     ShapedTextCache& c = *shapedTexts;
     c.counts.misses++;
-    if (c.used == MAX_SHAPED_TEXTS) {
-        int mask = ShapedTextCache::SLOTS - 1;
-        for (;; c.hand = (c.hand + 1) & mask) {
-            ShapedText& t = c.table[c.hand];
-            if (t.font == nullptr) continue;
-            if (!t.recentlyUsed) break;
-            t.recentlyUsed = false;
-        }
-        releaseShaped(c.table[c.hand]);
-        closeGap(c, c.hand);
-        c.hand = (c.hand + 1) & mask;
-        c.used--;
-        c.counts.evictions++;
-        // The free slot found before may have moved with the cluster.
-        slot = findSlot(c, &font, text, hash);
-    }
-    c.used++;
-    shapeInto(c.table[slot], font, text, hash);
+    // Shaped before anything in the table changes, so that a failure leaves it whole.
+    ShapedText fresh;
+    shapeInto(fresh, font, text, hash);
+    size_t place = freePlace(c);
+    // Found after making room: the free slot may have moved with its cluster.
+    int slot = findSlot(c, &font, text, hash);
+    fresh.turn = static_cast<std::uint16_t>(place);
+    c.table[slot] = std::move(fresh);
+    c.order[place] = static_cast<std::uint16_t>(slot);
+    c.last = place;
+    c.inOrder = true;
     return c.table[slot];
+}
+
+inline const ShapedText& hit(ShapedTextCache& c, ShapedText& t, size_t place) {
+    // Written only when it changes, so hits leave their lines clean.
+    if (!t.recentlyUsed) t.recentlyUsed = true;
+    c.last = place;
+    c.counts.hits++;
+    return t;
 }
 
 // The shaped text, from the cache or shaped now; valid until the next call.
 // `text` is not empty.
 inline const ShapedText& shaped(FontEntry& font, const std::string& text) {
-    std::uint64_t hash = hashOf(&font, text);
-    if (shapedTexts == nullptr) return shapeNew(font, text, hash, 0);
+    if (shapedTexts == nullptr) return shapeNew(font, text, hashOf(&font, text));
     ShapedTextCache& c = *shapedTexts;
-    int slot = findSlot(c, &font, text, hash);
-    ShapedText& found = c.table[slot];
-    if (found.font == nullptr) return shapeNew(font, text, hash, slot);
-    found.recentlyUsed = true;
-    c.counts.hits++;
-    return found;
+    if (c.inOrder) {
+        size_t next = c.last + 1;
+        if (next < c.order.size()) {
+            ShapedText& t = c.table[c.order[next]];
+            if (holds(t, &font, text)) return hit(c, t, next);
+        }
+        ShapedText& again = c.table[c.order[c.last]];
+        if (holds(again, &font, text)) return hit(c, again, c.last);
+    }
+    std::uint64_t hash = hashOf(&font, text);
+    ShapedText& found = c.table[findSlot(c, &font, text, hash)];
+    if (found.font == nullptr) return shapeNew(font, text, hash);
+    // Texts asked for in no earlier order are found by hashing alone, until
+    // one comes again where a guess would have found it.
+    c.inOrder = found.turn == c.last + 1 || found.turn == c.last;
+    return hit(c, found, found.turn);
 }
 
 }  // namespace
@@ -510,6 +563,20 @@ void makeFontCurrent(FontEntry& entry) {
 
 ShapedTextCounts shapedTextCounts() {
     return shapedTexts != nullptr ? shapedTexts->counts : ShapedTextCounts{0, 0, 0};
+}
+
+bool shapedTextCacheIsWhole() {
+    if (shapedTexts == nullptr) return true;
+    const ShapedTextCache& c = *shapedTexts;
+    size_t held = 0;
+    for (int slot = 0; slot < ShapedTextCache::SLOTS; slot++) {
+        const ShapedText& t = c.table[slot];
+        if (t.font == nullptr) continue;
+        held++;
+        if (t.turn >= c.order.size() || c.order[t.turn] != slot) return false;
+        if (t.hash != hashOf(t.font, t.text) || findSlot(c, t.font, t.text, t.hash) != slot) return false;
+    }
+    return held == c.order.size() && c.last < c.order.size() && c.order.size() <= MAX_SHAPED_TEXTS;
 }
 
 int textWidth(FontEntry& font, const std::string& text) {

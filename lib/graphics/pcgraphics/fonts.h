@@ -38,6 +38,8 @@ struct ShapedTextCounts {
     long evictions;
 };
 ShapedTextCounts shapedTextCounts();
+// Whether the cache's table and its order of texts agree (tests).
+bool shapedTextCacheIsWhole();
 
 // Splits a font text into family, style and size; parts not given leave the
 // arguments as they are. Applies the first alias table to the family.
