@@ -92,6 +92,18 @@ void onSignal(int) {
     interrupted = 1;
 }
 
+// Before anything starts: an interrupt only marks the run, which then ends
+// in order; a closed pipe is a write error, not death; and programs that
+// leave their group can still be found and stopped.
+void takeSignalsAndOrphans() {
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    adoptOrphans();
+}
+
 int onLostServer(Display*) {
     std::fprintf(stderr, "vello-check: lost the connection to the X server\n");
     if (programGroup > 0) kill(-programGroup, SIGKILL);
@@ -274,12 +286,7 @@ std::vector<std::vector<std::string>> resultFolders(const std::string& out, cons
 
 int runChecks(const Options& options, const std::vector<CheckFile>& files) {
     Settings settings = options.settings;
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-    adoptOrphans();
+    takeSignalsAndOrphans();
 
     std::string error;
     if (!settings.outFolder.empty() && !makeFolders(settings.outFolder, error)) {
@@ -444,12 +451,7 @@ std::string readText(const std::string& path) {
 // its own (its own X server, its own results folder), `jobs` at a time.
 int runEach(const Options& options, const std::vector<CheckFile>& files, char** argv0) {
     auto started = std::chrono::steady_clock::now();
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-    adoptOrphans();
+    takeSignalsAndOrphans();
     std::string out = options.settings.outFolder, error;
     struct stat info;
     if (stat(out.c_str(), &info) == 0) {
