@@ -191,6 +191,22 @@ void waitForEventOfClass(GEvent& e, int wanted, const char* operation) {
     e = next;
 }
 
+// The next event of one class, as its own type.
+template <class Event>
+bool takeEventAs(Event& e, int wanted) {
+    GEvent found;
+    if (!takeEventOfClass(found, wanted)) return false;
+    e = Event(found);
+    return true;
+}
+
+template <class Event>
+void waitForEventAs(Event& e, int wanted, const char* operation) {
+    GEvent found;
+    waitForEventOfClass(found, wanted, operation);
+    e = Event(found);
+}
+
 }  // namespace
 
 // --- The queue ---
@@ -233,31 +249,19 @@ bool getNextEvent(GEvent& e) {
 }
 
 bool getNextWindowEvent(GWindowEvent& e) {
-    GEvent found;
-    if (!takeEventOfClass(found, WINDOW_EVENT)) return false;
-    e = GWindowEvent(found);
-    return true;
+    return takeEventAs(e, WINDOW_EVENT);
 }
 
 bool getNextActionEvent(GActionEvent& e) {
-    GEvent found;
-    if (!takeEventOfClass(found, ACTION_EVENT)) return false;
-    e = GActionEvent(found);
-    return true;
+    return takeEventAs(e, ACTION_EVENT);
 }
 
 bool getNextMouseEvent(GMouseEvent& e) {
-    GEvent found;
-    if (!takeEventOfClass(found, MOUSE_EVENT)) return false;
-    e = GMouseEvent(found);
-    return true;
+    return takeEventAs(e, MOUSE_EVENT);
 }
 
 bool getNextKeyEvent(GKeyEvent& e) {
-    GEvent found;
-    if (!takeEventOfClass(found, KEY_EVENT)) return false;
-    e = GKeyEvent(found);
-    return true;
+    return takeEventAs(e, KEY_EVENT);
 }
 
 void waitForEvent(GEvent& e) {
@@ -266,34 +270,24 @@ void waitForEvent(GEvent& e) {
 }
 
 void waitForWindowEvent(GWindowEvent& e) {
-    GEvent found;
-    waitForEventOfClass(found, WINDOW_EVENT, "waitForWindowEvent");
-    e = GWindowEvent(found);
+    waitForEventAs(e, WINDOW_EVENT, "waitForWindowEvent");
 }
 
 void waitForActionEvent(GActionEvent& e) {
-    GEvent found;
-    waitForEventOfClass(found, ACTION_EVENT, "waitForActionEvent");
-    e = GActionEvent(found);
+    waitForEventAs(e, ACTION_EVENT, "waitForActionEvent");
 }
 
 void waitForMouseEvent(GMouseEvent& e) {
-    GEvent found;
-    waitForEventOfClass(found, MOUSE_EVENT, "waitForMouseEvent");
-    e = GMouseEvent(found);
+    waitForEventAs(e, MOUSE_EVENT, "waitForMouseEvent");
 }
 
 void waitForKeyEvent(GKeyEvent& e) {
-    GEvent found;
-    waitForEventOfClass(found, KEY_EVENT, "waitForKeyEvent");
-    e = GKeyEvent(found);
+    waitForEventAs(e, KEY_EVENT, "waitForKeyEvent");
 }
 
 void waitForClick(GMouseEvent& e) {
-    GEvent found;
     do {
-        waitForEventOfClass(found, MOUSE_EVENT, "waitForClick");
-        e = GMouseEvent(found);
+        waitForEventAs(e, MOUSE_EVENT, "waitForClick");
     } while (e.getEventType() != MOUSE_CLICKED);
 }
 
