@@ -57,6 +57,18 @@ void PrintTo(const EndCase& c, std::ostream* out) {
     *out << (c.way == Way::FileExit ? " by File > Exit" : " by the close button");
 }
 
+// The window with this title once it shows, or "" after 10 s. The
+// terminal's output is read meanwhile, as a terminal shows it, so that its
+// buffer never fills behind the program's back.
+std::string shownWhileReading(PtySession& program, const std::string& title) {
+    std::string window;
+    for (int tries = 0; tries < 100 && window.empty(); tries++) {
+        window = visibleWindow(title, 0);
+        if (window.empty()) program.readFor(100);
+    }
+    return window;
+}
+
 class ExitAtAQuestion : public testing::TestWithParam<EndCase> {};
 
 // The programs never ask for window events, so the close button ends them
@@ -66,11 +78,7 @@ TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
     PtySession program({"/bin/sh", "-c", "cd '" + p.folder + "' && exec '" + p.path + "'"},
                        {"TERM=xterm-256color", "NO_COLOR="});
     ASSERT_TRUE(program.waitFor(p.question, 20000)) << program.output();
-    std::string window;
-    for (int tries = 0; tries < 100 && window.empty(); tries++) {
-        window = visibleWindow(p.windowTitle, 0);
-        if (window.empty()) program.readFor(100);
-    }
+    std::string window = shownWhileReading(program, p.windowTitle);
     ASSERT_FALSE(window.empty());
     if (GetParam().way == Way::CloseButton) {
         ASSERT_TRUE(requestClose(window));
@@ -80,11 +88,7 @@ TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
         // to the main window instead.
         EXPECT_TRUE(pointAt(window, 0, 0) && pointAt(window, 100, 100));
         EXPECT_TRUE(pressKeys(window, "alt+f"));
-        std::string menu;
-        for (int tries = 0; tries < 100 && menu.empty(); tries++) {
-            menu = visibleWindow(p.name, 0);
-            if (menu.empty()) program.readFor(100);
-        }
+        std::string menu = shownWhileReading(program, p.name);
         ASSERT_FALSE(menu.empty()) << "the File menu did not open";
         EXPECT_TRUE(pressKeys(window, "x"));
     }
@@ -122,19 +126,11 @@ TEST(ExitOnAStoppedTerminal, FileExitEndsTheProgramAtOnce) {
     PtySession program({FLOOD_PROBE_PATH}, {"TERM=xterm-256color", "NO_COLOR="});
     ASSERT_TRUE(program.waitFor("ready", 20000)) << program.output();
     program.send("\x13");  // Ctrl+S: the terminal's output stops
-    std::string window;
-    for (int tries = 0; tries < 100 && window.empty(); tries++) {
-        window = visibleWindow("Flood", 0);
-        if (window.empty()) program.readFor(100);
-    }
+    std::string window = shownWhileReading(program, "Flood");
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(pointAt(window, 0, 0) && pointAt(window, 100, 100));
     EXPECT_TRUE(pressKeys(window, "alt+f"));
-    std::string menu;
-    for (int tries = 0; tries < 100 && menu.empty(); tries++) {
-        menu = visibleWindow("flood_probe", 0);
-        if (menu.empty()) program.readFor(100);
-    }
+    std::string menu = shownWhileReading(program, "flood_probe");
     ASSERT_FALSE(menu.empty()) << "the File menu did not open";
     EXPECT_TRUE(pressKeys(window, "x"));
     int status = program.waitExit(5000);
