@@ -164,8 +164,16 @@ void BM_ThousandPlainPangoWidths(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandPlainPangoWidths)->Unit(benchmark::kMicrosecond);
 
-// Both frames in turn, so that load from elsewhere on the machine hits them
-// alike; `ratio` is the library's time over plain Pango's.
+// The Ratio benchmarks run both frames in turn, so that load from elsewhere
+// on the machine hits them alike; `ratio` is the library's time over plain
+// Pango's, beside each one's time a call.
+void reportTurns(benchmark::State& state, double ours, double theirs) {
+    double calls = static_cast<double>(state.iterations()) * STRINGS;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["ours_ns"] = ours * 1e9 / calls;
+    state.counters["pango_ns"] = theirs * 1e9 / calls;
+}
+
 void BM_DrawStringRatio(benchmark::State& state) {
     GWindow& window = headlessWindow();
     window.setFont("Arial-12");
@@ -187,9 +195,7 @@ void BM_DrawStringRatio(benchmark::State& state) {
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["ours_us"] = ours * 1e6 / state.iterations() / STRINGS;
-    state.counters["pango_us"] = theirs * 1e6 / state.iterations() / STRINGS;
+    reportTurns(state, ours, theirs);
 }
 BENCHMARK(BM_DrawStringRatio)->Unit(benchmark::kMillisecond);
 
@@ -222,9 +228,7 @@ void BM_StringWidthRatio(benchmark::State& state) {
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["ours_ns"] = ours * 1e9 / state.iterations() / STRINGS;
-    state.counters["pango_ns"] = theirs * 1e9 / state.iterations() / STRINGS;
+    reportTurns(state, ours, theirs);
 }
 BENCHMARK(BM_StringWidthRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
