@@ -459,101 +459,94 @@ bool cutFarLine(double x0, double y0, double x1, double y1, int out[4]) {
     return cutGeometrically(x0, y0, x1, y1, out);
 }
 
+// Bresenham's walk from (x0, y0) towards (x1, y1), the end point left out,
+// cut to the steps whose major coordinate lies in [-after, limit + before),
+// the limit being the image's width or height.
+struct LineWalk {
+    bool xMajor;
+    long long major, minor;
+    long long majorStart, minorStart;
+    int majorStep, minorStep;
+    long long first, last;  // the steps taken, [first, last)
+};
+
+// False when no step comes that near the image (or the line is a point).
+bool planWalk(int x0, int y0, int x1, int y1, int width, int height, int before, int after, LineWalk& w) {
+    long long dx = std::llabs(static_cast<long long>(x1) - x0);
+    long long dy = std::llabs(static_cast<long long>(y1) - y0);
+    if (dx == 0 && dy == 0) return false;
+    if (std::max(x0, x1) + after < 0 || std::max(y0, y1) + after < 0 || std::min(x0, x1) - before >= width ||
+        std::min(y0, y1) - before >= height) {
+        return false;
+    }
+    w.xMajor = dx >= dy;
+    w.major = w.xMajor ? dx : dy;
+    w.minor = w.xMajor ? dy : dx;
+    w.majorStart = w.xMajor ? x0 : y0;
+    w.minorStart = w.xMajor ? y0 : x0;
+    w.majorStep = (w.xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
+    w.minorStep = (w.xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+    long long low = -static_cast<long long>(after), high = static_cast<long long>(w.xMajor ? width : height) + before;
+    w.first = 0;
+    w.last = w.major;
+    if (w.majorStep > 0) {
+        w.first = std::max(w.first, low - w.majorStart);
+        w.last = std::min(w.last, high - w.majorStart);
+    } else {
+        w.first = std::max(w.first, w.majorStart - high + 1);
+        w.last = std::min(w.last, w.majorStart - low + 1);
+    }
+    return w.first < w.last;
+}
+
+// visit(major, minor) for each step of the walk. The minor offset after i
+// steps is floor((2 i minor + major - 1) / (2 major)), so the walk can start
+// at `first` and still lands on the pixels a walk from the start would.
+template <class Visit>
+inline void walkLine(const LineWalk& w, Visit visit) {
+    long long k = (2 * w.first * w.minor + w.major - 1) / (2 * w.major);
+    long long err = 2 * w.minor * (w.first + 1) - w.major - 2 * w.major * k;
+    long long a = w.majorStart + w.majorStep * w.first;
+    long long b = w.minorStart + w.minorStep * k;
+    for (long long i = w.first; i < w.last; i++) {
+        visit(a, b);
+        if (err > 0) {
+            b += w.minorStep;
+            err -= 2 * w.major;
+        }
+        err += 2 * w.minor;
+        a += w.majorStep;
+    }
+}
+
 }  // namespace
 
 void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
                    std::uint32_t pixel) {
-    long long dx = std::llabs(static_cast<long long>(x1) - x0);
-    long long dy = std::llabs(static_cast<long long>(y1) - y0);
-    if (dx == 0 && dy == 0) return;
-    if (std::max(x0, x1) < 0 || std::max(y0, y1) < 0 || std::min(x0, x1) >= width || std::min(y0, y1) >= height) {
-        return;
-    }
-    bool xMajor = dx >= dy;
-    long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    int majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
-    int majorStep = (xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
-    int minorStep = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
-    int majorLimit = xMajor ? width : height, minorLimit = xMajor ? height : width;
-
-    // Steps i in [first, last) keep the major coordinate inside the image.
-    long long first = 0, last = major;
-    if (majorStep > 0) {
-        if (majorStart < 0) first = -static_cast<long long>(majorStart);
-        last = std::min(last, static_cast<long long>(majorLimit) - majorStart);
-    } else {
-        if (majorStart >= majorLimit) first = static_cast<long long>(majorStart) - (majorLimit - 1);
-        last = std::min(last, static_cast<long long>(majorStart) + 1);
-    }
-    if (first >= last) return;
-
-    // Bresenham from the first point: the minor offset after i steps is
-    // floor((2 i minor + major - 1) / (2 major)), so the walk can start at `first`.
-    long long k = (2 * first * minor + major - 1) / (2 * major);
-    long long err = 2 * minor * (first + 1) - major - 2 * major * k;
-    long long a = majorStart + majorStep * first;
-    long long b = minorStart + minorStep * k;
-    for (long long i = first; i < last; i++) {
-        if (static_cast<unsigned long long>(b) < static_cast<unsigned long long>(minorLimit)) {
+    LineWalk w;
+    if (!planWalk(x0, y0, x1, y1, width, height, 0, 0, w)) return;
+    const bool xMajor = w.xMajor;
+    const unsigned long long minorLimit = static_cast<unsigned long long>(xMajor ? height : width);
+    walkLine(w, [=](long long a, long long b) {
+        if (static_cast<unsigned long long>(b) < minorLimit) {
             long long px = xMajor ? a : b, py = xMajor ? b : a;
             pixels[py * stride + px] = pixel;
         }
-        if (err > 0) {
-            b += minorStep;
-            err -= 2 * major;
-        }
-        err += 2 * minor;
-        a += majorStep;
-    }
+    });
 }
 
 void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
                        std::uint32_t pixel) {
-    long long dx = std::llabs(static_cast<long long>(x1) - x0);
-    long long dy = std::llabs(static_cast<long long>(y1) - y0);
-    if (dx == 0 && dy == 0) return;
     const LinePen& pen = linePen();
-    if (std::max(x0, x1) + pen.after < 0 || std::max(y0, y1) + pen.after < 0 ||
-        std::min(x0, x1) - pen.before >= width || std::min(y0, y1) - pen.before >= height) {
-        return;
-    }
-    bool xMajor = dx >= dy;
-    long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    long long majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
-    int majorStep = (xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
-    int minorStep = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
-    long long majorLimit = xMajor ? width : height;
-
-    // Steps whose pen can reach the image: major coordinate in [-after, limit + before).
-    long long low = -pen.after, high = majorLimit + pen.before;
-    long long first = 0, last = major;
-    if (majorStep > 0) {
-        first = std::max(first, low - majorStart);
-        last = std::min(last, high - majorStart);
-    } else {
-        first = std::max(first, majorStart - high + 1);
-        last = std::min(last, majorStart - low + 1);
-    }
-    if (first >= last) return;
-
-    // The same walk as rasterizeLine's, so the pen visits exactly its pixels.
-    // Each row's covered columns form one run: the walk is monotone in y and
-    // each step moves the pen by at most one pixel.
+    LineWalk w;
+    if (!planWalk(x0, y0, x1, y1, width, height, pen.before, pen.after, w)) return;
+    // The pen visits exactly the thin line's pixels. Each row's covered
+    // columns form one run: the walk is monotone in y and each step moves
+    // the pen by at most one pixel.
     RowSpans& spans = rowSpans();
     spans.begin(height);
-    long long k = (2 * first * minor + major - 1) / (2 * major);
-    long long err = 2 * minor * (first + 1) - major - 2 * major * k;
-    long long a = majorStart + majorStep * first;
-    long long b = minorStart + minorStep * k;
-    for (long long i = first; i < last; i++) {
-        spans.addPen(pen, xMajor ? a : b, xMajor ? b : a, height);
-        if (err > 0) {
-            b += minorStep;
-            err -= 2 * major;
-        }
-        err += 2 * minor;
-        a += majorStep;
-    }
+    const bool xMajor = w.xMajor;
+    walkLine(w, [&](long long a, long long b) { spans.addPen(pen, xMajor ? a : b, xMajor ? b : a, height); });
     spans.fill(pixels, stride, width, pixel);
 }
 
