@@ -198,6 +198,8 @@ struct ShapedDetail {
     std::vector<ShapedRun> runs;
 };
 
+}  // namespace
+
 // One text in one font; `font` null marks a free slot. One cache line each:
 // a hit reads nothing else.
 struct alignas(64) ShapedText {
@@ -211,12 +213,14 @@ struct alignas(64) ShapedText {
 };
 static_assert(sizeof(ShapedText) == 64, "a text takes one cache line");
 
+namespace {
+
 // Open addressing with linear probing, the entries in the table itself (a
 // lookup reads one cache line); at most MAX_SHAPED_TEXTS of its slots are
 // used. `order` lists the slots in the order their texts were first shaped:
 // a frame that shows or measures its texts in the order of an earlier one
-// finds each one after the last without hashing, and drawString, which asks
-// three times, finds the last one again. When full, texts are replaced in
+// finds each one after the last without hashing, and a text measured and
+// then drawn is found again as the last one. When full, texts are replaced in
 // that order as a clock: a hit marks one recently used, and the hand passes
 // over it once.
 //
@@ -584,16 +588,15 @@ int textWidth(FontEntry& font, const std::string& text) {
     return shaped(font, text).width;
 }
 
-TextBox textBounds(FontEntry& font, const std::string& text, int X, int Y) {
-    int w = textWidth(font, text);
-    int h = font.ascent + font.descent;
-    return TextBox{X, Y + font.descent - h, X + w, Y + font.descent};
+const ShapedText* shapeText(FontEntry& font, const std::string& text) {
+    return text.empty() ? nullptr : &shaped(font, text);
 }
 
-TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y) {
-    TextBox box = textBounds(font, text, X, Y);
-    if (text.empty()) return box;
-    const ShapedDetail& t = *shaped(font, text).detail;
+TextBox textInkBounds(FontEntry& font, const ShapedText* text, int X, int Y) {
+    int h = font.ascent + font.descent;
+    TextBox box{X, Y + font.descent - h, X + (text != nullptr ? text->width : 0), Y + font.descent};
+    if (text == nullptr) return box;
+    const ShapedDetail& t = *text->detail;
     const PangoRectangle& ink = t.ink;
     int top = Y - t.baselinePixels;
     if (ink.width > 0 && ink.height > 0) {
@@ -605,9 +608,9 @@ TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y) {
     return box;
 }
 
-void renderText(cairo_t* cr, FontEntry& font, const std::string& text, int X, int Y) {
-    if (text.empty()) return;
-    const ShapedDetail& t = *shaped(font, text).detail;
+void renderText(cairo_t* cr, const ShapedText* text, int X, int Y) {
+    if (text == nullptr) return;
+    const ShapedDetail& t = *text->detail;
     double left = X;
     double top = Y - t.baselinePixels;
     if (t.layout != nullptr) {

@@ -73,18 +73,23 @@ void makeFontCurrent(FontEntry& entry);
 // windowTextToUtf8 reads them.
 int textWidth(FontEntry& font, const std::string& text);
 
-// Box of the text with the baseline's left end at (X, Y): left, top,
-// right, bottom (right and bottom exclusive), widened to the ink that
-// overhangs it, for marking the changed area.
+// A text laid out and shaped in a font, kept by the cache: valid until the
+// next text is shaped or measured. Null for the empty text, which shows
+// nothing.
+struct ShapedText;
+const ShapedText* shapeText(FontEntry& font, const std::string& text);
+
+// Box of the shaped text (in `font`) with the baseline's left end at (X, Y):
+// left, top, right, bottom (right and bottom exclusive), widened to the ink
+// that overhangs it, for marking the changed area.
 struct TextBox {
     int left, top, right, bottom;
 };
-TextBox textBounds(FontEntry& font, const std::string& text, int X, int Y);
-TextBox textInkBounds(FontEntry& font, const std::string& text, int X, int Y);
+TextBox textInkBounds(FontEntry& font, const ShapedText* text, int X, int Y);
 
-// Paints the text into `cr` with its baseline's left end at (X, Y), in the
-// source colour already set on `cr`.
-void renderText(cairo_t* cr, FontEntry& font, const std::string& text, int X, int Y);
+// Paints the shaped text into `cr` with its baseline's left end at (X, Y),
+// in the source colour already set on `cr`.
+void renderText(cairo_t* cr, const ShapedText* text, int X, int Y);
 
 // How every text for the window (drawn, measured, caption, message box) is
 // read: as UTF-8 when it is valid UTF-8 (sources and terminals on Linux are),

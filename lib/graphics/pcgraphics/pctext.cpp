@@ -65,14 +65,16 @@ void drawString(const std::string& text, double x, double y) {
     FontEntry& font = currentFontEntry();
     int X = roundPixel(x);
     int Y = roundPixel(y);
-    TextBox box = textInkBounds(font, text, X, Y);
+    // Shaped once; nothing shapes another text before it is drawn.
+    const ShapedText* shaped = shapeText(font, text);
+    TextBox box = textInkBounds(font, shaped, X, Y);
     ImageGuard image;
     if (!image.ready()) return;
     cairo_t* cr = image.context();
     // -1 (the colour without a name) has every byte 255: white.
     unsigned rgb = static_cast<unsigned>(getColor(0));
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-    renderText(cr, font, text, X, Y);
+    renderText(cr, shaped, X, Y);
     image.markChanged(PixelRect{box.left, box.top, box.right, box.bottom});
 }
 
