@@ -63,12 +63,14 @@ void click(const std::string& pid, int count) {
 }
 
 // AddressSanitizer keeps freed memory aside (its quarantine), so every
-// event queued and taken would look kept; with a sanitized build the
-// program runs without that quarantine.
+// event queued and taken would look kept; and it records the stack of
+// every allocation in a depot that grows by about 2 MB each 24 000 clicks,
+// whatever the program keeps. With a sanitized build the program runs
+// without either, so the resident size moves only with what it keeps.
 std::vector<std::string> environment() {
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = asan != nullptr ? std::string(asan) + ":" : "";
-    return {"ASAN_OPTIONS=" + options + "quarantine_size_mb=0"};
+    return {"ASAN_OPTIONS=" + options + "quarantine_size_mb=0:malloc_context_size=0"};
 }
 
 TEST(QueueMemory, ClicksAtAConsolePromptLeaveTheMemoryFlat) {
