@@ -46,6 +46,10 @@ function(vello_portable_core)
   add_library(vello_portable_core OBJECT ${sources})
   target_include_directories(vello_portable_core BEFORE PRIVATE "${VELLO_POISONED_HEADERS_DIR}" "${lib}")
   target_compile_features(vello_portable_core PRIVATE cxx_std_17)
+  # Its second compile of each file would be the one clang-tidy picks; it
+  # finds the public headers in lib/ itself, not through the links of the
+  # public include folder as the library does, which check-style leaves out.
+  set_target_properties(vello_portable_core PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
 
   set(checked ${sources} ${arg_ALSO_CHECKED})
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${lib}/*.h")
