@@ -5,6 +5,7 @@
 #define VELLO_RUNTIME_OS_SYSTEMFILES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
 private:
     void close();
 
-    int handle = -1;
+    // A descriptor or a HANDLE, both -1 when none is open.
+    std::intptr_t handle = -1;
     FileKind openKind = FileKind::Stream;
 };
 

@@ -81,8 +81,16 @@ InputFile::~InputFile() {
     close();
 }
 
+namespace {
+
+int descriptorOf(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
+}  // namespace
+
 void InputFile::close() {
-    if (handle >= 0) ::close(handle);
+    if (handle >= 0) ::close(descriptorOf(handle));
     handle = -1;
 }
 
@@ -113,7 +121,7 @@ FileKind InputFile::kind() const {
 
 long long InputFile::size() const {
     struct stat info;
-    if (handle < 0 || openKind != FileKind::Regular || ::fstat(handle, &info) != 0) return -1;
+    if (handle < 0 || openKind != FileKind::Regular || ::fstat(descriptorOf(handle), &info) != 0) return -1;
     return static_cast<long long>(info.st_size);
 }
 
@@ -121,18 +129,19 @@ long long InputFile::read(void* into, std::size_t wanted) {
     if (handle < 0) return -1;
     ssize_t got;
     do {
-        got = ::read(handle, into, wanted);
+        got = ::read(descriptorOf(handle), into, wanted);
     } while (got < 0 && errno == EINTR);
     return static_cast<long long>(got);
 }
 
 bool InputFile::seek(long long position) {
-    return handle >= 0 && openKind == FileKind::Regular && ::lseek(handle, static_cast<off_t>(position), SEEK_SET) >= 0;
+    return handle >= 0 && openKind == FileKind::Regular &&
+           ::lseek(descriptorOf(handle), static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
 long long InputFile::position() const {
     if (handle < 0 || openKind != FileKind::Regular) return -1;
-    return static_cast<long long>(::lseek(handle, 0, SEEK_CUR));
+    return static_cast<long long>(::lseek(descriptorOf(handle), 0, SEEK_CUR));
 }
 
 FileWriteResult replaceFile(const std::string& path, const std::vector<FilePart>& parts) {
