@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,21 @@
 #include "text/consoleio.h"
 
 namespace {
+
+// The number of cubes in a set of board cubes.
+int cubeCount(std::uint64_t set) {
+    return static_cast<int>(std::bitset<64>(set).count());
+}
+
+// The lowest cube of a set that is not empty: its lowest bit alone, times a
+// de Bruijn number, has a different top six bits for each position.
+std::size_t lowestCube(std::uint64_t set) {
+    static const unsigned char position[64] = {0,  1,  48, 2,  57, 49, 28, 3,  61, 58, 50, 42, 38, 29, 17, 4,
+                                               62, 55, 59, 36, 53, 51, 43, 22, 45, 39, 33, 30, 24, 18, 12, 5,
+                                               63, 47, 56, 27, 60, 41, 37, 16, 54, 35, 52, 21, 44, 32, 23, 11,
+                                               46, 26, 40, 15, 34, 20, 31, 10, 25, 14, 19, 9,  13, 8,  7,  6};
+    return position[((set & (0 - set)) * 0x03F79D71B4CB0A89ull) >> 58];
+}
 
 const double HIGHLIGHT_MILLISECONDS = 350;
 
@@ -163,12 +179,12 @@ private:
         int mustEnd = 0;
         for (const Need& need : restNeeds[pos]) {
             std::uint64_t free = reach & cubesWith[need.letter];
-            int count = __builtin_popcountll(free);
+            int count = cubeCount(free);
             if (count < need.count) return false;
             if (count > need.count) continue;
             std::uint64_t beside = (reach & need.besideCubes) | (need.nextToHead ? bit(k) : 0);
             for (; free != 0; free &= free - 1) {
-                int ways = __builtin_popcountll(neighbours[__builtin_ctzll(free)] & beside);
+                int ways = cubeCount(neighbours[lowestCube(free)] & beside);
                 if (ways >= 2) continue;
                 if (ways == 0 || need.letter != finalLetter || ++mustEnd > 1) return false;
             }
@@ -204,7 +220,7 @@ private:
         const int FEW = 6;
         RareSearch search{chain, {}, 0, 2000};
         for (std::size_t i = 0; i < rest; i++) {
-            if (__builtin_popcountll(chain[i]) <= FEW) search.offsets[search.count++] = i + 1;
+            if (cubeCount(chain[i]) <= FEW) search.offsets[search.count++] = i + 1;
         }
         return search.count == 0 || placeRare(search, 0, 0, k, 0);
     }
@@ -223,7 +239,7 @@ private:
         std::size_t offset = search.offsets[next];
         int steps = int(offset - lastOffset);
         for (std::uint64_t options = search.chain[offset - 1] & ~placed; options != 0; options &= options - 1) {
-            std::size_t cube = std::size_t(__builtin_ctzll(options));
+            std::size_t cube = lowestCube(options);
             if (kingDistance(lastCube, cube) > steps) continue;
             if (placeRare(search, next + 1, offset, cube, placed | bit(cube))) return true;
         }

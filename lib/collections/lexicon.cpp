@@ -3,18 +3,14 @@
 // Depends on the DAWG reader, Set, Stack, foreach, the text helpers and `error`.
 #include "collections/lexicon.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <streambuf>
 #include <vector>
 
 #include "runtime/error.h"
+#include "runtime/os/systemfiles.h"
 #include "text/strutil.h"
 
 // foreach.h makes `in` a macro, so it comes after every other header.
@@ -38,14 +34,10 @@ const long long STREAM_LIMIT = 64LL << 20;
 // The bytes of an open lexicon file. A regular file can seek; anything else
 // (a pipe, a terminal, a device) is read once from front to back, at most
 // STREAM_LIMIT bytes, and its first bytes are looked at without consuming
-// them, so a word list through a pipe keeps its first line. Owns the file
-// descriptor.
+// them, so a word list through a pipe keeps its first line.
 class LexiconFileBuffer : public std::streambuf {
 public:
-    LexiconFileBuffer(int fd, bool seekable) : fd(fd), seekable(seekable) {}
-    ~LexiconFileBuffer() override {
-        close(fd);
-    }
+    explicit LexiconFileBuffer(os::InputFile& file) : file(file), seekable(file.kind() == os::FileKind::Regular) {}
     LexiconFileBuffer(const LexiconFileBuffer&) = delete;
     LexiconFileBuffer& operator=(const LexiconFileBuffer&) = delete;
 
@@ -105,19 +97,19 @@ protected:
         if (!seekable) return pos_type(off_type(-1));
         off_type target = offset;
         if (dir == std::ios_base::cur) {
-            off_type here = lseek(fd, 0, SEEK_CUR);
+            long long here = file.position();
             if (here < 0) return pos_type(off_type(-1));
             target += here - (egptr() - gptr());
         } else if (dir == std::ios_base::end) {
-            struct stat info;
-            if (fstat(fd, &info) != 0) return pos_type(off_type(-1));
-            target += info.st_size;
+            long long size = file.size();
+            if (size < 0) return pos_type(off_type(-1));
+            target += size;
         }
         return seekpos(pos_type(target), which);
     }
 
     pos_type seekpos(pos_type position, std::ios_base::openmode) override {
-        if (!seekable || lseek(fd, off_type(position), SEEK_SET) < 0) return pos_type(off_type(-1));
+        if (!seekable || !file.seek(off_type(position))) return pos_type(off_type(-1));
         setg(buffer, buffer, buffer);
         ended = false;
         return position;
@@ -132,10 +124,7 @@ private:
             if (room <= 0) return 0;
             if (static_cast<long long>(wanted) > room) wanted = static_cast<std::size_t>(room);
         }
-        ssize_t got;
-        do {
-            got = read(fd, into, wanted);
-        } while (got < 0 && errno == EINTR);
+        long long got = file.read(into, wanted);
         if (got <= 0) {
             failed = failed || got < 0;
             ended = true;
@@ -150,7 +139,7 @@ private:
         return static_cast<std::size_t>(got);
     }
 
-    int fd;
+    os::InputFile& file;
     bool seekable;
     bool ended = false;
     bool failed = false;
@@ -203,21 +192,14 @@ void Lexicon::releaseDawg() {
 }
 
 void Lexicon::addFromFile(std::string filename) {
-    // Opened without waiting, so a FIFO that nobody writes to cannot hold the
-    // program in open(); such a FIFO then reads as empty, which is refused
-    // below. A pipe whose writer is at work is then read waiting as usual.
-    int fd = open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) error("Couldn't open lexicon file " + filename);
-    struct stat info;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        error("Couldn't open lexicon file " + filename);
-    }
-    bool regular = S_ISREG(info.st_mode);
+    // A FIFO that nobody writes to does not hold the program in the open; it
+    // then reads as empty, which is refused below.
+    os::InputFile input;
+    if (!input.open(filename) || input.kind() == os::FileKind::Folder) error("Couldn't open lexicon file " + filename);
+    bool regular = input.kind() == os::FileKind::Regular;
     // Text and binary mode read the same bytes here, so one stream serves
     // both kinds of file and a DAWG costs no second open.
-    LexiconFileBuffer buffer(fd, regular);
+    LexiconFileBuffer buffer(input);
     std::istream file(&buffer);
     if (buffer.beginsWith("DAWG")) {
         if (size() > 0) error("Binary files require an empty lexicon");

@@ -1,15 +1,12 @@
 // error.cpp: `error` and ErrorException.
 #include "runtime/error.h"
 
-#include "runtime/console.h"
-
 #include <cstdlib>
 #include <iostream>
 #include <utility>
 
-// Defined by the library's entry (main.cpp); a weak reference does not pull
-// the entry in, so it stays null in a program that brings its own main.
-extern "C" void velloEntryLinked() __attribute__((weak));
+#include "runtime/console.h"
+#include "runtime/os/systemprocess.h"
 
 bool applicationStarted = false;
 
@@ -26,7 +23,7 @@ std::string ErrorException::getMessage() const {
 void error(std::string message) {
     if (applicationStarted) throw ErrorException(std::move(message));
     std::cerr << "Error: " << message << std::endl;
-    if (programInstance == nullptr && velloEntryLinked == nullptr) {
+    if (programInstance == nullptr && !os::libraryEntryLinked()) {
         std::cerr << "This program defines main: define applicationMain instead; VelloLib's own main sets "
                      "the library up and calls it."
                   << std::endl;

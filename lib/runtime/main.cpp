@@ -1,9 +1,11 @@
-// main.cpp: the process entry every program gets from VelloLib. Sets up the
+// main.cpp: the process entry every program gets from VelloLib, behind the
+// system's own entry function (os/<system>/). Sets up the
 // console, runs applicationMain inside the error trap, then shows the exit
 // prompt and closes the console; the exit status is 0 unless console output
 // was lost.
 #include "runtime/arguments.h"
 #include "runtime/console.h"
+#include "runtime/entry.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
 #include "runtime/shutdown.h"
@@ -22,11 +24,6 @@ namespace {
 
 char instanceToken;
 std::terminate_handler previousTerminate = nullptr;
-
-// Before every ordinary static initialiser, which may already open files.
-__attribute__((constructor(101))) void guardStandardStreams() {
-    reopenClosedStandardStreams();
-}
 
 // An exception the trap does not catch still ends the program; the terminal
 // gets its colours and title back first.
@@ -69,7 +66,8 @@ struct ConsoleCleanup {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The system's entry (main, WinMain) hands over here at once.
+int runVelloProgram(int argc, char** argv) {
     programInstance = &instanceToken;
     recordProgramArguments(argc, argv);
     if (!initConsole()) {

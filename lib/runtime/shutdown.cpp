@@ -5,13 +5,13 @@
 
 #include "runtime/console.h"
 
-#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "runtime/os/systemprocess.h"
 
 namespace {
 
@@ -24,54 +24,29 @@ std::atomic<bool> hooksStarted{false};
 std::atomic<bool> programEnding{false};
 std::atomic<bool> lostOutputReported{false};
 
-// std::cout and std::cerr keep no buffer of their own (they are synchronised
-// with stdio), so flushing stdio's streams is all there is. A stream another
-// thread has locked is skipped: the main thread may sit in a read of standard
-// input or a blocked write for ever, and stdout and stderr are unbuffered.
-void flushUnlessBusy(FILE* stream) {
-    if (ftrylockfile(stream) != 0) return;
-    fflush_unlocked(stream);
-    funlockfile(stream);
-}
-
-bool standardOutputFailed() {
-    if (ftrylockfile(stdout) != 0) return false;
-    bool failed = ferror_unlocked(stdout) != 0;
-    funlockfile(stdout);
-    return failed;
-}
-
 void writeError(const std::string& line) {
-    std::string text = line + "\n";
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t written = ::write(STDERR_FILENO, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
+    os::writeStandardError(line + "\n");
 }
 
 [[noreturn]] void finish(int status, const std::string& message) {
     // A second caller (another thread, or a hook calling back) does not wait
     // for the first: waiting could deadlock against a hook that joins it.
     if (!programEnding.exchange(true)) runShutdownHooks();
-    if (gettid() == getpid()) {
+    if (os::onMainThread()) {
         // The main thread holds no stream's lock here: every stream the
         // program opened keeps its last output.
         std::fflush(nullptr);
     } else {
         // Another thread (File > Exit) may find stdin locked by a read on
         // the main thread, so only the two output streams, and only if free.
-        flushUnlessBusy(stdout);
-        flushUnlessBusy(stderr);
+        // std::cout and std::cerr keep no buffer of their own (they are
+        // synchronised with stdio), so flushing stdio's streams is all there is.
+        os::flushStandardOutputUnlessBusy();
     }
     closeConsole();
     if (reportLostConsoleOutput() && status == 0) status = 1;
     if (!message.empty()) writeError(message);
-    ::_exit(status);
+    os::endProcessNow(status);
 }
 
 }  // namespace
@@ -101,12 +76,12 @@ void failProgram(const std::string& message) {
 }
 
 void failConsoleInput(int reason) {
-    failProgram(std::string("Error: console input could not be read (") + std::strerror(reason != 0 ? reason : EIO) +
+    failProgram(std::string("Error: console input could not be read (") + os::errorText(reason != 0 ? reason : EIO) +
                 ")");
 }
 
 bool consoleOutputLost() {
-    return standardOutputFailed() || consoleCloseError() != 0;
+    return os::standardOutputFailed() || consoleCloseError() != 0;
 }
 
 void checkConsoleOutput() {
@@ -120,7 +95,7 @@ bool reportLostConsoleOutput() {
     // refusal as the lost output, so its error names the cause.
     int reason = consoleCloseError();
     std::string message = "Error: console output could not be written";
-    if (reason != 0) message += std::string(" (") + std::strerror(reason) + ")";
+    if (reason != 0) message += " (" + os::errorText(reason) + ")";
     writeError(message);
     return true;
 }

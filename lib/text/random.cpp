@@ -3,25 +3,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <ctime>
+
+#include "runtime/os/systemclock.h"
 
 namespace {
 
 std::int32_t state = 1;
 bool seeded = false;
 
-// Milliseconds since boot, truncated to 32 bits like a tick counter.
-std::uint32_t millisecondTick() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::uint64_t ms =
-        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
-}
-
 void ensureSeeded() {
     if (seeded) return;
-    state = static_cast<std::int32_t>(millisecondTick());
+    state = static_cast<std::int32_t>(os::tickCount());
     if (state <= 0) state = 1;
     seeded = true;
 }

@@ -64,7 +64,11 @@ TEST_F(FarLineTest, AFarLineKeepsItsSlope) {
         {199, 0, 199 - 7e9, 7e9, 199, 0, -6801, 7000},
         {50, -1e15, 50, 1e15, 50, -1000, 50, 1000},    // straight down through the image
         {-1e300, 75, 1e300, 75, -1000, 75, 1000, 75},  // huge doubles: no overflow
-        {0, 0, 2e9 + 1, 1e9, 0, 0, 2000, 1000},        // a slope of large terms
+        // Ends whose difference is beyond the largest double, in plain doubles.
+        {-1.7e308, 75, 1.7e308, 75, -1000, 75, 1000, 75},
+        {60, 1.7e308, 60, -1.7e308, 60, 1000, 60, -1000},
+        {-1.7e308, 1.7e308, 1.7e308, 1.7e308, 0, 0, 0, 0},  // far below: nothing
+        {0, 0, 2e9 + 1, 1e9, 0, 0, 2000, 1000},             // a slope of large terms
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << ", " << c.y0 << " - " << c.x1 << ", " << c.y1);

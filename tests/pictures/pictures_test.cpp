@@ -491,12 +491,11 @@ TEST_F(PictureTest, EveryFailureHasItsMessageAndLoadsNothing) {
 
 TEST_F(PictureTest, DecodingBytesNamesThePictureInItsMessage) {
     const std::string gif = gifBytes(2, 2, 2, 2, [](int x, int) { return x; });
-    cairo_surface_t* image =
+    pcgraphics::PicturePixels image =
         pcgraphics::decodePicture(reinterpret_cast<const unsigned char*>(gif.data()), gif.size(), "bytes");
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(cairo_image_surface_get_width(image), 2);
-    EXPECT_EQ(cairo_image_surface_get_height(image), 2);
-    cairo_surface_destroy(image);
+    ASSERT_EQ(image.pixels.size(), 4u);
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 2);
     const std::string cut = gif.substr(0, 10);
     EXPECT_EQ(errorOf([&] {
                   pcgraphics::decodePicture(reinterpret_cast<const unsigned char*>(cut.data()), cut.size(), "cut.gif");

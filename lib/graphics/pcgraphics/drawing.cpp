@@ -20,6 +20,8 @@ namespace pcgraphics {
 
 namespace {
 
+const double PI = 3.141592653589793;
+
 // One row of the round pen: the columns dx in [left, right] it covers at row dy.
 struct PenRow {
     int dy, left, right;
@@ -190,7 +192,7 @@ void appendArc(cairo_t* cr, const Ellipse& e, double a1, double a2, bool full) {
     cairo_translate(cr, e.cx, e.cy);
     cairo_scale(cr, e.rx, e.ry);
     if (full) {
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
     } else {
         cairo_arc_negative(cr, 0, 0, 1, a1, a2);
     }
@@ -240,7 +242,7 @@ void drawEllipseFrame(double x, double y, double width, double height, DrawNorma
 void drawArcShape(double x, double y, double width, double height, double start, double sweep, bool pie) {
     drawEllipseFrame(x, y, width, height, [&](cairo_t* cr, const Ellipse& e) {
         double cx = x + width / 2, cy = y + height / 2, rx = width / 2, ry = height / 2;
-        double startRad = start * M_PI / 180, endRad = (start + sweep) * M_PI / 180;
+        double startRad = start * PI / 180, endRad = (start + sweep) * PI / 180;
         int sx = roundPixel(cx + rx * std::cos(startRad)), sy = roundPixel(cy - ry * std::sin(startRad));
         int ex = roundPixel(cx + rx * std::cos(endRad)), ey = roundPixel(cy - ry * std::sin(endRad));
         double a1 = std::atan2((sy - e.cy) / e.ry, (sx - e.cx) / e.rx);
@@ -403,35 +405,40 @@ bool cutOnLattice(long long& x0, long long& y0, long long& x1, long long& y1, bo
 // bits, or a slope of large terms, where the cut point is rounded). An end
 // outside is moved onto the edge it lies beyond: that coordinate becomes
 // the edge exactly, the other follows from the slope, so the cut stays on
-// the line even for coordinates near 1e300. False when no part of the
-// segment lies in the square. Long double, so differences stay finite.
-bool cutGeometrically(long double x0, long double y0, long double x1, long double y1, int out[4]) {
-    const long double L = FAR_LIMIT;
-    auto outside = [&](long double x, long double y) {
+// the line even for coordinates near 1e300. Plain doubles (a long double is
+// no wider than a double on some compilers): the slope comes from half the
+// differences, which stay finite, and a cut point lies between the two ends,
+// so one that rounding carries past them is held there. False when no part
+// of the segment lies in the square.
+bool cutGeometrically(double x0, double y0, double x1, double y1, int out[4]) {
+    const double L = FAR_LIMIT;
+    auto outside = [&](double x, double y) {
         return (x < -L ? 1 : 0) | (x > L ? 2 : 0) | (y < -L ? 4 : 0) | (y > L ? 8 : 0);
     };
-    long double dx = x1 - x0, dy = y1 - y0;
+    const double halfDx = x1 * 0.5 - x0 * 0.5, halfDy = y1 * 0.5 - y0 * 0.5;
+    const double lowX = std::min(x0, x1), highX = std::max(x0, x1);
+    const double lowY = std::min(y0, y1), highY = std::max(y0, y1);
     for (int round = 0; round < 4; round++) {
         int c0 = outside(x0, y0), c1 = outside(x1, y1);
         if ((c0 | c1) == 0) break;
         if ((c0 & c1) != 0) return false;
         bool first = c0 != 0;
         int c = first ? c0 : c1;
-        long double& x = first ? x0 : x1;
-        long double& y = first ? y0 : y1;
+        double& x = first ? x0 : x1;
+        double& y = first ? y0 : y1;
         if (c & 3) {
-            long double edge = (c & 1) ? -L : L;
-            y += (edge - x) * (dy / dx);
+            double edge = (c & 1) ? -L : L;
+            y = std::min(highY, std::max(lowY, y + (edge - x) * (halfDy / halfDx)));
             x = edge;
         } else {
-            long double edge = (c & 4) ? -L : L;
-            x += (edge - y) * (dx / dy);
+            double edge = (c & 4) ? -L : L;
+            x = std::min(highX, std::max(lowX, x + (edge - y) * (halfDx / halfDy)));
             y = edge;
         }
     }
     if ((outside(x0, y0) | outside(x1, y1)) != 0) return false;
-    const long double v[4] = {x0, y0, x1, y1};
-    for (int i = 0; i < 4; i++) out[i] = static_cast<int>(std::floor(v[i] + 0.5L));
+    const double v[4] = {x0, y0, x1, y1};
+    for (int i = 0; i < 4; i++) out[i] = static_cast<int>(std::floor(v[i] + 0.5));
     return true;
 }
 
@@ -454,7 +461,8 @@ bool cutFarLine(double x0, double y0, double x1, double y1, int out[4]) {
             return true;
         }
         if (fits || (r[0] == r[2] && r[1] == r[3])) return false;
-        return cutGeometrically(r[0], r[1], r[2], r[3], out);
+        return cutGeometrically(static_cast<double>(r[0]), static_cast<double>(r[1]), static_cast<double>(r[2]),
+                                static_cast<double>(r[3]), out);
     }
     return cutGeometrically(x0, y0, x1, y1, out);
 }

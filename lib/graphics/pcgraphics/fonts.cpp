@@ -275,10 +275,16 @@ void shortWords(const char* p, size_t n, std::uint64_t& a, std::uint64_t& b) {
 }
 
 // One wide multiplication folded (as in wyhash): every input bit reaches the
-// low bits the slot is taken from.
+// low bits the slot is taken from. The 128-bit product from 32-bit halves,
+// as standard C++ has no wider integer.
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
-    unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    const std::uint64_t low32 = 0xFFFFFFFFull;
+    std::uint64_t aLow = a & low32, aHigh = a >> 32, bLow = b & low32, bHigh = b >> 32;
+    std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
+    std::uint64_t middle = (ll >> 32) + (lh & low32) + (hl & low32);
+    std::uint64_t low = (middle << 32) | (ll & low32);
+    std::uint64_t high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+    return low ^ high;
 }
 
 std::uint64_t hashOf(const FontEntry* font, const std::string& text) {

@@ -13,13 +13,7 @@
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/safefile.h"
 
-typedef struct _GdkPixbuf GdkPixbuf;
-
 namespace pcgraphics {
-
-// A new RGB pixbuf with the snapshot's pixels (the caller unrefs it); null
-// when there is no memory for it. For the PNG writer and the clipboard.
-GdkPixbuf* pixbufFromSnapshot(const ImageSnapshot& shot);
 
 enum class ImageFileFormat { Bmp, Png };
 

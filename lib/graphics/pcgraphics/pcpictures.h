@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-typedef struct _cairo_surface cairo_surface_t;
+#include "graphics/pcgraphics/picturecodec.h"
 
 namespace pcgraphics {
 
@@ -29,12 +29,12 @@ void drawImage(const std::string& name, double x, double y, double width, double
 // The picture's natural size, loading it into the cache if needed (same errors).
 PictureSize getImageSize(const std::string& name);
 
-// Decodes the bytes of a picture file into a new ARGB32 image of its natural
-// size (the caller owns it). Raises "The picture " + name + " could not be
+// Decodes the bytes of a picture file into its pixels at its natural size
+// (decodePictureFile, picturecodec.h). Raises "The picture " + name + " could not be
 // loaded." when the bytes are not a whole picture of one of those formats
 // (vector and other formats gdk-pixbuf knows, such as SVG, are refused
 // before any decoder sees them).
-cairo_surface_t* decodePicture(const unsigned char* data, size_t size, const std::string& name);
+PicturePixels decodePicture(const unsigned char* data, size_t size, const std::string& name);
 
 // The number of pictures in the cache (each name is loaded once).
 int pictureCount();

@@ -21,6 +21,7 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
+#include "runtime/os/systemprocess.h"
 #include "runtime/shutdown.h"
 
 namespace pcgraphics {
@@ -77,13 +78,11 @@ void flushOpenWindow() {
 // Says plainly what went wrong, and where the program looked for a display;
 // on standard error, as no box can be shown without a display.
 void reportNoDisplay() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string x11 = os::environmentValue("DISPLAY");
+    std::string wayland = os::environmentValue("WAYLAND_DISPLAY");
     std::string where;
-    if (x11 != nullptr && *x11 != '\0') where = std::string("DISPLAY=") + x11;
-    if (wayland != nullptr && *wayland != '\0') {
-        where += (where.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
-    }
+    if (!x11.empty()) where = "DISPLAY=" + x11;
+    if (!wayland.empty()) where += (where.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
     if (where.empty()) where = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     std::fprintf(stderr, "VelloLib: no display could be opened (%s); the graphics window is not shown.\n",
                  where.c_str());

@@ -15,6 +15,7 @@
 #include "graphics/pcgraphics/gtk/gtkwindow.h"
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/imagefile.h"
+#include "graphics/pcgraphics/pixbuf/pixbufimage.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/messagebox.h"
 #include "runtime/shutdown.h"

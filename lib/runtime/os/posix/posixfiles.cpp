@@ -1,5 +1,6 @@
-// safefile.cpp: replacing a file through a synced temporary file beside it.
-#include "graphics/pcgraphics/safefile.h"
+// posixfiles.cpp: reading files without waiting for a writer, and replacing
+// a file through a synced temporary file beside it. Any thread.
+#include "runtime/os/systemfiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace pcgraphics {
+namespace os {
 
 namespace {
 
@@ -76,6 +77,73 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
+InputFile::~InputFile() {
+    close();
+}
+
+namespace {
+
+int descriptorOf(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
+}  // namespace
+
+void InputFile::close() {
+    if (handle >= 0) ::close(descriptorOf(handle));
+    handle = -1;
+}
+
+bool InputFile::open(const std::string& path) {
+    close();
+    // Opened without waiting, so a FIFO that nobody writes to cannot hold the
+    // program in open(); reads then wait again as usual.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    handle = fd;
+    openKind = S_ISREG(info.st_mode) ? FileKind::Regular : S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::Stream;
+    return true;
+}
+
+bool InputFile::isOpen() const {
+    return handle >= 0;
+}
+
+FileKind InputFile::kind() const {
+    return openKind;
+}
+
+long long InputFile::size() const {
+    struct stat info;
+    if (handle < 0 || openKind != FileKind::Regular || ::fstat(descriptorOf(handle), &info) != 0) return -1;
+    return static_cast<long long>(info.st_size);
+}
+
+long long InputFile::read(void* into, std::size_t wanted) {
+    if (handle < 0) return -1;
+    ssize_t got;
+    do {
+        got = ::read(descriptorOf(handle), into, wanted);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long long>(got);
+}
+
+bool InputFile::seek(long long position) {
+    return handle >= 0 && openKind == FileKind::Regular &&
+           ::lseek(descriptorOf(handle), static_cast<off_t>(position), SEEK_SET) >= 0;
+}
+
+long long InputFile::position() const {
+    if (handle < 0 || openKind != FileKind::Regular) return -1;
+    return static_cast<long long>(::lseek(descriptorOf(handle), 0, SEEK_CUR));
+}
+
 FileWriteResult replaceFile(const std::string& path, const std::vector<FilePart>& parts) {
     if (path.empty() || path.back() == '/') return failedWithErrno(path.empty() ? ENOENT : EISDIR);
 
@@ -100,6 +168,7 @@ FileWriteResult replaceFile(const std::string& path, const std::vector<FilePart>
     std::string temporary = folderOf(target) + "/." + baseOf(target).substr(0, 200) + ".XXXXXX";
     int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) return failedWithErrno(errno);
+    // A new file gets 0666 less the umask, as fopen would give it.
     mode_t mode = exists ? (info.st_mode & 07777) : (0666 & ~currentUmask());
     if (exists && ::fchown(fd, info.st_uid, info.st_gid) != 0) {
         // Only the owner's group or root may keep another owner; the file is
@@ -130,4 +199,4 @@ FileWriteResult replaceFile(const std::string& path, const std::vector<FilePart>
     return result;
 }
 
-}  // namespace pcgraphics
+}  // namespace os
