@@ -73,7 +73,6 @@ Sequence resumeSequence;   // set up again after a stop, without the title
 // The title's sequence, twice, so a signal handler always reads a whole one.
 Sequence titleSequences[2];
 std::atomic<int> currentTitle{0};
-int consoleRows = 20;
 // The terminal's own name, so that a signal handler can open it afresh and
 // write without waiting; empty when it has none.
 char terminalPath[256] = "";
@@ -345,9 +344,7 @@ void setConsoleTitle(std::string title) {
     writeAll(STDOUT_FILENO, sequence.data(), sequence.size());
 }
 
-void setConsoleRows(int rows) {
-    consoleRows = rows;
-}
+void setConsoleRows(int) {}
 
 void exitPrompt() {
     setConsoleTitle(EXIT_TITLE);

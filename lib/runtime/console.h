@@ -45,7 +45,7 @@ bool initConsole();
 void setConsoleTitle(std::string title);
 
 /// Asks for a console window showing rows + 1 rows; an ordinary terminal has no
-/// such control, so this only remembers the request.
+/// such control, so this does nothing there.
 void setConsoleRows(int rows);
 
 /// The end-of-program wait: title "Press [Enter] to exit", input typed ahead
