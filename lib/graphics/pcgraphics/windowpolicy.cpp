@@ -12,6 +12,7 @@
 #include "graphics/pcgraphics/inputsink.h"
 #include "graphics/pcgraphics/inputstate.h"
 #include "graphics/pcgraphics/platform.h"
+#include "runtime/messagebox.h"
 #include "runtime/shutdown.h"
 
 namespace pcgraphics {
@@ -66,7 +67,7 @@ void savePictureFromMenu() {
     // Written beside the target and renamed over it, so a failure keeps the
     // old file, and a pipe of that name is refused instead of opened.
     if (!saveImageFile(path, ImageFileFormat::Bmp).written) {
-        activeBackend().showMessageBox("VelloLib application", "Error writing to file.", MessageBoxIcon::Error);
+        showMessageBox("VelloLib application", "Error writing to file.", MessageBoxIcon::Error);
     }
 }
 

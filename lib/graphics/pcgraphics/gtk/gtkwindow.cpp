@@ -11,8 +11,11 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/gtk/gtkinput.h"
@@ -227,22 +230,44 @@ void drainLoop() {
     }
 }
 
-struct Posted {
-    void (*fn)(void*);
-    void* data;
+// Calls posted to the loop, oldest first; each idle source runs one. They
+// pass through this queue under its own lock rather than as the source's
+// data: GLib's own locking is invisible to the thread sanitizer, and the
+// lock makes the hand-over plain to see.
+struct PostedCalls {
+    std::mutex lock;
+    std::deque<std::pair<void (*)(void*), void*>> calls;
 };
 
-gboolean runPosted(gpointer data) {
-    Posted* posted = static_cast<Posted*>(data);
-    posted->fn(posted->data);
-    delete posted;
+PostedCalls& postedCalls() {
+    static PostedCalls* p = new PostedCalls;
+    return *p;
+}
+
+gboolean runPosted(gpointer) {
+    std::pair<void (*)(void*), void*> call;
+    {
+        PostedCalls& p = postedCalls();
+        std::lock_guard<std::mutex> guard(p.lock);
+        if (p.calls.empty()) return G_SOURCE_REMOVE;
+        call = p.calls.front();
+        p.calls.pop_front();
+    }
+    call.first(call.second);
     return G_SOURCE_REMOVE;
 }
 
-// g_idle_add only queues, and is safe from any thread; not
-// g_main_context_invoke, which runs at once on a thread whose loop has not started.
+// An idle source only queues, and is safe from any thread; not
+// g_main_context_invoke, which runs at once on a thread whose loop has not
+// started. At the default priority, so a flush the main thread waits for
+// is not held up behind GTK's own idle work.
 void post(void (*fn)(void*), void* data) {
-    g_idle_add(runPosted, new Posted{fn, data});
+    {
+        PostedCalls& p = postedCalls();
+        std::lock_guard<std::mutex> guard(p.lock);
+        p.calls.emplace_back(fn, data);
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, runPosted, nullptr, nullptr);
 }
 
 void setVisible(bool flag) {
