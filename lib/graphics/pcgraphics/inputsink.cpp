@@ -1,4 +1,4 @@
-// inputsink.cpp: the installed sink, and the one used before there is any.
+// inputsink.cpp: the installed sink, and the one used before there is any. Any thread.
 #include "graphics/pcgraphics/inputsink.h"
 
 #include <atomic>
