@@ -11,10 +11,6 @@ void setBoardView(BoardView* view) {
     installedView = view;
 }
 
-BoardView* currentBoardView() {
-    return installedView;
-}
-
 void drawBoard(int numRows, int numCols) {
     if (installedView) installedView->drawBoard(numRows, numCols);
 }

@@ -33,9 +33,6 @@ public:
 // is not owned and must outlive its use.
 void setBoardView(BoardView* view);
 
-// The installed view, or nullptr.
-BoardView* currentBoardView();
-
 void drawBoard(int numRows, int numCols);
 void labelCube(int row, int col, char letter);
 void setCubeHighlight(int row, int col, bool on);

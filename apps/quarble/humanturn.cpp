@@ -372,11 +372,6 @@ bool canTraceOnBoard(std::string word, Grid<Cube>& board) {
     return false;
 }
 
-bool traceFrom(std::string rest, int row, int col, Grid<Cube>& board) {
-    PathSearch search(rest, board);
-    return search.from(row, col);
-}
-
 bool isDictionaryWord(std::string word, Lexicon& dictionary) {
     if (dictionary.contains(word)) return true;
     std::cout << "That's not a word!" << std::endl;

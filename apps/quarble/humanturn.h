@@ -18,10 +18,6 @@ bool isFreshAndLongEnough(std::string word, Lexicon& foundWords);
 // stays marked `used`. Fails with "You can't make that word!".
 bool canTraceOnBoard(std::string word, Grid<Cube>& board);
 
-// Matches `rest` along a path from (row, col), neighbours in the order row
-// offset -1, 0, +1, column offset -1, 0, +1; leaves the path marked on success.
-bool traceFrom(std::string rest, int row, int col, Grid<Cube>& board);
-
 // Fails with "That's not a word!" when the dictionary lacks the word.
 bool isDictionaryWord(std::string word, Lexicon& dictionary);
 

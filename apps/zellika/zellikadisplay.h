@@ -37,17 +37,6 @@ public:
     // Draws one domino over two neighbouring cells, given in either order.
     void paintPairing(CellRef c1, CellRef c2, const std::string& color);
 
-    // Geometry of the board last shown.
-    double getCellSize() const {
-        return cellSize;
-    }
-    double getBoardLeft() const {
-        return boardLeft;
-    }
-    double getBoardTop() const {
-        return boardTop;
-    }
-
 private:
     void frameBox(double x, double y, double w, double h, const std::string& color);
     void fillAndFrameBox(double x, double y, double w, double h, const std::string& fill, const std::string& outline);

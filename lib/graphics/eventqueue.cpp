@@ -1,6 +1,7 @@
 // eventqueue.cpp: the guarded event queue shared by the graphics thread
 // (producer) and the main thread (consumer), with the calls that take and
-// wait for events. Portable; the platform installs what a wait shows first.
+// wait for events, and the sink through which the platform below hands its
+// input up (pcgraphics/inputsink.h). Portable.
 #include "graphics/eventqueue.h"
 
 #include <algorithm>
@@ -11,13 +12,11 @@
 #include <string>
 
 #include "graphics/gevents.h"
+#include "graphics/pcgraphics/inputsink.h"
+#include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
 
 namespace {
-
-// What a wait shows before it blocks; the platform installs it (a program
-// without a window has nothing to show).
-void (*beforeWaitHook)() = nullptr;
 
 // The queue and its wake-up. Both live for the whole process (never freed, so
 // a graphics thread still running at exit finds them intact).
@@ -167,7 +166,7 @@ bool takeEventOfClass(GEvent& e, int wanted) {
 // counting as a wish for every class.
 void waitForNextEvent(GEvent& e, const char* operation) {
     // Show everything drawn so far before the user is expected to react.
-    if (beforeWaitHook != nullptr) beforeWaitHook();
+    pcgraphics::flushBeforeWait();
     EventQueue& q = queue();
     std::unique_lock<std::mutex> guard(q.lock);
     auto noneCanCome = [&q] {
@@ -300,10 +299,6 @@ void waitForClick() {
 
 namespace eventqueue {
 
-void setBeforeWaitHook(void (*hook)()) {
-    beforeWaitHook = hook;
-}
-
 void discardTimerEvents(int timerId) {
     EventQueue& q = queue();
     std::lock_guard<std::mutex> guard(q.lock);
@@ -391,3 +386,76 @@ bool windowEventsWanted() {
 }
 
 }  // namespace eventqueue
+
+// --- The platform's input ---
+
+namespace {
+
+using pcgraphics::InputEvent;
+using pcgraphics::KeyAction;
+using pcgraphics::MouseAction;
+
+// The platform names the same numbers as gevents.h, and must go on doing so.
+static_assert(static_cast<int>(MouseAction::Pressed) == MOUSE_PRESSED &&
+                  static_cast<int>(MouseAction::Released) == MOUSE_RELEASED &&
+                  static_cast<int>(MouseAction::Clicked) == MOUSE_CLICKED &&
+                  static_cast<int>(MouseAction::Moved) == MOUSE_MOVED &&
+                  static_cast<int>(MouseAction::Dragged) == MOUSE_DRAGGED,
+              "mouse event types");
+static_assert(static_cast<int>(KeyAction::Pressed) == KEY_PRESSED &&
+                  static_cast<int>(KeyAction::Released) == KEY_RELEASED &&
+                  static_cast<int>(KeyAction::Typed) == KEY_TYPED,
+              "key event types");
+static_assert(pcgraphics::keycode::BACKSPACE == BACKSPACE_KEY && pcgraphics::keycode::TAB == TAB_KEY &&
+                  pcgraphics::keycode::ENTER == ENTER_KEY && pcgraphics::keycode::ESCAPE == ESCAPE_KEY &&
+                  pcgraphics::keycode::DELETE_CHAR == DELETE_KEY && pcgraphics::keycode::LEFT_ARROW == LEFT_ARROW_KEY &&
+                  pcgraphics::keycode::RIGHT_ARROW == RIGHT_ARROW_KEY &&
+                  pcgraphics::keycode::UP_ARROW == UP_ARROW_KEY && pcgraphics::keycode::DOWN_ARROW == DOWN_ARROW_KEY &&
+                  pcgraphics::keycode::HOME == HOME_KEY && pcgraphics::keycode::END == END_KEY &&
+                  pcgraphics::keycode::PAGE_UP == PAGE_UP_KEY && pcgraphics::keycode::PAGE_DOWN == PAGE_DOWN_KEY &&
+                  pcgraphics::keycode::F1 == F1_KEY && pcgraphics::keycode::F12 == F12_KEY,
+              "key codes");
+static_assert(pcgraphics::modifier::SHIFT == SHIFT_DOWN && pcgraphics::modifier::CONTROL == CONTROL_DOWN &&
+                  pcgraphics::modifier::ALT == ALT_DOWN,
+              "modifiers");
+
+void enqueueInput(const InputEvent& e) {
+    enqueueEvent(eventqueue::eventFromInput(e));
+}
+
+void endInputOf(const std::string& reason, bool timersToo) {
+    if (timersToo) {
+        eventqueue::endAllInput(reason);
+    } else {
+        eventqueue::endInput(reason);
+    }
+}
+
+const pcgraphics::InputSink QUEUE_SINK = {enqueueInput,
+                                          endInputOf,
+                                          eventqueue::reopenInput,
+                                          eventqueue::hideInput,
+                                          eventqueue::showInput,
+                                          eventqueue::setTimersRunning,
+                                          eventqueue::discardTimerEvents,
+                                          eventqueue::windowEventsWanted};
+
+// Whenever the queue is part of the program; without it nothing could take
+// the platform's input anyway.
+[[maybe_unused]] const bool sinkInstalled = [] {
+    pcgraphics::installInputSink(&QUEUE_SINK);
+    return true;
+}();
+
+}  // namespace
+
+GEvent eventqueue::eventFromInput(const InputEvent& e) {
+    GWindow* window = pcgraphics::currentWindow();
+    switch (e.kind) {
+    case InputEvent::Kind::Mouse: return GMouseEvent(e.type, window, e.x, e.y);
+    case InputEvent::Kind::Key: return GKeyEvent(e.type, window, e.keyCode, e.modifiers);
+    case InputEvent::Kind::Timer: return GTimerEvent(TIMER_TICKED, e.timerId);
+    case InputEvent::Kind::WindowClosing: return GWindowEvent(WINDOW_CLOSING, window);
+    }
+    return GEvent();
+}

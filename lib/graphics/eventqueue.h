@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "graphics/gevents.h"
+#include "graphics/pcgraphics/inputsink.h"
+
 namespace eventqueue {
 
-// Called by every wait before it blocks, to bring what was drawn to the
-// screen; the platform installs it at start-up (null: nothing to show).
-void setBeforeWaitHook(void (*hook)());
+// The event the platform's input value stands for, for the current window.
+GEvent eventFromInput(const pcgraphics::InputEvent& e);
 
 // Removes every queued tick of the timer, so none arrives after stopTimer.
 void discardTimerEvents(int timerId);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "graphics/gcolor.h"
 #include "graphics/pcgraphics/imagefile.h"
@@ -134,6 +135,18 @@ void GWindow::fillArc(const GRectangle& b, double start, double sweep) {
     fillArc(b.getX(), b.getY(), b.getWidth(), b.getHeight(), start, sweep);
 }
 
+namespace {
+
+// The polygon in the platform's own point values.
+std::vector<pcgraphics::PolygonPoint> platformPolygon(const Vector<GPoint>& polygon) {
+    std::vector<pcgraphics::PolygonPoint> points;
+    points.reserve(static_cast<std::size_t>(polygon.size()));
+    for (int i = 0; i < polygon.size(); i++) points.push_back({polygon[i].getX(), polygon[i].getY()});
+    return points;
+}
+
+}  // namespace
+
 void GWindow::drawPolygon(const Vector<GPoint>& polygon) {
     drawPolygon(polygon, 0, 0);
 }
@@ -141,7 +154,7 @@ void GWindow::drawPolygon(const Vector<GPoint>& polygon, const GPoint& offset) {
     drawPolygon(polygon, offset.getX(), offset.getY());
 }
 void GWindow::drawPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
-    pcgraphics::drawPolygon(windowHandle, polygon, dx, dy);
+    pcgraphics::drawPolygon(windowHandle, platformPolygon(polygon), dx, dy);
 }
 void GWindow::fillPolygon(const Vector<GPoint>& polygon) {
     fillPolygon(polygon, 0, 0);
@@ -150,7 +163,7 @@ void GWindow::fillPolygon(const Vector<GPoint>& polygon, const GPoint& offset) {
     fillPolygon(polygon, offset.getX(), offset.getY());
 }
 void GWindow::fillPolygon(const Vector<GPoint>& polygon, double dx, double dy) {
-    pcgraphics::fillPolygon(windowHandle, polygon, dx, dy);
+    pcgraphics::fillPolygon(windowHandle, platformPolygon(polygon), dx, dy);
 }
 
 void GWindow::drawCircle(double cx, double cy, double r) {

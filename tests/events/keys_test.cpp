@@ -1,5 +1,6 @@
 // Key translation (GDK keyval and state to key code and modifiers) and the
-// pairing of presses with releases, fed with GDK's own keysym values.
+// core's pairing of presses with releases, fed with GDK's own keysym values
+// as the GTK backend reports them.
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/eventqueue.h"
 #include "graphics/gevents.h"
 #include "graphics/pcgraphics/gtk/gtkkeys.h"
+#include "graphics/pcgraphics/keytracker.h"
 
 namespace {
 
@@ -103,6 +106,28 @@ TEST(KeyModifiers, ShiftControlAltFromTheState) {
     EXPECT_EQ(GKeyEvent(KEY_PRESSED, nullptr, 'b').getModifiers(), 0);
 }
 
+// The tracker fed as the GTK backend feeds it, its events as the queue gets them.
+class GdkKeys {
+public:
+    std::vector<GKeyEvent> press(unsigned int hardwareKey, unsigned int keyval, unsigned int state) {
+        return events(tracker.press(hardwareKey, translateKey(keyval), pcgraphics::translateModifiers(state)));
+    }
+    std::vector<GKeyEvent> release(unsigned int hardwareKey, unsigned int state) {
+        return events(tracker.release(hardwareKey, pcgraphics::translateModifiers(state)));
+    }
+    std::vector<GKeyEvent> releaseAll() {
+        return events(tracker.releaseAll(0));
+    }
+
+private:
+    static std::vector<GKeyEvent> events(const std::vector<pcgraphics::InputEvent>& input) {
+        std::vector<GKeyEvent> out;
+        for (const pcgraphics::InputEvent& e : input) out.push_back(GKeyEvent(eventqueue::eventFromInput(e)));
+        return out;
+    }
+    KeyTracker tracker;
+};
+
 std::vector<std::string> texts(const std::vector<GKeyEvent>& events) {
     std::vector<std::string> out;
     for (const GKeyEvent& e : events) out.push_back(e.toString());
@@ -113,51 +138,50 @@ const unsigned int KEY_B = 56;  // any hardware key number
 const unsigned int KEY_LEFT = 113;
 
 TEST(KeyTracker, APressGivesTheSameCodeInAllItsEvents) {
-    KeyTracker keys;
-    std::vector<GKeyEvent> down = keys.press(KEY_B, GDK_KEY_B, GDK_SHIFT_MASK, nullptr);
+    GdkKeys keys;
+    std::vector<GKeyEvent> down = keys.press(KEY_B, GDK_KEY_B, GDK_SHIFT_MASK);
     EXPECT_EQ(texts(down), (std::vector<std::string>{"GKeyEvent:KEY_PRESSED('B')", "GKeyEvent:KEY_TYPED('B')"}));
     EXPECT_TRUE(down[0].isShiftKeyDown());
     // Shift let go first: GDK now says 'b', the release still says 'B'.
-    std::vector<GKeyEvent> up = keys.release(KEY_B, 0, nullptr);
+    std::vector<GKeyEvent> up = keys.release(KEY_B, 0);
     EXPECT_EQ(texts(up), (std::vector<std::string>{"GKeyEvent:KEY_RELEASED('B')"}));
     EXPECT_FALSE(up[0].isShiftKeyDown());
-    EXPECT_TRUE(keys.release(KEY_B, 0, nullptr).empty());
+    EXPECT_TRUE(keys.release(KEY_B, 0).empty());
 }
 
 TEST(KeyTracker, NonCharacterKeysHaveNoTypedEvent) {
-    KeyTracker keys;
-    std::vector<GKeyEvent> down = keys.press(KEY_LEFT, GDK_KEY_Left, 0, nullptr);
+    GdkKeys keys;
+    std::vector<GKeyEvent> down = keys.press(KEY_LEFT, GDK_KEY_Left, 0);
     ASSERT_EQ(down.size(), 1u);
     EXPECT_EQ(down[0].getKey(), LEFT_ARROW_KEY);
     EXPECT_EQ(down[0].getEventType(), KEY_PRESSED);
-    EXPECT_EQ(keys.release(KEY_LEFT, 0, nullptr)[0].getKey(), LEFT_ARROW_KEY);
+    EXPECT_EQ(keys.release(KEY_LEFT, 0)[0].getKey(), LEFT_ARROW_KEY);
 }
 
 TEST(KeyTracker, AutoRepeatKeepsTheFirstCode) {
-    KeyTracker keys;
-    keys.press(KEY_B, GDK_KEY_b, 0, nullptr);
-    std::vector<GKeyEvent> again = keys.press(KEY_B, GDK_KEY_B, GDK_SHIFT_MASK, nullptr);
+    GdkKeys keys;
+    keys.press(KEY_B, GDK_KEY_b, 0);
+    std::vector<GKeyEvent> again = keys.press(KEY_B, GDK_KEY_B, GDK_SHIFT_MASK);
     EXPECT_EQ(texts(again), (std::vector<std::string>{"GKeyEvent:KEY_PRESSED('b')", "GKeyEvent:KEY_TYPED('b')"}));
-    EXPECT_EQ(texts(keys.release(KEY_B, GDK_SHIFT_MASK, nullptr)),
-              (std::vector<std::string>{"GKeyEvent:KEY_RELEASED('b')"}));
+    EXPECT_EQ(texts(keys.release(KEY_B, GDK_SHIFT_MASK)), (std::vector<std::string>{"GKeyEvent:KEY_RELEASED('b')"}));
 }
 
 TEST(KeyTracker, UnreportedPressesAndStrayReleasesGiveNothing) {
-    KeyTracker keys;
-    EXPECT_TRUE(keys.press(50, GDK_KEY_Shift_L, 0, nullptr).empty());
-    EXPECT_TRUE(keys.release(50, GDK_SHIFT_MASK, nullptr).empty());
+    GdkKeys keys;
+    EXPECT_TRUE(keys.press(50, GDK_KEY_Shift_L, 0).empty());
+    EXPECT_TRUE(keys.release(50, GDK_SHIFT_MASK).empty());
     // The release of a press the menu took (Alt+F) or made before focus came.
-    EXPECT_TRUE(keys.release(41, GDK_MOD1_MASK, nullptr).empty());
+    EXPECT_TRUE(keys.release(41, GDK_MOD1_MASK).empty());
 }
 
 TEST(KeyTracker, LosingTheKeyboardReleasesTheHeldKeys) {
-    KeyTracker keys;
-    keys.press(KEY_B, GDK_KEY_b, 0, nullptr);
-    keys.press(KEY_LEFT, GDK_KEY_Left, 0, nullptr);
-    std::vector<std::string> up = texts(keys.releaseAll(0, nullptr));
+    GdkKeys keys;
+    keys.press(KEY_B, GDK_KEY_b, 0);
+    keys.press(KEY_LEFT, GDK_KEY_Left, 0);
+    std::vector<std::string> up = texts(keys.releaseAll());
     EXPECT_EQ(up.size(), 2u);
-    EXPECT_TRUE(keys.releaseAll(0, nullptr).empty());
-    EXPECT_TRUE(keys.release(KEY_B, 0, nullptr).empty());
+    EXPECT_TRUE(keys.releaseAll().empty());
+    EXPECT_TRUE(keys.release(KEY_B, 0).empty());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ protected:
         takeAll();
     }
     void feed(const std::vector<Step>& steps) {
-        for (const Step& s : steps) pcgraphics::handleMouseMessage(s.message, s.x, s.y, nullptr);
+        for (const Step& s : steps) pcgraphics::handleMouseMessage(s.message, s.x, s.y);
     }
 };
 

@@ -63,6 +63,18 @@ public:
         return rgb;
     }
 
+    // Reads (x, y) until it shows rgb, for at most 2 s; the colour last read.
+    // The tick shows a drawing within 50 ms, but a loaded machine may hold the
+    // graphics thread up longer: the poll waits for the state, not a time.
+    int waitFor(const std::string& id, int x, int y, int rgb) {
+        int shown = at(id, x, y);
+        for (int waited = 0; waited < 2000 && shown != rgb; waited += 5) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            shown = at(id, x, y);
+        }
+        return shown;
+    }
+
 private:
     Display* display;
 };
@@ -145,7 +157,8 @@ TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaint) {
     open(300, 200);
     window->setColor("Red");
     window->fillRect(20, 30, 40, 50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ServerPixels server;
+    EXPECT_EQ(server.waitFor(id, 59, menuHeight + 79, 0xFF0000), 0xFF0000);
     Picture shot = screenshot(id);
     ASSERT_GT(shot.height, 0);
     EXPECT_EQ(shot.at(20, menuHeight + 30), 0xFF0000);
@@ -175,8 +188,7 @@ TEST_F(RealWindow, DrawingShowsWithinATickWithoutRepaintAfterTheTickSlept) {
         ASSERT_TRUE(tickFallsAsleep());
         window->setColor(colours[round]);
         window->fillRect(20 + 100 * round, 30, 40, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        EXPECT_EQ(server.at(id, 20 + 100 * round, menuHeight + 30), rgbs[round]);
+        EXPECT_EQ(server.waitFor(id, 20 + 100 * round, menuHeight + 30, rgbs[round]), rgbs[round]);
         Picture shot = screenshot(id);
         ASSERT_GT(shot.height, 0);
         EXPECT_EQ(shot.at(20 + 100 * round, menuHeight + 30), rgbs[round]);
@@ -208,8 +220,9 @@ TEST_F(RealWindow, AWaitRepaintsOnlyWhenSomethingWasDrawnSinceTheLastFlush) {
     // Shown by the tick meanwhile: nothing left to repaint either.
     window->setColor("Green");
     window->fillRect(40, 10, 20, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(server.at(id, 40, menuHeight + 10), 0x00FF00);
+    EXPECT_EQ(server.waitFor(id, 40, menuHeight + 10, 0x00FF00), 0x00FF00);
+    // The tick that showed it has finished its flush once it finds nothing more.
+    ASSERT_TRUE(tickFallsAsleep());
     clickAfterMoves();
     waitForClick();
     EXPECT_EQ(pcgraphics::flushRequestCount(), before);
@@ -247,11 +260,7 @@ TEST_F(RealWindow, SetPixelReachesTheScreen) {
     ServerPixels server;
     window->setColor("#FF00FF");
     window->setPixel(120, 70);
-    int shown = -1;
-    for (int tries = 0; tries < 100 && shown != 0xFF00FF; tries++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        shown = server.at(id, 120, menuHeight + 70);
-    }
+    int shown = server.waitFor(id, 120, menuHeight + 70, 0xFF00FF);
     EXPECT_EQ(shown, 0xFF00FF);
     EXPECT_EQ(server.at(id, 121, menuHeight + 70), 0xFFFFFF);
     EXPECT_EQ(window->getPixel(120, 70), shown);

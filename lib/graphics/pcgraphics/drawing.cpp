@@ -277,13 +277,13 @@ void drawOvalShape(double x, double y, double width, double height, bool fill) {
     });
 }
 
-void drawPolygonShape(const Vector<GPoint>& polygon, bool fill) {
-    int n = polygon.size();
+void drawPolygonShape(const std::vector<PolygonPoint>& polygon, bool fill) {
+    int n = static_cast<int>(polygon.size());
     if (n == 0) return;
-    double minX = polygon[0].getX(), maxX = minX, minY = polygon[0].getY(), maxY = minY;
+    double minX = polygon[0].x, maxX = minX, minY = polygon[0].y, maxY = minY;
     std::vector<int> xs(n), ys(n);
     for (int i = 0; i < n; i++) {
-        double vx = polygon[i].getX(), vy = polygon[i].getY();
+        double vx = polygon[i].x, vy = polygon[i].y;
         minX = std::min(minX, vx);
         maxX = std::max(maxX, vx);
         minY = std::min(minY, vy);
@@ -662,10 +662,10 @@ void fillArc(int, double x, double y, double width, double height, double start,
     drawArcShape(x, y, width, height, start, sweep, true);
 }
 
-void drawPolygon(int, const Vector<GPoint>& polygon, double, double) {
+void drawPolygon(int, const std::vector<PolygonPoint>& polygon, double, double) {
     drawPolygonShape(polygon, false);
 }
-void fillPolygon(int, const Vector<GPoint>& polygon, double, double) {
+void fillPolygon(int, const std::vector<PolygonPoint>& polygon, double, double) {
     drawPolygonShape(polygon, true);
 }
 

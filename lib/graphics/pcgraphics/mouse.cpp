@@ -5,8 +5,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "graphics/gevents.h"
 #include "graphics/pcgraphics/clock.h"
+#include "graphics/pcgraphics/inputsink.h"
 #include "graphics/pcgraphics/inputstate.h"
 
 namespace pcgraphics {
@@ -17,11 +17,20 @@ const int LEFT_BUTTON = 4;
 const int MIDDLE_BUTTON = 2;
 const int RIGHT_BUTTON = 1;
 
+const int NO_EVENT = -1;
+
+// The last mouse event queued, as far as the click rule needs it.
+struct LastEvent {
+    int type = NO_EVENT;  // NO_EVENT until the first queued mouse event
+    double x = 0;
+    double y = 0;
+    double at = 0;  // when it was queued, on the monotonic clock
+};
+
 struct MouseState {
     std::mutex lock;
     int buttonState = 0;
-    GMouseEvent lastMouseEvent;  // invalid until the first queued mouse event
-    double lastEventAt = 0;      // when it was queued, on the monotonic clock
+    LastEvent last;
 };
 
 MouseState& mouse() {
@@ -31,33 +40,35 @@ MouseState& mouse() {
 
 // MOUSE_PRESSED when the button was up, none otherwise; marks it down.
 int press(int& buttons, int bit) {
-    int type = (buttons & bit) ? -1 : MOUSE_PRESSED;
+    int type = (buttons & bit) ? NO_EVENT : static_cast<int>(MouseAction::Pressed);
     buttons |= bit;
     return type;
 }
 
 // MOUSE_RELEASED when the button was down, none otherwise; marks it up.
 int release(int& buttons, int bit) {
-    int type = (buttons & bit) ? MOUSE_RELEASED : -1;
+    int type = (buttons & bit) ? static_cast<int>(MouseAction::Released) : NO_EVENT;
     buttons &= ~bit;
     return type;
 }
 
 // The 500 ms go by the monotonic clock: a time-of-day change between press
 // and release must not make or break a click.
-bool isClick(const GMouseEvent& last, double lastAt, const GMouseEvent& e, double now) {
-    return last.isValid() && last.getEventType() == MOUSE_PRESSED && e.getEventType() == MOUSE_RELEASED &&
-           std::fabs(last.getX() - e.getX()) < 2 && std::fabs(last.getY() - e.getY()) < 2 && now - lastAt < 500;
+bool isClick(const LastEvent& last, int type, double x, double y, double now) {
+    return last.type == static_cast<int>(MouseAction::Pressed) && type == static_cast<int>(MouseAction::Released) &&
+           std::fabs(last.x - x) < 2 && std::fabs(last.y - y) < 2 && now - last.at < 500;
 }
 
 }  // namespace
 
-void handleMouseMessage(MouseMessage message, double x, double y, GWindow* window) {
+void handleMouseMessage(MouseMessage message, double x, double y) {
     MouseState& m = mouse();
     std::lock_guard<std::mutex> guard(m.lock);
-    int type = -1;
+    int type = NO_EVENT;
     switch (message) {
-    case MouseMessage::Move: type = m.buttonState != 0 ? MOUSE_DRAGGED : MOUSE_MOVED; break;
+    case MouseMessage::Move:
+        type = static_cast<int>(m.buttonState != 0 ? MouseAction::Dragged : MouseAction::Moved);
+        break;
     case MouseMessage::LeftDown: type = press(m.buttonState, LEFT_BUTTON); break;
     case MouseMessage::LeftUp: type = release(m.buttonState, LEFT_BUTTON); break;
     case MouseMessage::RightDown: type = press(m.buttonState, RIGHT_BUTTON); break;
@@ -70,23 +81,22 @@ void handleMouseMessage(MouseMessage message, double x, double y, GWindow* windo
         setPointer(x, y);
         setMouseButtonsDown(m.buttonState != 0);
     }
-    if (type < 0) return;
-    GMouseEvent event(type, window, x, y);
+    if (type == NO_EVENT) return;
     double now = monotonicMilliseconds();
-    enqueueEvent(event);
-    if (isClick(m.lastMouseEvent, m.lastEventAt, event, now)) {
-        event = GMouseEvent(MOUSE_CLICKED, window, x, y);
-        enqueueEvent(event);
+    const InputSink& sink = inputSink();
+    sink.enqueue(InputEvent::mouse(static_cast<MouseAction>(type), x, y));
+    if (isClick(m.last, type, x, y, now)) {
+        type = static_cast<int>(MouseAction::Clicked);
+        sink.enqueue(InputEvent::mouse(MouseAction::Clicked, x, y));
     }
-    m.lastMouseEvent = event;
-    m.lastEventAt = now;
+    m.last = LastEvent{type, x, y, now};
 }
 
 void resetMouseState() {
     MouseState& m = mouse();
     std::lock_guard<std::mutex> guard(m.lock);
     m.buttonState = 0;
-    m.lastMouseEvent = GMouseEvent();
+    m.last = LastEvent();
 }
 
 }  // namespace pcgraphics

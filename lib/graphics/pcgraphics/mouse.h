@@ -6,8 +6,6 @@
 #ifndef VELLO_PCGRAPHICS_MOUSE_H
 #define VELLO_PCGRAPHICS_MOUSE_H
 
-class GWindow;
-
 namespace pcgraphics {
 
 // What the pointer did, in the toolkit-neutral form the click rule works on.
@@ -15,8 +13,8 @@ enum class MouseMessage { Move, LeftDown, LeftUp, MiddleDown, MiddleUp, RightDow
 
 // Applies one pointer message at (x, y) of the drawing area: updates the
 // button state (left 4, middle 2, right 1), queues the event it means (if any)
-// for `window`, and a click after it when the click rule holds.
-void handleMouseMessage(MouseMessage message, double x, double y, GWindow* window);
+// for the current window, and a click after it when the click rule holds.
+void handleMouseMessage(MouseMessage message, double x, double y);
 
 // Forgets the buttons held down (InitGraphics calls it for each new window).
 void resetMouseState();

@@ -18,6 +18,12 @@ struct PixelRect {
     }
 };
 
+// A point of a polygon, in window coordinates as the program gave them.
+struct PolygonPoint {
+    double x;
+    double y;
+};
+
 // The rectangle spanning x..x+w and y..y+h whichever way round they lie.
 PixelRect makeRect(int x, int y, int w, int h);
 

@@ -12,12 +12,14 @@
 #include <map>
 #include <thread>
 
-#include "graphics/eventqueue.h"
 #include "graphics/pcgraphics/backend.h"
+#include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/image.h"
+#include "graphics/pcgraphics/inputsink.h"
 #include "graphics/pcgraphics/inputstate.h"
 #include "graphics/pcgraphics/mouse.h"
 #include "graphics/pcgraphics/testing.h"
+#include "graphics/pcgraphics/windowpolicy.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
@@ -57,21 +59,13 @@ WindowState& windowState() {
 // image alone (its start timed out, say) may still have a display for boxes.
 bool showBoxThroughBackend(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
     const Backend& backend = windowState().headlessSelected.load() ? headlessBackend() : defaultBackend();
-    return backend.showMessageBox(caption, text, icon);
-}
-
-// A wait shows what was drawn, as the window's repaint does, while one is
-// open; when a flush has shown everything drawn, the screen is up to date
-// and the wait repaints nothing (a program taking many events stays fast).
-void flushOpenWindow() {
-    if (windowState().openBackend.load() != nullptr && !screenShowsImage()) flushDirtyRegion();
+    return backend.showMessageBox(windowTextToUtf8(caption), windowTextToUtf8(text), icon);
 }
 
 // Installed whenever the graphics layer is part of the program.
 [[maybe_unused]] const bool hooksInstalled = [] {
     setMessageBoxHook(showBoxThroughBackend);
     registerShutdownHook(shutdownGraphics);
-    eventqueue::setBeforeWaitHook(flushOpenWindow);
     return true;
 }();
 
@@ -115,6 +109,7 @@ int InitGraphics(double width, double height) {
     setColor(0, 0);
     w.title = "Graphics Window";
     resetMouseState();
+    resetWindowPolicy();
     resetInputState(imageWidth, imageHeight);
     if (!createImage(imageWidth, imageHeight)) error("Internal error: Can't create offscreen bitmap");
     w.windowMade = true;
@@ -123,13 +118,14 @@ int InitGraphics(double width, double height) {
     const Backend& chosen = activeBackend();
     // Before the start, so that an end the graphics thread reports as soon
     // as the window is up (a display lost at once) stands.
-    eventqueue::reopenInput();
+    const InputSink& sink = inputSink();
+    sink.reopenInput();
     StartResult result;
     try {
-        result = chosen.start(imageWidth, imageHeight, w.title);
+        result = chosen.start(imageWidth, imageHeight, windowTextToUtf8(w.title));
     } catch (...) {
         // An error met on the graphics thread, brought here: no window.
-        eventqueue::endInput(WINDOW_NOT_OPENED);
+        sink.endInput(WINDOW_NOT_OPENED, false);
         destroyImage();
         throw;
     }
@@ -139,14 +135,14 @@ int InitGraphics(double width, double height) {
         if (&chosen != &headlessBackend()) {
             setConsoleRows(10);
         } else {
-            eventqueue::endInput(NO_DISPLAY);
+            sink.endInput(NO_DISPLAY, false);
         }
         return 1;
     }
     // A display lost while the window opened is lost like any other: the
     // graphics thread has ended the input, and the wait that finds it so says why.
     if (result != StartResult::DisplayLost) {
-        eventqueue::endInput(result == StartResult::NoDisplay ? NO_DISPLAY : WINDOW_NOT_OPENED);
+        sink.endInput(result == StartResult::NoDisplay ? NO_DISPLAY : WINDOW_NOT_OPENED, false);
     }
     if (result == StartResult::NoDisplay) {
         // The one true cause; the warning box would blame the message thread.
@@ -174,7 +170,7 @@ void shutdownGraphics() {
     destroyImage();
     // Not for File > Exit, on the graphics thread: the process ends right
     // after, and a main thread woken in a wait must not report an error first.
-    if (std::this_thread::get_id() == windowState().madeOn) eventqueue::endInput(WINDOW_CLOSED);
+    if (std::this_thread::get_id() == windowState().madeOn) inputSink().endInput(WINDOW_CLOSED, false);
 }
 
 // --- Window state ------------------------------------------------------------
@@ -185,9 +181,9 @@ void setVisible(int, bool flag) {
     w.visible = flag;
     // No click or key reaches a hidden window: a wait then needs a timer.
     if (flag) {
-        eventqueue::showInput();
+        inputSink().showInput();
     } else {
-        eventqueue::hideInput(WINDOW_HIDDEN);
+        inputSink().hideInput(WINDOW_HIDDEN);
     }
 }
 
@@ -198,7 +194,7 @@ bool isVisible(int) {
 void setWindowTitle(int, std::string title) {
     WindowState& w = windowState();
     w.title = title;
-    if (const Backend* open = w.openBackend.load()) open->setTitle(title);
+    if (const Backend* open = w.openBackend.load()) open->setTitle(windowTextToUtf8(title));
 }
 
 std::string getWindowTitle(int) {
@@ -220,6 +216,10 @@ GWindow* currentWindow() {
 
 void setRepaintFunction(int, GPainter*) {
     error("Not yet implemented");
+}
+
+void flushBeforeWait() {
+    if (windowState().openBackend.load() != nullptr && !screenShowsImage()) flushDirtyRegion();
 }
 
 void flushDirtyRegion() {
@@ -247,7 +247,7 @@ int startTimer(int periodMs) {
     int id = ++w.lastTimerId;
     w.timers[id] = &backend;
     backend.startTimer(id, periodMs);
-    eventqueue::setTimersRunning(true);
+    inputSink().setTimersRunning(true);
     return id;
 }
 
@@ -257,8 +257,8 @@ void stopTimer(int timerId) {
     if (it == w.timers.end()) return;
     it->second->stopTimer(timerId);
     w.timers.erase(it);
-    eventqueue::discardTimerEvents(timerId);
-    eventqueue::setTimersRunning(!w.timers.empty());
+    inputSink().discardTimerEvents(timerId);
+    inputSink().setTimersRunning(!w.timers.empty());
 }
 
 void stopAllTimers() {
@@ -313,7 +313,7 @@ void resetGraphicsForTesting() {
     w.title = "Graphics Window";
     setColor(0, 0);
     setLineWidth(0, 1);
-    eventqueue::reopenInput();
+    inputSink().reopenInput();
 }
 
 ThreadState graphicsThreadState() {

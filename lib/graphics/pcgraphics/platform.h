@@ -12,11 +12,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "collections/vector.h"
-#include "graphics/gtypes.h"
 #include "graphics/pcgraphics/pctypes.h"
 
+// Held and handed back, never looked into: the platform knows no more of them.
 class GWindow;
 class GPainter;
 
@@ -43,6 +43,10 @@ void shutdownGraphics();
 // graphics thread runs.
 void flushDirtyRegion();
 
+// What every event wait does before it blocks: while a window is open and
+// something was drawn since the last completed flush, flushDirtyRegion.
+void flushBeforeWait();
+
 // --- Shapes (main thread; the handle is ignored) -------------------------
 
 void drawLine(int handle, double x0, double y0, double x1, double y1);
@@ -52,8 +56,8 @@ void drawOval(int handle, double x, double y, double width, double height);
 void fillOval(int handle, double x, double y, double width, double height);
 void drawArc(int handle, double x, double y, double width, double height, double start, double sweep);
 void fillArc(int handle, double x, double y, double width, double height, double start, double sweep);
-void drawPolygon(int handle, const Vector<GPoint>& polygon, double dx, double dy);
-void fillPolygon(int handle, const Vector<GPoint>& polygon, double dx, double dy);
+void drawPolygon(int handle, const std::vector<PolygonPoint>& polygon, double dx, double dy);
+void fillPolygon(int handle, const std::vector<PolygonPoint>& polygon, double dx, double dy);
 void clear(int handle);
 
 // The current colour number (0xRRGGBB or -1 for white with no name).

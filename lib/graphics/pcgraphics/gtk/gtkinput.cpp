@@ -1,39 +1,18 @@
-// gtkinput.cpp: GDK key events through KeyTracker into the event queue, the
-// drawing area's pointer events through the click rule (mouse.h), and the
-// close request (delete-event): File > Exit, or WINDOW_CLOSING for a program
-// that reads window events. Graphics thread.
+// gtkinput.cpp: the GTK window's key events, the drawing area's pointer
+// events and the close request (delete-event), reported to the core in the
+// order GDK delivers them; what they mean is the core's. Graphics thread.
 #include "graphics/pcgraphics/gtk/gtkinput.h"
 
 #include <gtk/gtk.h>
 
 #include <cmath>
-#include <vector>
 
-#include "graphics/eventqueue.h"
-#include "graphics/gevents.h"
+#include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/gtk/gtkkeys.h"
-#include "graphics/pcgraphics/gtk/menus.h"
-#include "graphics/pcgraphics/inputstate.h"
-#include "graphics/pcgraphics/mouse.h"
-#include "graphics/pcgraphics/platform.h"
 
 namespace pcgraphics {
 
 namespace {
-
-KeyTracker& keys() {
-    static KeyTracker* tracker = new KeyTracker;
-    return *tracker;
-}
-
-// Publishes the keys now held (for isKeyDown) and queues the events;
-// returns whether there were any, which is whether GTK should stop.
-gboolean enqueueAll(const std::vector<GKeyEvent>& events) {
-    if (events.empty()) return FALSE;
-    setKeysDown(keys().heldCodes());
-    for (const GKeyEvent& e : events) enqueueEvent(e);
-    return TRUE;
-}
 
 gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
     // The menu's mnemonics (Alt+F opens File) go first and report no key.
@@ -41,25 +20,22 @@ gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
     if ((event->state & GDK_MOD1_MASK) && gtk_window_activate_key(GTK_WINDOW(widget), event)) return TRUE;
     // Keys we report stop here: the window's own bindings (arrows and Tab
     // move the focus, F10 opens the menu bar) would take them away.
-    return enqueueAll(keys().press(event->hardware_keycode, event->keyval, event->state, currentWindow()));
+    return reportKeyPress(event->hardware_keycode, translateKey(event->keyval), translateModifiers(event->state));
 }
 
 gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer) {
-    return enqueueAll(keys().release(event->hardware_keycode, event->state, currentWindow()));
+    return reportKeyRelease(event->hardware_keycode, translateModifiers(event->state));
 }
 
 // Keys held while the focus goes elsewhere send no release to us.
 gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer) {
-    enqueueAll(keys().releaseAll(0, currentWindow()));
+    reportKeyboardLost();
     return FALSE;
 }
 
-// The close button (or Alt+F4). A program that never looks at window events
-// would never notice, so it ends as with File > Exit; one that does is told,
-// the window stays, and the program decides.
+// The close button (or Alt+F4): the window stays; the core decides.
 gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
-    if (!eventqueue::windowEventsWanted()) menuExit();
-    enqueueEvent(GWindowEvent(WINDOW_CLOSING, currentWindow()));
+    reportCloseRequest();
     return TRUE;
 }
 
@@ -91,14 +67,13 @@ gboolean onPointerEvent(GtkWidget*, GdkEvent* event, gpointer) {
     default: break;
     }
     // Whole pixels of the drawing area, as the window reports positions.
-    if (message != MouseMessage::Other) handleMouseMessage(message, std::floor(x), std::floor(y), currentWindow());
+    if (message != MouseMessage::Other) reportPointer(message, std::floor(x), std::floor(y));
     return FALSE;
 }
 
 }  // namespace
 
 void connectInputSignals(GtkWidget* toplevel) {
-    keys() = KeyTracker();
     gtk_widget_add_events(toplevel, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
     g_signal_connect(toplevel, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
     g_signal_connect(toplevel, "key-release-event", G_CALLBACK(onKeyRelease), nullptr);

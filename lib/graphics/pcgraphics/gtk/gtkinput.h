@@ -1,7 +1,6 @@
 // gtkinput.h: the keyboard, the pointer and the window manager's close
-// request of the GTK window, turned into queued events (KEY_*, MOUSE_* and
-// WINDOW_CLOSING) or, for a program that reads no window events, the end of
-// the program as File > Exit. Graphics thread only.
+// request of the GTK window, reported to the core (backend.h). Graphics
+// thread only.
 #ifndef VELLO_PCGRAPHICS_GTKINPUT_H
 #define VELLO_PCGRAPHICS_GTKINPUT_H
 
@@ -9,8 +8,7 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace pcgraphics {
 
-// Connects the key, focus and delete-event handlers to a new toplevel and
-// forgets the keys of any earlier window.
+// Connects the key, focus and delete-event handlers to a new toplevel.
 void connectInputSignals(GtkWidget* toplevel);
 
 // Connects the button and motion handlers to the drawing area, whose

@@ -1,4 +1,4 @@
-// gtkkeys.cpp: key translation and the press/release pairing. Uses only GDK's
+// gtkkeys.cpp: key translation. Uses only GDK's
 // keysym constants and its keyval-to-Unicode table, which need no display.
 #include "graphics/pcgraphics/gtk/gtkkeys.h"
 
@@ -16,32 +16,32 @@ struct NamedKey {
 
 // Keys that are no printable character, with their keypad twins.
 const NamedKey NAMED_KEYS[] = {
-    {GDK_KEY_BackSpace, BACKSPACE_KEY, true},
-    {GDK_KEY_Tab, TAB_KEY, true},
-    {GDK_KEY_ISO_Left_Tab, TAB_KEY, true},
-    {GDK_KEY_KP_Tab, TAB_KEY, true},
-    {GDK_KEY_Return, ENTER_KEY, true},
-    {GDK_KEY_KP_Enter, ENTER_KEY, true},
-    {GDK_KEY_ISO_Enter, ENTER_KEY, true},
-    {GDK_KEY_Escape, ESCAPE_KEY, true},
-    {GDK_KEY_Delete, DELETE_KEY, true},
-    {GDK_KEY_KP_Delete, DELETE_KEY, true},
-    {GDK_KEY_Left, LEFT_ARROW_KEY, false},
-    {GDK_KEY_KP_Left, LEFT_ARROW_KEY, false},
-    {GDK_KEY_Right, RIGHT_ARROW_KEY, false},
-    {GDK_KEY_KP_Right, RIGHT_ARROW_KEY, false},
-    {GDK_KEY_Up, UP_ARROW_KEY, false},
-    {GDK_KEY_KP_Up, UP_ARROW_KEY, false},
-    {GDK_KEY_Down, DOWN_ARROW_KEY, false},
-    {GDK_KEY_KP_Down, DOWN_ARROW_KEY, false},
-    {GDK_KEY_Home, HOME_KEY, false},
-    {GDK_KEY_KP_Home, HOME_KEY, false},
-    {GDK_KEY_End, END_KEY, false},
-    {GDK_KEY_KP_End, END_KEY, false},
-    {GDK_KEY_Page_Up, PAGE_UP_KEY, false},
-    {GDK_KEY_KP_Page_Up, PAGE_UP_KEY, false},
-    {GDK_KEY_Page_Down, PAGE_DOWN_KEY, false},
-    {GDK_KEY_KP_Page_Down, PAGE_DOWN_KEY, false},
+    {GDK_KEY_BackSpace, keycode::BACKSPACE, true},
+    {GDK_KEY_Tab, keycode::TAB, true},
+    {GDK_KEY_ISO_Left_Tab, keycode::TAB, true},
+    {GDK_KEY_KP_Tab, keycode::TAB, true},
+    {GDK_KEY_Return, keycode::ENTER, true},
+    {GDK_KEY_KP_Enter, keycode::ENTER, true},
+    {GDK_KEY_ISO_Enter, keycode::ENTER, true},
+    {GDK_KEY_Escape, keycode::ESCAPE, true},
+    {GDK_KEY_Delete, keycode::DELETE_CHAR, true},
+    {GDK_KEY_KP_Delete, keycode::DELETE_CHAR, true},
+    {GDK_KEY_Left, keycode::LEFT_ARROW, false},
+    {GDK_KEY_KP_Left, keycode::LEFT_ARROW, false},
+    {GDK_KEY_Right, keycode::RIGHT_ARROW, false},
+    {GDK_KEY_KP_Right, keycode::RIGHT_ARROW, false},
+    {GDK_KEY_Up, keycode::UP_ARROW, false},
+    {GDK_KEY_KP_Up, keycode::UP_ARROW, false},
+    {GDK_KEY_Down, keycode::DOWN_ARROW, false},
+    {GDK_KEY_KP_Down, keycode::DOWN_ARROW, false},
+    {GDK_KEY_Home, keycode::HOME, false},
+    {GDK_KEY_KP_Home, keycode::HOME, false},
+    {GDK_KEY_End, keycode::END, false},
+    {GDK_KEY_KP_End, keycode::END, false},
+    {GDK_KEY_Page_Up, keycode::PAGE_UP, false},
+    {GDK_KEY_KP_Page_Up, keycode::PAGE_UP, false},
+    {GDK_KEY_Page_Down, keycode::PAGE_DOWN, false},
+    {GDK_KEY_KP_Page_Down, keycode::PAGE_DOWN, false},
 };
 
 }  // namespace
@@ -51,7 +51,7 @@ KeyMeaning translateKey(unsigned int keyval) {
         if (k.keyval == keyval) return KeyMeaning{k.keyCode, k.typesCharacter};
     }
     if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) {
-        return KeyMeaning{F1_KEY + static_cast<int>(keyval - GDK_KEY_F1), false};
+        return KeyMeaning{keycode::F1 + static_cast<int>(keyval - GDK_KEY_F1), false};
     }
     // Printable Latin-1 only: the C1 controls and everything above 255 have
     // no char a program could compare with.
@@ -62,50 +62,10 @@ KeyMeaning translateKey(unsigned int keyval) {
 
 int translateModifiers(unsigned int state) {
     int modifiers = 0;
-    if (state & GDK_SHIFT_MASK) modifiers |= SHIFT_DOWN;
-    if (state & GDK_CONTROL_MASK) modifiers |= CONTROL_DOWN;
-    if (state & GDK_MOD1_MASK) modifiers |= ALT_DOWN;
+    if (state & GDK_SHIFT_MASK) modifiers |= modifier::SHIFT;
+    if (state & GDK_CONTROL_MASK) modifiers |= modifier::CONTROL;
+    if (state & GDK_MOD1_MASK) modifiers |= modifier::ALT;
     return modifiers;
-}
-
-std::vector<GKeyEvent> KeyTracker::press(unsigned int hardwareKey, unsigned int keyval, unsigned int state,
-                                         GWindow* window) {
-    std::vector<GKeyEvent> events;
-    KeyMeaning meaning = translateKey(keyval);
-    if (meaning.keyCode == 0) return events;
-    std::map<unsigned int, int>::iterator it = held.find(hardwareKey);
-    if (it != held.end()) {
-        // Auto-repeat keeps the code of the first press, whatever Shift did since.
-        meaning.keyCode = it->second;
-    } else {
-        held[hardwareKey] = meaning.keyCode;
-    }
-    int modifiers = translateModifiers(state);
-    events.emplace_back(KEY_PRESSED, window, meaning.keyCode, modifiers);
-    if (meaning.typesCharacter) events.emplace_back(KEY_TYPED, window, meaning.keyCode, modifiers);
-    return events;
-}
-
-std::vector<GKeyEvent> KeyTracker::release(unsigned int hardwareKey, unsigned int state, GWindow* window) {
-    std::vector<GKeyEvent> events;
-    std::map<unsigned int, int>::iterator it = held.find(hardwareKey);
-    if (it == held.end()) return events;
-    events.emplace_back(KEY_RELEASED, window, it->second, translateModifiers(state));
-    held.erase(it);
-    return events;
-}
-
-std::vector<GKeyEvent> KeyTracker::releaseAll(unsigned int state, GWindow* window) {
-    std::vector<GKeyEvent> events;
-    for (const auto& key : held) events.emplace_back(KEY_RELEASED, window, key.second, translateModifiers(state));
-    held.clear();
-    return events;
-}
-
-std::vector<int> KeyTracker::heldCodes() const {
-    std::vector<int> codes;
-    for (const auto& key : held) codes.push_back(key.second);
-    return codes;
 }
 
 }  // namespace pcgraphics

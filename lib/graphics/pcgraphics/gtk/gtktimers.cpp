@@ -12,7 +12,7 @@
 #include <map>
 #include <mutex>
 
-#include "graphics/gevents.h"
+#include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/clock.h"
 
 namespace pcgraphics {
@@ -27,7 +27,7 @@ struct TimerSource {
 };
 
 // Running timers by id. `lock` also orders a tick against a stop: a tick
-// queues its event only while its timer is still in `running`.
+// is reported only while its timer is still in `running`.
 struct Timers {
     std::mutex lock;
     std::map<int, GSource*> running;
@@ -44,7 +44,7 @@ gboolean dispatchTick(GSource* source, GSourceFunc, gpointer) {
         Timers& t = timers();
         std::lock_guard<std::mutex> guard(t.lock);
         if (t.running.count(timer->id) == 0) return G_SOURCE_REMOVE;
-        enqueueEvent(GTimerEvent(TIMER_TICKED, timer->id));
+        reportTimerTick(timer->id);
     }
     // The loop may have been held up (a dialog, a slow paint) past whole
     // periods: the shared schedule skips those ticks.

@@ -1,158 +1,44 @@
-// gtkwindow.cpp: the GTK backend's thread and window. A dedicated graphics
-// thread initialises GTK, creates and owns the window (menu bar, drawing area
-// of exactly the image's size), runs the GTK loop with a 50 ms tick that shows
-// changed areas (and sleeps while there are none, until the next drawing),
-// paints the drawing area from the offscreen image, and runs message boxes.
-// Input is gtkinput.cpp's, the menu bar menus.cpp's.
+// gtkwindow.cpp: the GTK backend's event loop for the core's graphics
+// thread (graphicsthread.cpp): GTK's start on that thread, the window (menu
+// bar, drawing area of exactly the image's size), painting the drawing area
+// from the offscreen image, the repaint tick's GLib source, and message
+// boxes. Input is gtkinput.cpp's, the menu bar and dialogs menus.cpp's.
 //
-// Threads: everything named *OnGraphicsThread and every GTK callback runs on
-// the graphics thread; the backend operations are called from the main
-// thread and hand work over with runOnGraphicsThread, which queues it with
-// g_idle_add and waits on a condition variable.
+// Threads: everything here runs on the graphics thread, except post and the
+// timers (gtktimers.cpp), which GLib lets any thread call.
 #include "graphics/pcgraphics/gtk/gtkwindow.h"
 
 #include <gtk/gtk.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <functional>
-#include <memory>
+#include <deque>
 #include <mutex>
-#include <system_error>
+#include <string>
 #include <thread>
+#include <utility>
 
-#include "graphics/eventqueue.h"
 #include "graphics/pcgraphics/backend.h"
-#include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/gtk/gtkinput.h"
 #include "graphics/pcgraphics/gtk/gtktimers.h"
 #include "graphics/pcgraphics/gtk/menus.h"
 #include "graphics/pcgraphics/gtk/x11display.h"
 #include "graphics/pcgraphics/image.h"
-#include "graphics/pcgraphics/pctext.h"
-#include "graphics/pcgraphics/platform.h"
 
 namespace pcgraphics {
 
 namespace {
-
-// The graphics thread's life (ThreadState, platform.h) and what both
-// threads know about it, all under `mutex`:
-// - Starting: set by the main thread before it creates the thread; the
-//   thread moves on to Running, or to Stopped when GTK cannot start. A main
-//   thread that stops waiting sets Closing, and the thread ends itself.
-// - Running: the GTK loop runs and takes jobs.
-// - Closing: the loop has ended (or the start was abandoned); Stopped once
-//   the thread is done. A job that ends the loop is still reported done.
-// - DisplayLost: the display went away; the thread never comes back
-//   (x11display.cpp) and nothing calls GTK again in this process.
-// `ready` is signalled when Starting ends, `stopped` when the thread is done
-// (Stopped or DisplayLost), `progress` when a job ends or Running ends.
-struct GraphicsThread {
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::condition_variable stopped;
-    std::condition_variable progress;
-    std::thread thread;
-    ThreadState state = ThreadState::NotStarted;
-    // What went wrong while Starting (an error while opening the window), for
-    // the main thread to raise; the thread ends Stopped.
-    std::exception_ptr startFailure;
-};
-
-GraphicsThread& gfx() {
-    static GraphicsThread* state = new GraphicsThread();
-    return *state;
-}
-
-// Call with the mutex held.
-void setStateLocked(GraphicsThread& t, ThreadState state) {
-    t.state = state;
-    if (state != ThreadState::Starting) t.ready.notify_all();
-    if (state == ThreadState::Stopped || state == ThreadState::DisplayLost) t.stopped.notify_all();
-    t.progress.notify_all();
-}
-
-void setState(ThreadState state) {
-    GraphicsThread& t = gfx();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    setStateLocked(t, state);
-}
-
-thread_local bool onGraphicsThread = false;
 
 // The GTK objects; graphics thread only.
 struct Widgets {
     GtkWidget* window = nullptr;    // the toplevel
     GtkWidget* area = nullptr;      // the drawing area, exactly the image's size
     GtkWidget* menuBar = nullptr;   // the menu bar
-    unsigned int repaintTimer = 0;  // the 50 ms tick's source id
+    unsigned int repaintTimer = 0;  // the repaint tick's source id
 };
 
 Widgets& widgets() {
     static Widgets* w = new Widgets();
     return *w;
-}
-
-// A piece of work for the graphics thread; shared with the idle source so a
-// waiter that gives up leaves nothing dangling.
-struct Job {
-    std::function<void()> work;
-    bool done = false;       // guarded by the thread's mutex
-    bool cancelled = false;  // likewise
-    // An error the work raised: no exception may unwind through GLib's
-    // frames, and the waiter raises it on its own thread.
-    std::exception_ptr failure;
-};
-
-gboolean runJob(gpointer data) {
-    std::shared_ptr<Job>& job = *static_cast<std::shared_ptr<Job>*>(data);
-    GraphicsThread& t = gfx();
-    {
-        std::lock_guard<std::mutex> lock(t.mutex);
-        if (job->cancelled) return G_SOURCE_REMOVE;
-    }
-    std::exception_ptr failure;
-    try {
-        job->work();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    {
-        std::lock_guard<std::mutex> lock(t.mutex);
-        job->failure = failure;
-        job->done = true;
-    }
-    t.progress.notify_all();
-    return G_SOURCE_REMOVE;
-}
-
-void freeJob(gpointer data) {
-    delete static_cast<std::shared_ptr<Job>*>(data);
-}
-
-// Runs work on the graphics thread and waits until it is done. Returns false
-// (work not run) when no GTK loop runs or the loop ends first. An exception
-// the work throws is thrown again here.
-bool runOnGraphicsThread(std::function<void()> work) {
-    if (onGraphicsThread) {
-        work();
-        return true;
-    }
-    GraphicsThread& t = gfx();
-    std::shared_ptr<Job> job = std::make_shared<Job>();
-    job->work = std::move(work);
-    std::unique_lock<std::mutex> lock(t.mutex);
-    if (t.state != ThreadState::Running) return false;
-    g_idle_add_full(G_PRIORITY_DEFAULT, runJob, new std::shared_ptr<Job>(job), freeJob);
-    t.progress.wait(lock, [&] { return job->done || t.state != ThreadState::Running; });
-    if (!job->done) job->cancelled = true;
-    if (job->failure) {
-        lock.unlock();
-        std::rethrow_exception(job->failure);
-    }
-    return job->done;
 }
 
 // --- Painting ---------------------------------------------------------------
@@ -170,58 +56,41 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
     return TRUE;
 }
 
-// Takes the changed area (the whole image when nothing changed) and paints
-// it at once; with `wait`, also waits until the X server has drawn it.
-void flushOnGraphicsThread(bool wait) {
-    PixelRect rect;
-    {
-        ImageGuard image;
-        rect = image.takeChanged();
-        if (rect.isEmpty()) rect = PixelRect{0, 0, image.width(), image.height()};
-    }
+// Paints `rect` at once; with `wait`, also waits until the X server has drawn it.
+bool showArea(PixelRect rect, bool wait) {
     Widgets& wd = widgets();
-    if (wd.area == nullptr) return;
+    if (wd.area == nullptr) return false;
     gtk_widget_queue_draw_area(wd.area, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     GdkWindow* window = gtk_widget_get_window(wd.window);
     // The synchronous paint; GTK 3 keeps it working although deprecated.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (window != nullptr) gdk_window_process_updates(window, TRUE);
     G_GNUC_END_IGNORE_DEPRECATIONS
-    if (wd.window == nullptr) return;  // the display went away meanwhile
+    if (wd.window == nullptr) return false;  // the display went away meanwhile
     GdkDisplay* display = gtk_widget_get_display(wd.window);
     if (wait) {
         gdk_display_sync(display);
     } else {
         gdk_display_flush(display);
     }
-    noteFlushCompleted();
+    return true;
 }
 
-const unsigned REPAINT_PERIOD_MS = 50;
-
-gboolean onTick(gpointer);
-
-gboolean restartTick(gpointer) {
-    Widgets& wd = widgets();
-    if (wd.area != nullptr && wd.repaintTimer == 0) wd.repaintTimer = g_timeout_add(REPAINT_PERIOD_MS, onTick, nullptr);
-    return G_SOURCE_REMOVE;
-}
-
-// The first drawing after the tick went to sleep (main thread, image lock
-// held): g_idle_add only queues, and is safe from any thread.
-void wakeTick() {
-    g_idle_add(restartTick, nullptr);
-}
-
-// Shows what changed; with nothing changed, the tick sleeps until the next
-// drawing wakes it, so an idle program does not wake 20 times a second.
 gboolean onTick(gpointer) {
-    if (imageHasChanges() || !letTickSleep(wakeTick)) {
-        flushOnGraphicsThread(false);
-        return G_SOURCE_CONTINUE;
-    }
+    if (repaintTick()) return G_SOURCE_CONTINUE;
     widgets().repaintTimer = 0;
     return G_SOURCE_REMOVE;
+}
+
+void startRepaintTick(unsigned periodMs) {
+    Widgets& wd = widgets();
+    if (wd.area != nullptr && wd.repaintTimer == 0) wd.repaintTimer = g_timeout_add(periodMs, onTick, nullptr);
+}
+
+void stopRepaintTick() {
+    Widgets& wd = widgets();
+    if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
+    wd.repaintTimer = 0;
 }
 
 // --- The window ---------------------------------------------------------------
@@ -244,7 +113,7 @@ void onWindowDestroyed(GtkWidget* window, gpointer) {
     if (wd.window != window) return;
     if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
     wd = Widgets();
-    eventqueue::endInput(WINDOW_CLOSED);
+    reportWindowGone();
 }
 
 // Lets GTK map and paint the new window once (bounded), so the window is on
@@ -257,12 +126,12 @@ void waitForFirstPaint() {
     }
 }
 
-void createGraphicsWindowOnGraphicsThread(int width, int height, const std::string& title) {
+void openWindow(int width, int height, const std::string& title) {
     // The window class the window manager sees (WM_CLASS on X11); read when
     // the window is realised.
     gdk_set_program_class("VelloGraphicsWindow");
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), windowTextToUtf8(title).c_str());
+    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
     connectInputSignals(window);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), nullptr);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
@@ -291,13 +160,11 @@ void createGraphicsWindowOnGraphicsThread(int width, int height, const std::stri
     wd.menuBar = bar;
     gtk_widget_show_all(window);
     waitForFirstPaint();
-    wd.repaintTimer = g_timeout_add(REPAINT_PERIOD_MS, onTick, nullptr);
 }
 
-void destroyGraphicsWindowOnGraphicsThread() {
+void closeWindow() {
+    stopRepaintTick();
     Widgets& wd = widgets();
-    if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
-    wd.repaintTimer = 0;
     GtkWidget* window = wd.window;
     GtkWidget* bar = wd.menuBar;
     wd.window = nullptr;
@@ -310,37 +177,18 @@ void destroyGraphicsWindowOnGraphicsThread() {
     if (window != nullptr) gtk_widget_destroy(window);
 }
 
-// The window and the fonts; on an error, closes the window again and lets
-// the error go on to the caller (graphics thread).
-void openWindowOnGraphicsThread(int width, int height, const std::string& title) {
-    createGraphicsWindowOnGraphicsThread(width, height, title);
-    try {
-        initFonts();
-    } catch (...) {
-        destroyGraphicsWindowOnGraphicsThread();
-        throw;
-    }
+bool hasWindow() {
+    return widgets().window != nullptr;
 }
 
-// --- The thread -----------------------------------------------------------------
+// --- The loop -----------------------------------------------------------------
 
-// The X connection broke, inside some X call of GTK on this thread. Forget
-// the widgets without touching them, give back the image lock if a paint
-// held it, and tell the main thread, which goes on drawing into the image.
-// This thread does not return from here (x11display.cpp).
+// The X connection broke, inside some X call of GTK on this thread: forget
+// the widgets without touching them and tell the core. This thread does not
+// return from here (x11display.cpp).
 void onDisplayLost() {
     widgets() = Widgets();
-    if (detail::imageLockHeldHere) {
-        detail::imageLockHeldHere = false;
-        detail::imageState().lock.release();
-    }
-    {
-        GraphicsThread& t = gfx();
-        std::lock_guard<std::mutex> lock(t.mutex);
-        setStateLocked(t, ThreadState::DisplayLost);
-    }
-    // The window's timers die with this thread's loop.
-    eventqueue::endAllInput(DISPLAY_LOST);
+    reportDisplayLost();
 }
 
 // GDK probes OpenGL when it opens an X display, and maps Mesa and LLVM (tens
@@ -355,16 +203,8 @@ bool keepOpenGlUnloaded() {
     return true;
 }
 
-struct WindowRequest {
-    bool withWindow;
-    int width;
-    int height;
-    std::string title;
-};
-
-void graphicsThreadMain(WindowRequest request) {
-    GraphicsThread& t = gfx();
-    onGraphicsThread = true;
+bool connect() {
+    keepSettingsOffAMissingSessionBus();
     // Before GTK reads its settings and opens the display, so that neither
     // OpenGL nor a display lost meanwhile can take the process down.
     bool openGlSettingIsOurs = keepOpenGlUnloaded();
@@ -373,114 +213,86 @@ void graphicsThreadMain(WindowRequest request) {
     // Read by now: the program and its child processes see the environment
     // they were given.
     if (openGlSettingIsOurs) g_unsetenv("GDK_GL");
-    if (!initialised) {
-        setState(ThreadState::Stopped);
-        return;
-    }
-    if (request.withWindow) {
-        try {
-            openWindowOnGraphicsThread(request.width, request.height, request.title);
-        } catch (...) {
-            // No handler here: the main thread, waiting for the start, raises it.
-            std::lock_guard<std::mutex> lock(t.mutex);
-            t.startFailure = std::current_exception();
-            setStateLocked(t, ThreadState::Stopped);
-            return;
-        }
-    }
-    {
-        std::unique_lock<std::mutex> lock(t.mutex);
-        if (t.state != ThreadState::Starting) {
-            // The main thread stopped waiting for us.
-            lock.unlock();
-            destroyGraphicsWindowOnGraphicsThread();
-            setState(ThreadState::Stopped);
-            return;
-        }
-        setStateLocked(t, ThreadState::Running);
-    }
+    return initialised;
+}
+
+void runLoop() {
     gtk_main();
-    {
-        std::lock_guard<std::mutex> lock(t.mutex);
-        if (t.state == ThreadState::Running) setStateLocked(t, ThreadState::Closing);
-    }
-    // Let GTK drop what the destroyed window left queued.
+}
+
+void quitLoop() {
+    gtk_main_quit();
+}
+
+// Lets GTK drop what the destroyed window left queued.
+void drainLoop() {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    setState(ThreadState::Stopped);
 }
 
-// Waits at most 3000 ms for the thread to end, then joins it; a thread that
-// lost its display stays where it is and is let go (main thread).
-void awaitStop() {
-    GraphicsThread& t = gfx();
-    std::unique_lock<std::mutex> lock(t.mutex);
-    bool ended = t.stopped.wait_for(lock, std::chrono::milliseconds(LOCK_TIMEOUT_MS), [&] {
-        return t.state == ThreadState::Stopped || t.state == ThreadState::DisplayLost;
-    });
-    if (!ended || !t.thread.joinable()) return;
-    if (t.state == ThreadState::DisplayLost) {
-        t.thread.detach();
-        return;
-    }
-    std::thread ending = std::move(t.thread);
-    lock.unlock();
-    ending.join();
+// Calls posted to the loop, oldest first; each idle source runs one. They
+// pass through this queue under its own lock rather than as the source's
+// data: GLib's own locking is invisible to the thread sanitizer, and the
+// lock makes the hand-over plain to see.
+struct PostedCalls {
+    std::mutex lock;
+    std::deque<std::pair<void (*)(void*), void*>> calls;
+};
+
+PostedCalls& postedCalls() {
+    static PostedCalls* p = new PostedCalls;
+    return *p;
 }
 
-// Starts the graphics thread and waits at most 3000 ms for its hand-over
-// (main thread). Only from NotStarted or Stopped, after joining a thread
-// that is still closing. Raises the error that ended the thread's start,
-// once the thread has ended.
-StartResult startGraphicsThread(WindowRequest request) {
-    GraphicsThread& t = gfx();
-    std::unique_lock<std::mutex> lock(t.mutex);
-    if (t.state == ThreadState::DisplayLost) return StartResult::NoDisplay;
-    if (t.thread.joinable()) {
-        // The previous thread (still closing after a slow stop, perhaps) ends first.
-        std::thread previous = std::move(t.thread);
-        lock.unlock();
-        previous.join();
-        lock.lock();
+gboolean runPosted(gpointer) {
+    std::pair<void (*)(void*), void*> call;
+    {
+        PostedCalls& p = postedCalls();
+        std::lock_guard<std::mutex> guard(p.lock);
+        if (p.calls.empty()) return G_SOURCE_REMOVE;
+        call = p.calls.front();
+        p.calls.pop_front();
     }
-    // A thread let go after a start that timed out may still run GTK.
-    if (t.state != ThreadState::NotStarted && t.state != ThreadState::Stopped) return StartResult::TimedOut;
-    setStateLocked(t, ThreadState::Starting);
-    keepSettingsOffAMissingSessionBus();
-    try {
-        t.thread = std::thread(graphicsThreadMain, std::move(request));
-    } catch (const std::system_error&) {
-        setStateLocked(t, ThreadState::Stopped);
-        return StartResult::ThreadFailed;
+    call.first(call.second);
+    return G_SOURCE_REMOVE;
+}
+
+// An idle source only queues, and is safe from any thread; not
+// g_main_context_invoke, which runs at once on a thread whose loop has not
+// started. At the default priority, so a flush the main thread waits for
+// is not held up behind GTK's own idle work.
+void post(void (*fn)(void*), void* data) {
+    {
+        PostedCalls& p = postedCalls();
+        std::lock_guard<std::mutex> guard(p.lock);
+        p.calls.emplace_back(fn, data);
     }
-    bool answered = t.ready.wait_for(lock, std::chrono::milliseconds(LOCK_TIMEOUT_MS),
-                                     [&] { return t.state != ThreadState::Starting; });
-    if (!answered) {
-        setStateLocked(t, ThreadState::Closing);
-        t.thread.detach();
-        return StartResult::TimedOut;
+    g_idle_add_full(G_PRIORITY_DEFAULT, runPosted, nullptr, nullptr);
+}
+
+void setVisible(bool flag) {
+    GtkWidget* window = widgets().window;
+    if (window == nullptr) return;
+    if (flag) {
+        gtk_widget_show(window);
+    } else {
+        gtk_widget_hide(window);
     }
-    if (t.state == ThreadState::Running) return StartResult::Started;
-    if (t.state == ThreadState::DisplayLost) {
-        t.thread.detach();  // parked for good inside Xlib (x11display.cpp)
-        return StartResult::DisplayLost;
-    }
-    std::exception_ptr failure = t.startFailure;
-    t.startFailure = nullptr;
-    lock.unlock();
-    awaitStop();
-    if (failure) std::rethrow_exception(failure);
-    return StartResult::NoDisplay;
+}
+
+void setTitle(const std::string& title) {
+    GtkWidget* window = widgets().window;
+    if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), title.c_str());
 }
 
 // --- Message boxes ----------------------------------------------------------------
 
-void runDialogOnGraphicsThread(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
+void messageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
     GtkWidget* window = widgets().window;
     GtkWindow* owner = window != nullptr ? GTK_WINDOW(window) : nullptr;
-    GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
-                                               windowTextToUtf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), windowTextToUtf8(caption).c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     const char* iconName = nullptr;
     switch (icon) {
@@ -499,108 +311,31 @@ void runDialogOnGraphicsThread(const std::string& caption, const std::string& te
     runDialogAndDestroy(dialog);
 }
 
-// --- The backend operations (main thread unless said otherwise) -------------------
-
-bool showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
-    if (onGraphicsThread) {
-        runDialogOnGraphicsThread(caption, text, icon);
-        return true;
-    }
-    GraphicsThread& t = gfx();
-    bool startedHere = false;
-    {
-        std::unique_lock<std::mutex> lock(t.mutex);
-        if (t.state != ThreadState::Running) {
-            lock.unlock();
-            if (startGraphicsThread(WindowRequest{false, 0, 0, ""}) != StartResult::Started) return false;
-            startedHere = true;
-        }
-    }
-    bool shown = runOnGraphicsThread([&] {
-        runDialogOnGraphicsThread(caption, text, icon);
-        // A thread started for the box alone ends with it.
-        if (widgets().window == nullptr) gtk_main_quit();
-    });
-    if (startedHere) awaitStop();
-    return shown;
-}
-
-StartResult start(int width, int height, const std::string& title) {
-    GraphicsThread& t = gfx();
-    {
-        std::unique_lock<std::mutex> lock(t.mutex);
-        if (t.state == ThreadState::Running) {
-            // A message box's thread is up: make the window on it.
-            lock.unlock();
-            bool made = runOnGraphicsThread([&] { openWindowOnGraphicsThread(width, height, title); });
-            if (made) return StartResult::Started;
-            lock.lock();
-            return t.state == ThreadState::DisplayLost ? StartResult::DisplayLost : StartResult::NoDisplay;
-        }
-    }
-    return startGraphicsThread(WindowRequest{true, width, height, title});
-}
-
-void stop() {
-    if (onGraphicsThread) {
-        // The Exit command: the loop cannot end under our feet, and the
-        // process ends right after, so there is nothing to wait for.
-        destroyGraphicsWindowOnGraphicsThread();
-        gtk_main_quit();
-        return;
-    }
-    runOnGraphicsThread([] {
-        destroyGraphicsWindowOnGraphicsThread();
-        gtk_main_quit();
-    });
-    awaitStop();
-}
-
-void setVisible(bool flag) {
-    runOnGraphicsThread([flag] {
-        GtkWidget* window = widgets().window;
-        if (window == nullptr) return;
-        if (flag) {
-            gtk_widget_show(window);
-        } else {
-            gtk_widget_hide(window);
-        }
-    });
-}
-
-void setTitle(const std::string& title) {
-    runOnGraphicsThread([title] {
-        GtkWidget* window = widgets().window;
-        if (window != nullptr) gtk_window_set_title(GTK_WINDOW(window), windowTextToUtf8(title).c_str());
-    });
-}
-
-bool flush() {
-    return runOnGraphicsThread([] { flushOnGraphicsThread(true); });
-}
-
-ThreadState threadState() {
-    std::lock_guard<std::mutex> lock(gfx().mutex);
-    return gfx().state;
-}
-
-const Backend GTK = {start,
-                     stop,
-                     setVisible,
-                     setTitle,
-                     flush,
-                     showMessageBox,
-                     copyImageToGtkClipboard,
-                     askSaveFileWithGtk,
-                     threadState,
-                     startGtkTimer,
-                     stopGtkTimer};
+const EventLoop GTK_LOOP = {connect,
+                            openWindow,
+                            closeWindow,
+                            hasWindow,
+                            runLoop,
+                            quitLoop,
+                            drainLoop,
+                            post,
+                            startRepaintTick,
+                            stopRepaintTick,
+                            showArea,
+                            setVisible,
+                            setTitle,
+                            messageBox,
+                            copyImageToGtkClipboard,
+                            askSaveFileWithGtk,
+                            startGtkTimer,
+                            stopGtkTimer};
 
 }  // namespace
 
-// The program links GTK: it gets a window.
+// The program was built for GTK: it gets a window.
 const Backend& defaultBackend() {
-    return GTK;
+    static const Backend& backend = threadedBackend(GTK_LOOP);
+    return backend;
 }
 
 GtkWidget* graphicsWindowWidget() {

@@ -1,7 +1,6 @@
-// menus.cpp: the menu bar of the GTK window and its commands: saving the
-// image as a BMP file through a save dialog, copying it to the clipboard, and
-// Exit; the backend's save dialog and clipboard operations behind them; and
-// the window's built-in icon.
+// menus.cpp: the GTK window's menu bar (the core's MENU_ITEMS, each item
+// reporting its command), the save dialog and the clipboard the commands
+// use, and the window's built-in icon.
 // Graphics thread: the commands run inside the GTK main loop; the dialog's
 // own loop keeps the window painted and the mouse served meanwhile.
 #include "graphics/pcgraphics/gtk/menus.h"
@@ -11,14 +10,13 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/gtk/gtkwindow.h"
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/pixbuf/pixbufimage.h"
-#include "graphics/pcgraphics/platform.h"
-#include "runtime/messagebox.h"
-#include "runtime/shutdown.h"
 
 namespace pcgraphics {
 
@@ -110,15 +108,31 @@ const char* const ICON_ROWS[32] = {
     "....dddddddddddddddddddddddd....", "................................",
 };
 
-void addMenuItem(GtkWidget* menu, const char* label, void (*command)()) {
-    GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
-    g_signal_connect_swapped(item, "activate", G_CALLBACK(+[](gpointer fn) { reinterpret_cast<void (*)()>(fn)(); }),
-                             reinterpret_cast<gpointer>(command));
+// GTK marks the access letter with "_" where the core's labels have "&".
+std::string mnemonic(const char* label) {
+    std::string text = label;
+    for (char& c : text) {
+        if (c == '&') c = '_';
+    }
+    return text;
+}
+
+void onItemActivated(GtkMenuItem*, gpointer command) {
+    reportMenuCommand(static_cast<MenuCommand>(GPOINTER_TO_INT(command)));
+}
+
+void addMenuItem(GtkWidget* menu, const MenuItem& entry) {
+    if (entry.label == nullptr) {
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+        return;
+    }
+    GtkWidget* item = gtk_menu_item_new_with_mnemonic(mnemonic(entry.label).c_str());
+    g_signal_connect(item, "activate", G_CALLBACK(onItemActivated), GINT_TO_POINTER(static_cast<int>(entry.command)));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
 }
 
 GtkWidget* addMenu(GtkWidget* bar, const char* label) {
-    GtkWidget* top = gtk_menu_item_new_with_mnemonic(label);
+    GtkWidget* top = gtk_menu_item_new_with_mnemonic(mnemonic(label).c_str());
     GtkWidget* menu = gtk_menu_new();
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);
     gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
@@ -137,29 +151,6 @@ int runDialogAndDestroy(GtkWidget* dialog) {
     return response;
 }
 
-void menuSavePicture() {
-    std::string path = activeBackend().askSaveFile();
-    if (path.empty()) return;
-    // Written beside the target and renamed over it, so a failure keeps the
-    // old file, and a pipe of that name is refused instead of opened.
-    if (!saveImageFile(path, ImageFileFormat::Bmp).written) {
-        showMessageBox("VelloLib application", "Error writing to file.", MessageBoxIcon::Error);
-    }
-}
-
-void menuCopyToClipboard() {
-    ImageSnapshot shot = snapshotImage();
-    if (shot.isEmpty()) return;
-    activeBackend().copyToClipboard(shot);
-}
-
-void menuExit() {
-    // The window's last picture first, as its repaint would show it.
-    if (currentWindow() != nullptr) flushDirtyRegion();
-    shutdownGraphics();
-    endProgram(0);
-}
-
 std::string askSaveFileWithGtk() {
     return askForBitmapFile();
 }
@@ -176,10 +167,6 @@ void keepSettingsOffAMissingSessionBus() {
     if (g_getenv("GSETTINGS_BACKEND") != nullptr || sessionBusReachable()) return;
     g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
 }
-
-void menuAbout() {}
-
-void menuSystemInfo() {}
 
 GdkPixbuf* createWindowIcon() {
     GdkPixbuf* icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
@@ -206,15 +193,15 @@ GdkPixbuf* createWindowIcon() {
 
 GtkWidget* createMenuBar() {
     GtkWidget* bar = gtk_menu_bar_new();
-    GtkWidget* file = addMenu(bar, "_File");
-    addMenuItem(file, "_Save picture...", menuSavePicture);
-    gtk_menu_shell_append(GTK_MENU_SHELL(file), gtk_separator_menu_item_new());
-    addMenuItem(file, "E_xit", menuExit);
-    GtkWidget* edit = addMenu(bar, "_Edit");
-    addMenuItem(edit, "_Copy image to clipboard", menuCopyToClipboard);
-    GtkWidget* help = addMenu(bar, "_Help");
-    addMenuItem(help, "_About Tamsel Libraries...", menuAbout);
-    addMenuItem(help, "_System and environment info...", menuSystemInfo);
+    GtkWidget* menu = nullptr;
+    for (int i = 0; i < MENU_ITEM_COUNT; i++) {
+        const MenuItem& entry = MENU_ITEMS[i];
+        if (entry.isMenu) {
+            menu = addMenu(bar, entry.label);
+        } else if (menu != nullptr) {
+            addMenuItem(menu, entry);
+        }
+    }
     return bar;
 }
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "graphics/gevents.h"
+#include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/clock.h"
 
 namespace pcgraphics {
@@ -66,7 +66,7 @@ void runTimers() {
         for (auto& entry : t.timers) {
             Timer& timer = entry.second;
             if (timer.next <= now) {
-                enqueueEvent(GTimerEvent(TIMER_TICKED, entry.first));
+                reportTimerTick(entry.first);
                 timer.next = nextTickTime(timer.next, timer.period, now);
             }
             due = std::min(due, timer.next);

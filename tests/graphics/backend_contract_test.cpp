@@ -1,0 +1,398 @@
+// The contract every backend keeps, written once and run on each system
+// the build has: open, show and hide, the title, the flush of the changed
+// area, input reaching the queue in order, the click rule, timers, the
+// close request, each dialog shown and dismissed, and display loss where a
+// system has one. Each system comes with a driver that plays its user: on
+// GTK real input under Xvfb (XTest through the harness; xdotool where a
+// button is held across a move, which the harness's click cannot do) and
+// the screen read back; on headless, which has no user and no screen, the
+// driver reports input as a backend would, and nothing is shown.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/eventqueue.h"
+#include "graphics/gevents.h"
+#include "graphics/gwindow.h"
+#include "graphics/pcgraphics/backend.h"
+#include "graphics/pcgraphics/testing.h"
+#include "graphics/xserver.h"
+#include "runtime/console.h"
+#include "runtime/error.h"
+#include "runtime/messagebox.h"
+#include "support/errorof.h"
+#include "support/guiprocess.h"
+
+namespace {
+
+const int WIDTH = 240;
+const int HEIGHT = 160;
+
+// One system as its user meets it.
+class Driver {
+public:
+    virtual ~Driver() = default;
+    // Whether the system puts a window on a screen (and so can lose it).
+    virtual bool hasScreen() const = 0;
+    // After the GWindow is made: finds its window.
+    virtual void opened() = 0;
+    // Whether a window with exactly this title is visible now (waiting up to 2 s
+    // for `expected`).
+    virtual bool showsWindow(const std::string& title, bool expected) = 0;
+    // What the screen shows at (x, y) of the image; -1 without a screen.
+    virtual int screenPixel(int x, int y) = 0;
+    virtual void click(int x, int y) = 0;
+    // Press, a one-pixel drag, release.
+    virtual void dragOnePixel(int x, int y) = 0;
+    virtual void typeLetterA() = 0;
+    virtual void askToClose() = 0;
+    // Runs `show` (which blocks while a dialog titled `title` is up) and
+    // dismisses that dialog; whether it was seen.
+    virtual bool dismissDialog(const std::string& title, const std::function<void()>& show) = 0;
+    // File > Save picture..., its dialog cancelled; whether the dialog was seen.
+    virtual bool saveCancelled() = 0;
+    // Edit > Copy image to clipboard; the clipboard's image types, "" for none.
+    virtual std::string copyToClipboard() = 0;
+};
+
+// No user and no screen: input comes as a backend reports it.
+class HeadlessDriver : public Driver {
+public:
+    bool hasScreen() const override {
+        return false;
+    }
+    void opened() override {}
+    bool showsWindow(const std::string&, bool) override {
+        return false;
+    }
+    int screenPixel(int, int) override {
+        return -1;
+    }
+    void click(int x, int y) override {
+        pcgraphics::reportPointer(pcgraphics::MouseMessage::LeftDown, x, y);
+        pcgraphics::reportPointer(pcgraphics::MouseMessage::LeftUp, x, y);
+    }
+    void dragOnePixel(int x, int y) override {
+        pcgraphics::reportPointer(pcgraphics::MouseMessage::LeftDown, x, y);
+        pcgraphics::reportPointer(pcgraphics::MouseMessage::Move, x + 1, y);
+        pcgraphics::reportPointer(pcgraphics::MouseMessage::LeftUp, x + 1, y);
+    }
+    void typeLetterA() override {
+        const unsigned int key = 38;  // any hardware key number
+        pcgraphics::reportKeyPress(key, pcgraphics::KeyMeaning{'a', true}, 0);
+        pcgraphics::reportKeyRelease(key, 0);
+    }
+    void askToClose() override {
+        pcgraphics::reportCloseRequest();
+    }
+    bool dismissDialog(const std::string&, const std::function<void()>& show) override {
+        show();
+        return false;
+    }
+    bool saveCancelled() override {
+        pcgraphics::reportMenuCommand(pcgraphics::MenuCommand::SavePicture);
+        return false;
+    }
+    std::string copyToClipboard() override {
+        pcgraphics::reportMenuCommand(pcgraphics::MenuCommand::CopyToClipboard);
+        return "";
+    }
+};
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
+}
+
+// The GTK window on this test's Xvfb.
+class GtkDriver : public Driver {
+public:
+    bool hasScreen() const override {
+        return true;
+    }
+    void opened() override {
+        id = visibleWindow("Graphics Window", 5000);
+        ASSERT_NE(id, "");
+        int width = 0, height = 0;
+        ASSERT_TRUE(windowSize(id, width, height));
+        top = height - HEIGHT;
+        // Without a window manager the keyboard follows the pointer.
+        run("xdotool mousemove --sync --window " + id + " 5 " + std::to_string(top + 5) + " windowfocus --sync " + id);
+    }
+    bool showsWindow(const std::string& title, bool expected) override {
+        std::string found;
+        for (int waited = 0; waited <= 2000; waited += 50) {
+            found = commandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+            if (found.empty() != expected) break;
+            sleepMs(50);
+        }
+        return !found.empty();
+    }
+    int screenPixel(int x, int y) override {
+        Picture area = drawingArea(id, WIDTH, HEIGHT);
+        return area.height == 0 ? -2 : static_cast<int>(area.at(x, y));
+    }
+    void click(int x, int y) override {
+        clickInImage(id, x, y, HEIGHT);
+    }
+    void dragOnePixel(int x, int y) override {
+        run("xdotool mousemove --sync --window " + id + " " + place(x, y) + " mousedown 1 mousemove --sync --window " +
+            id + " " + place(x + 1, y) + " mouseup 1");
+    }
+    void typeLetterA() override {
+        run("xdotool key --delay 30 a");
+    }
+    void askToClose() override {
+        EXPECT_TRUE(requestClose(id));
+    }
+    bool dismissDialog(const std::string& title, const std::function<void()>& show) override {
+        std::string seen = makeTempFolder() + "/seen";
+        // In a shell of its own: this thread is inside the dialog meanwhile.
+        run("(id=$(timeout 10 xdotool search --sync --onlyvisible --name '^" + title +
+            "$' | head -n1); echo \"$id\" > " + seen +
+            "; xdotool windowfocus --sync \"$id\" key Return) >/dev/null 2>&1 &");
+        show();
+        std::ifstream in(seen);
+        std::string dialog;
+        std::getline(in, dialog);
+        return !dialog.empty();
+    }
+    bool saveCancelled() override {
+        run("xdotool key alt+f s");
+        bool seen = showsWindow("Save image as bitmap file", true);
+        run("xdotool key Escape");
+        return seen && !showsWindow("Save image as bitmap file", false);
+    }
+    std::string copyToClipboard() override {
+        run("xdotool key alt+e c");
+        // The clipboard's owner is this process: ask it while it runs.
+        for (int waited = 0; waited < 2000; waited += 50) {
+            std::string targets = commandOutput("xclip -o -selection clipboard -t TARGETS 2>/dev/null");
+            if (targets.find("image/") != std::string::npos) return "image";
+            sleepMs(50);
+        }
+        return "";
+    }
+
+private:
+    std::string place(int x, int y) const {
+        return std::to_string(x) + " " + std::to_string(y + top);
+    }
+    std::string id;
+    int top = 0;  // the menu bar above the drawing area
+};
+
+struct System {
+    const char* name;
+    bool headless;
+};
+
+void PrintTo(const System& system, std::ostream* out) {
+    *out << system.name;
+}
+
+class BackendContract : public ::testing::TestWithParam<System> {
+protected:
+    void SetUp() override {
+        static int token;
+        applicationStarted = true;
+        programInstance = &token;
+        pcgraphics::useHeadlessBackend(GetParam().headless);
+        if (GetParam().headless) {
+            driver.reset(new HeadlessDriver);
+        } else {
+            driver.reset(new GtkDriver);
+        }
+        eventqueue::resetForTesting();
+    }
+
+    void TearDown() override {
+        window.reset();
+        pcgraphics::resetGraphicsForTesting();
+        pcgraphics::useHeadlessBackend(false);
+        eventqueue::resetForTesting();
+    }
+
+    void open() {
+        window.reset(new GWindow(WIDTH, HEIGHT));
+        driver->opened();
+    }
+
+    // The next `count` events other than pointer moves (the pointer moving
+    // to its place), as text; what came within 5 s.
+    std::vector<std::string> takeEvents(size_t count) {
+        std::vector<std::string> taken;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (taken.size() < count && std::chrono::steady_clock::now() < deadline) {
+            GEvent e;
+            if (!getNextEvent(e)) {
+                sleepMs(2);
+                continue;
+            }
+            if (e.getEventClass() == MOUSE_EVENT && GMouseEvent(e).getEventType() == MOUSE_MOVED) continue;
+            taken.push_back(e.toString());
+        }
+        return taken;
+    }
+
+    std::unique_ptr<Driver> driver;
+    std::unique_ptr<GWindow> window;
+};
+
+TEST_P(BackendContract, OpensShowsHidesAndTitlesTheWindow) {
+    open();
+    EXPECT_EQ(window->getWidth(), WIDTH);
+    EXPECT_EQ(window->getHeight(), HEIGHT);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(driver->showsWindow("Graphics Window", true), driver->hasScreen());
+    EXPECT_EQ(pcgraphics::graphicsThreadRunning(), driver->hasScreen());
+
+    window->setVisible(false);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(driver->showsWindow("Graphics Window", false));
+    window->setVisible(true);
+    EXPECT_EQ(driver->showsWindow("Graphics Window", true), driver->hasScreen());
+
+    window->setWindowTitle("Contract");
+    EXPECT_EQ(window->getWindowTitle(), "Contract");
+    EXPECT_EQ(driver->showsWindow("Contract", true), driver->hasScreen());
+    EXPECT_FALSE(driver->showsWindow("Graphics Window", false));
+}
+
+// A flush takes the changed area; where there is a screen, it then shows it.
+TEST_P(BackendContract, AFlushShowsTheChangedArea) {
+    open();
+    window->setColor("Red");
+    window->fillRect(20, 30, 40, 50);
+    EXPECT_TRUE(pcgraphics::hasChangedArea());
+    window->repaint();
+    EXPECT_FALSE(pcgraphics::hasChangedArea());
+    EXPECT_EQ(pcgraphics::getPixel(20, 30), 0xFF0000);
+    if (driver->hasScreen()) {
+        EXPECT_EQ(driver->screenPixel(20, 30), 0xFF0000);
+        EXPECT_EQ(driver->screenPixel(59, 79), 0xFF0000);
+        EXPECT_EQ(driver->screenPixel(60, 79), 0xFFFFFF);
+    } else {
+        EXPECT_EQ(driver->screenPixel(20, 30), -1);
+    }
+}
+
+TEST_P(BackendContract, InputReachesTheQueueInOrder) {
+    open();
+    driver->click(50, 40);
+    EXPECT_EQ(takeEvents(3),
+              (std::vector<std::string>{"GMouseEvent:MOUSE_PRESSED(50, 40)", "GMouseEvent:MOUSE_RELEASED(50, 40)",
+                                        "GMouseEvent:MOUSE_CLICKED(50, 40)"}));
+    driver->typeLetterA();
+    EXPECT_EQ(takeEvents(3), (std::vector<std::string>{"GKeyEvent:KEY_PRESSED('a')", "GKeyEvent:KEY_TYPED('a')",
+                                                       "GKeyEvent:KEY_RELEASED('a')"}));
+    EXPECT_FALSE(window->isKeyDown('a'));
+    EXPECT_EQ(window->getMouseX(), 50);
+}
+
+// A drag between press and release is no click.
+TEST_P(BackendContract, TheClickRuleHolds) {
+    open();
+    driver->dragOnePixel(80, 60);
+    EXPECT_EQ(takeEvents(3),
+              (std::vector<std::string>{"GMouseEvent:MOUSE_PRESSED(80, 60)", "GMouseEvent:MOUSE_DRAGGED(81, 60)",
+                                        "GMouseEvent:MOUSE_RELEASED(81, 60)"}));
+    sleepMs(100);
+    GMouseEvent more;
+    bool clicked = false;
+    while (getNextMouseEvent(more)) clicked = clicked || more.getEventType() == MOUSE_CLICKED;
+    EXPECT_FALSE(clicked);
+}
+
+TEST_P(BackendContract, ATimerTicksUntilStopped) {
+    open();
+    int timer = window->startTimer(20);
+    GEvent e;
+    do {
+        waitForEvent(e);
+    } while (e.getEventClass() != TIMER_EVENT);
+    EXPECT_EQ(GTimerEvent(e).getTimerId(), timer);
+    window->stopTimer(timer);
+    sleepMs(100);
+    bool ticked = false;
+    while (getNextEvent(e)) ticked = ticked || e.getEventClass() == TIMER_EVENT;
+    EXPECT_FALSE(ticked);
+}
+
+// A program that reads window events is told, and its window stays; one
+// that never does ends as File > Exit ends it (status 0, no exit prompt).
+TEST_P(BackendContract, ACloseRequestFollowsTheCloseRule) {
+    open();
+    GWindowEvent windowEvent;
+    EXPECT_FALSE(getNextWindowEvent(windowEvent));
+    driver->askToClose();
+    waitForWindowEvent(windowEvent);
+    EXPECT_EQ(windowEvent.getEventType(), WINDOW_CLOSING);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(driver->showsWindow("Graphics Window", true), driver->hasScreen());
+}
+
+TEST_P(BackendContract, ACloseRequestEndsAProgramThatReadsNoWindowEvents) {
+    // The child starts afresh, so no thread of this process is forked half-way.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            open();
+            driver->askToClose();
+            // The system's thread ends the process; this one waits meanwhile,
+            // and fails if nothing ends it.
+            sleepMs(5000);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(BackendContract, EachDialogIsShownAndDismissed) {
+    open();
+    bool shown = true;
+    bool seen = driver->dismissDialog("Contract box", [&] {
+        shown = pcgraphics::activeBackend().showMessageBox("Contract box", "A box.", MessageBoxIcon::Warning);
+    });
+    EXPECT_EQ(shown, driver->hasScreen());
+    EXPECT_EQ(seen, driver->hasScreen());
+    EXPECT_EQ(driver->saveCancelled(), driver->hasScreen());
+    window->fillRect(0, 0, 10, 10);
+    EXPECT_EQ(driver->copyToClipboard(), driver->hasScreen() ? "image" : "");
+    // The window is still there and still takes input.
+    driver->click(30, 30);
+    EXPECT_EQ(takeEvents(1), (std::vector<std::string>{"GMouseEvent:MOUSE_PRESSED(30, 30)"}));
+}
+
+// The display gone, the main thread goes on drawing, and a wait says why
+// no event can come.
+TEST_P(BackendContract, ALostDisplayEndsTheInputAndDrawingGoesOn) {
+    if (!driver->hasScreen()) GTEST_SKIP() << "no display to lose";
+    pid_t xvfb = startXvfb();
+    ASSERT_GT(xvfb, 0);
+    open();
+    killXvfb(xvfb);
+    for (int i = 0; i < 200 && pcgraphics::graphicsThreadRunning(); i++) {
+        window->drawLine(0, i % HEIGHT, WIDTH - 1, i % HEIGHT);
+        window->repaint();
+        sleepMs(10);
+    }
+    EXPECT_EQ(pcgraphics::graphicsThreadState(), pcgraphics::ThreadState::DisplayLost);
+    window->setColor("Blue");
+    window->fillRect(100, 50, 10, 10);
+    EXPECT_EQ(pcgraphics::getPixel(105, 55), 0x0000FF);
+    EXPECT_EQ(errorOf([] { waitForClick(); }), "waitForClick: No event can come, because the display was lost");
+}
+
+const System SYSTEMS[] = {{"headless", true}, {"gtk", false}};
+
+INSTANTIATE_TEST_SUITE_P(Systems, BackendContract, ::testing::ValuesIn(SYSTEMS),
+                         [](const ::testing::TestParamInfo<System>& info) { return std::string(info.param.name); });
+
+}  // namespace
