@@ -666,7 +666,8 @@ TEST_F(VelloCheck, EachSubmissionGetsItsOwnServerResultsAndSummaryRow) {
     EXPECT_NE(std::string::npos, readFile(dir + "/results/bob/log.txt").find(":3: FAIL: window Recursive Trees"));
 
     std::string csv = readFile(dir + "/results/summary.csv");
-    EXPECT_EQ(0u, csv.find("submission,result,checks passed,checks failed,failed at,why\n\"ann\",failed,1,1,\""))
+    EXPECT_EQ(0u, csv.find("submission,result,checks passed,checks failed,failed at,why,sandbox,points,of,\"" + check +
+                           ": check first tree\",\"" + check + ": check second tree\"\n\"ann\",failed,1,1,\""))
         << csv;
     EXPECT_NE(std::string::npos, csv.find("\n\"bob\",failed,0,2,\"" + check + ":3: window Recursive Trees\",\"no "))
         << csv;

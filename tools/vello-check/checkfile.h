@@ -30,7 +30,8 @@ struct Step {
 /// its own; a file without check lines is one check with an empty name.
 struct Check {
     std::string name;
-    int line = 0;  // of the check line, 0 when there is none
+    int line = 0;    // of the check line, 0 when there is none
+    int points = 1;  // what passing it is worth in the class summary
     std::vector<Step> steps;
 };
 
