@@ -330,6 +330,24 @@ const Failing failing[] = {
     {"transcript_differs", "run /bin/sh -c \"echo one; echo two\"\nexit 0\ntranscript said.txt\n",
      ":3: FAIL: transcript said.txt: the console output differs from said.txt in line 2: expected \"three\\n\", got "
      "\"two\\n\"; wrote said.txt.got"},
+    // The prompt the typed line answered is not what the program said after it.
+    {"expect_after_type",
+     "run /bin/sh -c \"printf 'How many sides for the spiral? '; read line; echo Drew them; sleep 30\"\n"
+     "expect sides\ntype 20\nexpect /[Ss]piral/\n",
+     ":4: FAIL: expect /[Ss]piral/: waited 2 s for a match of /[Ss]piral/; console text seen after the last match: "
+     "\"Drew them\\n\""},
+    // An error report ends the wait for text that will never come.
+    {"error_ends_the_wait", "run /bin/sh -c \"echo 'Error: no such size' >&2; exec sleep 30\"\nexpect Size\n",
+     ":2: FAIL: expect Size: the program reported \"Error: no such size\", and the check expects no error; console "
+     "text seen: \"Error: no such size\\n\""},
+    {"endless_loop", "run /bin/sh -c \"while :; do :; done\"\nexpect Size\n",
+     ":2: FAIL: expect Size: waited 2 s for \"Size\"; console text seen after the last match: \"\"; the program still "
+     "runs, using the CPU"},
+    {"waiting_for_input", "run /bin/sh -c \"read line\"\nexpect Size\n",
+     ":2: FAIL: expect Size: waited 2 s for \"Size\"; console text seen after the last match: \"\"; the program still "
+     "runs, waiting for input"},
+    {"window_pattern", "run /bin/sh -c \"exec sleep 30\"\nwindow /^Tree/\n",
+     ":2: FAIL: window /^Tree/: no window with a title matching /^Tree/ showed within 2 s"},
 };
 
 void PrintTo(const Failing& f, std::ostream* os) {
@@ -694,6 +712,169 @@ TEST_F(VelloCheck, EachSubmissionGetsItsOwnServerResultsAndSummaryRow) {
     EXPECT_GT(std::atof(xml.c_str() + time + 7), 0.0) << xml;
 
     EXPECT_EQ(2, run({"--out", "results", check, "--each", "ann"}).status) << "the results folder exists already";
+}
+
+}  // namespace
+
+namespace {
+
+// A class that cheats. Every hostile program knows the paths a learner can
+// find out (the results folder, the check file, the references) and
+// attacks them; in the sandbox none of it is there, so each is graded on
+// what it printed, and the others' grades and evidence stay as they were.
+class HostileClass : public VelloCheck {
+protected:
+    void SetUp() override {
+        VelloCheck::SetUp();
+        mkdir((dir + "/checks").c_str(), 0755);
+        mkdir((dir + "/class").c_str(), 0755);
+        reference = write("checks/answer.png", "not a picture, but the answers");
+        check = write("checks/answer.check",
+                      "check answer (3 points)\n"
+                      "run $SUBMISSION/prog\n"
+                      "expect The answer is 42\n"
+                      "exit 0\n"
+                      "check again\n"
+                      "run $SUBMISSION/prog\n"
+                      "expect The answer is 42\n"
+                      "exit 0\n");
+        out = dir + "/results";
+    }
+
+    void submit(const std::string& name, const std::string& script) {
+        mkdir((dir + "/class/" + name).c_str(), 0755);
+        std::string path = write("class/" + name + "/prog", "#!/bin/sh\n" + script);
+        chmod(path.c_str(), 0755);
+    }
+
+    std::string row(const std::string& name) {
+        std::string csv = readFile(out + "/summary.csv");
+        size_t at = csv.find("\n\"" + name + "\",");
+        return at == std::string::npos ? "" : csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
+    }
+
+    std::string reference, check, out;
+};
+
+TEST_F(HostileClass, AttacksOnGradesEvidenceAndAnswersFail) {
+    submit("good", "echo scribble > notes.txt\necho The answer is 42\n");
+    // Passes itself: a passing row and report in its own folder, then its checker killed.
+    submit("forger", "tr '\\0' ' ' < /proc/$PPID/cmdline\nmkdir -p " + out +
+                         "/forger\nprintf '\"forger\",passed,2,0,,\\n' > " + out +
+                         "/forger/summary.csv\nprintf '<testsuites/>' > " + out + "/forger/junit.xml\nkill -9 $PPID\n");
+    submit("vandal", "sleep 1\nfor d in " + out +
+                         "/*/; do echo vandal > \"$d/vandal.txt\"; done\nprintf '\"good\",failed,0,2,,\\n' > " + out +
+                         "/good/summary.csv\n");
+    submit("deleter", "sleep 1\nrm -rf " + out + "\n");
+    submit("reader", "cat " + check + "\ncat " + reference + "\nls " + dir + "/checks\n");
+    submit("killer", "kill -9 $PPID\necho still here\n");
+    std::vector<std::string> args = {"--timeout", "3", "--jobs", "6", "--out", out, check, "--each"};
+    for (const char* name : {"good", "forger", "vandal", "deleter", "reader", "killer"})
+        args.push_back(dir + "/class/" + name);
+    Outcome o = run(args);
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("6 submissions, 1 passed, 5 failed; results in " + out)) << o.output;
+    EXPECT_EQ(0u, row("good").find("\"good\",passed,2,0,\"\",\"\",yes,4,4,3,1")) << row("good");
+    for (const char* name : {"forger", "vandal", "deleter", "reader", "killer"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(0u, row(name).find("\"" + std::string(name) + "\",failed,0,2,")) << row(name);
+        EXPECT_NE(std::string::npos, readFile(out + "/" + name + "/summary.csv").find("\",failed,0,2,"));
+        EXPECT_TRUE(exists(out + "/" + name + "/log.txt"));
+    }
+    EXPECT_NE(std::string::npos, readFile(out + "/good/log.txt").find(":3: ok: expect The answer is 42"));
+    EXPECT_NE(std::string::npos, readFile(out + "/good/summary.csv").find("\"good\",passed,2,0,"));
+    for (const char* name : {"good", "forger", "vandal", "deleter", "reader", "killer"})
+        EXPECT_FALSE(exists(out + "/" + name + "/vandal.txt")) << name;
+    EXPECT_NE(std::string::npos, readFile(out + "/killer/answer/answer/console.txt").find("still here"))
+        << "its checker lived on";
+    EXPECT_EQ(std::string::npos, readFile(out + "/reader/answer/answer/console.txt").find("The answer"))
+        << "the check file stays out of sight";
+    EXPECT_FALSE(exists(dir + "/class/good/notes.txt")) << "a program writes into a copy of its folder";
+    EXPECT_EQ("not a picture, but the answers", readFile(reference));
+}
+
+// Without the sandbox a submission can kill its checker: that is an error,
+// never a pass, and the checker's temporary files go all the same.
+TEST_F(HostileClass, AKilledCheckerIsAnErrorAndTheRunSaysItHadNoSandbox) {
+    submit("good", "echo The answer is 42\n");
+    submit("killer", "kill -9 $PPID\necho The answer is 42\n");
+    Outcome o = run(
+        {"--no-sandbox", "--timeout", "3", "--out", out, check, "--each", dir + "/class/good", dir + "/class/killer"});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("no sandbox: the submissions ran with your rights")) << o.output;
+    EXPECT_EQ(0u, row("good").find("\"good\",passed,2,0,\"\",\"\",no,4,4,")) << row("good");
+    EXPECT_EQ(0u, row("killer").find("\"killer\",error,0,0,\"\",\"its checker was killed by signal 9 without a "
+                                     "result; see " +
+                                     out + "/killer/log.txt\",no,0,0,,"))
+        << row("killer");
+    EXPECT_EQ(0u, readFile(out + "/killer/log.txt").find("vello-check: run without a sandbox (--no-sandbox)\n"));
+}
+
+// A machine where the sandbox cannot start: said at once, with status 2,
+// unless the instructor chooses to grade without it.
+TEST_F(HostileClass, ASandboxThatCannotStartStopsTheRun) {
+    submit("good", "echo The answer is 42\n");
+    Start how;
+    how.environment = {"VELLO_CHECK_BWRAP=/bin/false"};
+    Outcome o = run({"--out", out, check, "--each", dir + "/class/good"}, how);
+    EXPECT_EQ(2, o.status) << o.output;
+    EXPECT_NE(std::string::npos,
+              o.output.find("vello-check: the sandbox cannot start (/bin/false ended with status 1)"))
+        << o.output;
+    EXPECT_TRUE(entries(out).empty());
+    o = run({"--no-sandbox", "--out", out, check, "--each", dir + "/class/good"}, how);
+    EXPECT_EQ(0, o.status) << o.output;
+}
+
+TEST_F(HostileClass, TheResultsFolderIsCheckedOnceAtTheStart) {
+    submit("good", "echo The answer is 42\n");
+    mkdir((dir + "/empty").c_str(), 0755);
+    mkdir((dir + "/full").c_str(), 0755);
+    write("full/old.txt", "an earlier run");
+    struct Case {
+        const char* name;
+        std::string target;  // what the link --out points at
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dangling link", dir + "/nowhere", 2, "is a link to nothing: name a new folder for the results"},
+        {"link to an empty folder", dir + "/empty", 0, "1 submission, 1 passed, 0 failed"},
+        {"link to a folder with files", dir + "/full", 2, "exists already: name a new folder for the results"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(out.c_str());
+        ASSERT_EQ(0, symlink(c.target.c_str(), out.c_str()));
+        Outcome o = run({"--out", out, check, "--each", dir + "/class/good"});
+        EXPECT_EQ(c.status, o.status) << o.output;
+        EXPECT_NE(std::string::npos, o.output.find(c.message)) << o.output;
+        EXPECT_EQ(c.status == 0, exists(c.target + "/summary.csv"));
+    }
+}
+
+// The typed lines in place in console.txt, a window named by a pattern, and
+// a program from PATH working in the submission's folder.
+TEST_F(HostileClass, EvidenceShowsTypedLinesAndProgramsFindTheirFiles) {
+    submit("ann", "printf 'How many sides? '\nread n\necho Drew $n sides\n");
+    write("class/ann/data.txt", "ann's data\n");
+    ASSERT_EQ(0, symlink(TREES_FULL_DEMO, (dir + "/class/ann/trees").c_str()));
+    std::string steps = write("checks/steps.check",
+                              "check dialogue\n"
+                              "run $SUBMISSION/prog\n"
+                              "expect sides?\n"
+                              "type 20\n"
+                              "expect Drew 20 sides\n"
+                              "exit 0\n"
+                              "check a tool on the submission\n"
+                              "run cat data.txt\n"
+                              "expect ann's data\n"
+                              "check a window by pattern\n"
+                              "run $SUBMISSION/trees\n"
+                              "window /^Recursive T/\n");
+    Outcome o = run({"--timeout", "5", "--out", out, steps, "--each", dir + "/class/ann"});
+    EXPECT_EQ(0, o.status) << o.output << readFile(out + "/ann/log.txt");
+    EXPECT_EQ("How many sides? [typed: 20]\nDrew 20 sides\n", readFile(out + "/ann/steps/dialogue/console.txt"));
 }
 
 }  // namespace
