@@ -193,7 +193,9 @@ TEST_F(VelloCheck, AWrongPictureFailsAndLeavesWhatItSawAndTheDifferences) {
     std::string diff = readFile(dir + "/wrong.png.diff.png");
     ASSERT_GT(diff.size(), 24u);
     EXPECT_EQ(0u, diff.find("\x89PNG"));
-    EXPECT_EQ(std::string("\0\0\x02\x58\0\0\x02\x58", 8), diff.substr(16, 8)) << "600 x 600";
+    // Got, expected and the differences side by side (600 x 600 each, 12
+    // pixels apart), titles above, the legend below.
+    EXPECT_EQ(std::string("\0\0\x07\x38\0\0\x02\x8c", 8), diff.substr(16, 8)) << "1848 x 652";
     // What it saw is the order-1 tree: checked against that, it passes, and
     // the evidence of the failure goes.
     ASSERT_EQ(0, std::rename((dir + "/wrong.png.got.png").c_str(), (dir + "/seen.png").c_str()));
@@ -267,6 +269,51 @@ TEST_F(VelloCheck, PicturesTellRightFromWrong) {
         Outcome o = run({write("picture.check", TREE_START + c.steps)});
         EXPECT_EQ(c.passes ? 0 : 1, o.status) << o.output;
         EXPECT_NE(std::string::npos, o.output.find(c.message)) << o.output;
+    }
+}
+
+// Pixels of the difference panel (the third of three 600 x 600 pictures)
+// in the colour for drawn but not expected (red) and expected but not drawn (blue).
+void countDifferences(const std::string& path, long& extra, long& missing) {
+    extra = missing = 0;
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    ASSERT_NE(nullptr, picture);
+    const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+    int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
+    for (int y = 22; y < 622; y++) {
+        for (int x = 1236; x < 1836; x++) {
+            const guchar* p = pixels + y * stride + x * channels;
+            extra += p[0] == 220 && p[1] == 0 && p[2] == 0;
+            missing += p[0] == 0 && p[1] == 70 && p[2] == 230;
+        }
+    }
+    g_object_unref(picture);
+}
+
+// A wrong drawing must not look like the right answer: what was drawn
+// but not expected and what was expected but not drawn differ in colour.
+TEST_F(VelloCheck, TheDifferencePictureTellsMissingFromExtraPixels) {
+    write("order0.png", readFile(TREES_PICTURES "/order0.png"));
+    write("order1.png", readFile(TREES_PICTURES "/order1.png"));
+    struct Case {
+        const char* name;
+        const char* steps;
+        const char* picture;
+        bool extra, missing;
+    };
+    const Case cases[] = {
+        {"nothing drawn", "picture order0.png\n", "order0.png", false, true},
+        {"one order too many", "click 50 50\nclick 60 50\npicture order0.png\n", "order0.png", true, false},
+        {"one order short", "click 50 50\npicture order1.png\n", "order1.png", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome o = run({write("diff.check", TREE_START + c.steps)});
+        EXPECT_EQ(1, o.status) << o.output;
+        long extra, missing;
+        countDifferences(dir + "/" + c.picture + ".diff.png", extra, missing);
+        EXPECT_EQ(c.extra, extra > 0) << extra;
+        EXPECT_EQ(c.missing, missing > 0) << missing;
     }
 }
 
