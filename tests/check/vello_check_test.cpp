@@ -542,6 +542,28 @@ TEST_F(VelloCheck, KeysGoWithoutWaitingUnlessTheyOpenAMenu) {
     EXPECT_LT(o.seconds, 20) << "a key that opens no window is not followed by a wait (it was a second each)";
 }
 
+// A key pressed and released apart, and one held for a time: a program that
+// polls the keyboard sees each down for as long as the check says.
+TEST_F(VelloCheck, KeysArePressedAndReleasedApartAndHeld) {
+    std::string check = write("hold.check", "run " KEY_PROBE
+                                            "\n"
+                                            "window Key Probe\n"
+                                            "press Right\n"
+                                            "expect pressed Right\n"
+                                            "release Right\n"
+                                            "expect released Right\n"
+                                            "hold Left 400\n"
+                                            "expect /released Left after (4[0-9][0-9]|[5-9][0-9][0-9]) ms/\n"
+                                            "press Up\n");
+    Outcome o = run({"--timeout", "5", check});
+    EXPECT_EQ(0, o.status) << o.output;
+    std::string bad = write("bad.check", "run " KEY_PROBE "\nhold Left\n");
+    o = run({bad});
+    EXPECT_EQ(2, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("hold needs one key (or chord) and a time from 1 to 60000 milliseconds"))
+        << o.output;
+}
+
 TEST_F(VelloCheck, WindowsLargerThanAUsualScreenArePictured) {
     std::string check =
         write("big.check", "run PROBE_WIDTH=2500 PROBE_HEIGHT=1600 $WINDOW_PROBE\nexpect ready\npicture big.png\n");

@@ -69,11 +69,17 @@ std::string parseArguments(Step& step, const std::string& rest) {
             return "click needs two numbers, X and Y, of 0 or more";
         return "";
     }
-    if (k == "key") {
-        if (n == 0) return "key needs at least one key";
-        for (const std::string& chord : step.words) {
+    if (k == "key" || k == "press" || k == "release" || k == "hold") {
+        size_t keys = n;
+        if (k == "hold") {
+            if (n != 2 || !parseInt(step.words[1], 1, 60000, step.holdMs))
+                return "hold needs one key (or chord) and a time from 1 to 60000 milliseconds";
+            keys = 1;
+        }
+        if (keys == 0) return k + " needs at least one key";
+        for (size_t i = 0; i < keys; i++) {
             std::string bad;
-            if (chordKeysyms(chord, bad).empty()) return "unknown key name \"" + bad + "\"";
+            if (chordKeysyms(step.words[i], bad).empty()) return "unknown key name \"" + bad + "\"";
         }
         return "";
     }

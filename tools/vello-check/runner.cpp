@@ -185,6 +185,8 @@ StepResult Runner::run(const Step& step) {
         result = clickAt(step);
     else if (k == "key")
         result = typeKeys(step);
+    else if (k == "press" || k == "release" || k == "hold")
+        result = pressKeys(step);
     else if (k == "picture")
         result = comparePicture(step);
     else if (k == "exit")
@@ -292,6 +294,10 @@ std::string Runner::shown(const std::string& path) const {
 }
 
 StepResult Runner::finish() {
+    // Keys left down would still be down in the next check.
+    std::string ignored;
+    for (auto it = held.rbegin(); it != held.rend(); ++it) x.setChord(window, *it, false, ignored);
+    held.clear();
     program.pump(0);
     std::string why = program.started() ? unexpectedError() : "";
     program.stop();
@@ -634,6 +640,33 @@ StepResult Runner::typeKeys(const Step& step) {
         }
         if (interrupted) return fail("interrupted");
     }
+    return pass();
+}
+
+StepResult Runner::pressKeys(const Step& step) {
+    std::string why;
+    if (!currentWindow(why)) return fail(why);
+    size_t chords = step.keyword == "hold" ? 1 : step.words.size();
+    for (size_t i = 0; i < chords; i++) {
+        std::string bad;
+        std::vector<unsigned long> keysyms = chordKeysyms(step.words[i], bad);
+        bool down = step.keyword != "release";
+        if (!x.setChord(window, keysyms, down, why)) return fail(why);
+        if (down) {
+            held.push_back(keysyms);
+        } else {
+            held.erase(std::remove(held.begin(), held.end(), keysyms), held.end());
+        }
+        if (step.keyword != "hold") continue;
+        // The program's output flows while the key is down, as it would.
+        long long until = nowMs() + step.holdMs;
+        while (tick(until)) {
+        }
+        held.pop_back();
+        if (!x.setChord(window, keysyms, false, why)) return fail(why);
+        if (interrupted || !abortedBy.empty()) return fail("interrupted");
+    }
+    program.pump(0);
     return pass();
 }
 

@@ -74,6 +74,7 @@ private:
     StepResult expectError(const Step& step);
     StepResult clickAt(const Step& step);
     StepResult typeKeys(const Step& step);
+    StepResult pressKeys(const Step& step);
     StepResult comparePicture(const Step& step);
     StepResult waitForExit(const Step& step);
     StepResult compareTranscript(const Step& step);
@@ -113,6 +114,7 @@ private:
     std::string abortedBy;                              // the unexpected error that ended the last wait
     std::vector<std::pair<size_t, std::string>> typed;  // where in the output each line was typed
     long long stepCpu = 0, stepStart = 0;
+    std::vector<std::vector<unsigned long>> held;  // chords pressed and not yet released
 };
 
 // Text for one report line: control characters written as \n, \t, \xNN, in quotes.
