@@ -946,4 +946,30 @@ TEST_F(HostileClass, EvidenceShowsTypedLinesAndProgramsFindTheirFiles) {
     EXPECT_EQ("How many sides? [typed: 20]\nDrew 20 sides\n", readFile(out + "/ann/steps/dialogue/console.txt"));
 }
 
+// Building is a step of its own: in the sandbox, on a copy, its output kept
+// as evidence, a failed build graded as failed with its first error whole.
+TEST_F(HostileClass, SubmissionsAreBuiltInTheirSandboxes) {
+    const std::string source = "#include <stdio.h>\nint main(void) { puts(\"The answer is 42\"); return 0; }\n";
+    for (const char* name : {"good", "broken", "noisy"}) mkdir((dir + "/class/" + name).c_str(), 0755);
+    write("class/good/prog.c", source);
+    write("class/broken/prog.c", "int main(void) { return answer; }\n");
+    // A message of 3000 bytes of two-byte characters.
+    std::string wide;
+    for (int i = 0; i < 1500; i++) wide += "\xc3\xa9";
+    write("class/noisy/build.sh", "echo compiling\necho 'prog.c:1:1: error: " + wide + "'\nexit 1\n");
+    Outcome o = run({"--timeout", "3", "--build", "if [ -f build.sh ]; then sh build.sh; else cc -o prog prog.c; fi",
+                     "--out", out, check, "--each", dir + "/class/good", dir + "/class/broken", dir + "/class/noisy"});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_EQ(0u, row("good").find("\"good\",passed,2,0,")) << row("good") << readFile(out + "/good/log.txt");
+    EXPECT_FALSE(exists(dir + "/class/good/prog")) << "the build goes into the sandbox's copy";
+    std::string broken = row("broken");
+    EXPECT_EQ(0u, broken.find("\"broken\",failed,0,2,\"build: if [ -f build.sh ]")) << broken;
+    EXPECT_NE(std::string::npos, broken.find("\"the build ended with status 1: prog.c:1:25: error: ")) << broken;
+    EXPECT_NE(std::string::npos, readFile(out + "/broken/build.txt").find("error:"));
+    std::string noisy = row("noisy");
+    EXPECT_TRUE(g_utf8_validate(noisy.data(), gssize(noisy.size()), nullptr)) << noisy;
+    EXPECT_NE(std::string::npos, noisy.find("the build ended with status 1: prog.c:1:1: error: \xc3\xa9")) << noisy;
+    EXPECT_NE(std::string::npos, noisy.find("\xc3\xa9...\"")) << noisy;
+}
+
 }  // namespace

@@ -123,9 +123,10 @@ bool take(const std::string& from, size_t& at, std::string& field) {
     return true;
 }
 
-std::string encode(const std::string& name, const std::vector<CheckReport>& reports) {
-    std::string where, why, m;
-    firstFailure(reports, where, why);
+std::string encode(const std::string& name, const std::vector<CheckReport>& reports, std::string where,
+                   std::string why) {
+    std::string m;
+    if (where.empty()) firstFailure(reports, where, why);
     put(m, where);
     put(m, why);
     put(m, testsuite(name, reports));
@@ -176,6 +177,77 @@ bool prepareHome(const Submission& s, Sandbox& box, std::string& error) {
     return copyTree(s.path, box.home + "/" + baseName(s.path), COPY_LIMIT, error);
 }
 
+// The part of a compiler's output that says what went wrong first: the
+// first line with "error" and the lines that belong to it (up to the next
+// line that starts at the left, as a new diagnostic does), else the last
+// lines; cut whole, never within a character.
+std::string firstError(const std::string& output) {
+    const size_t most = 2000;
+    size_t at = std::string::npos;
+    for (size_t line = 0; line < output.size();) {
+        size_t end = std::min(output.find('\n', line), output.size());
+        std::string text = output.substr(line, end - line);
+        if (text.find("error") != std::string::npos || text.find("Error") != std::string::npos) {
+            at = line;
+            break;
+        }
+        line = end + 1;
+    }
+    std::string piece;
+    if (at != std::string::npos) {
+        size_t end = std::min(output.find('\n', at), output.size());
+        while (end + 1 < output.size() && (output[end + 1] == ' ' || output[end + 1] == '\t')) {
+            end = std::min(output.find('\n', end + 1), output.size());
+        }
+        piece = output.substr(at, end - at);
+    } else {
+        piece = output.size() > 600 ? output.substr(output.size() - 600) : output;
+        // Not from within a character: UTF-8 continuation bytes start nothing.
+        size_t skip = 0;
+        while (skip < piece.size() && skip < 3 && (static_cast<unsigned char>(piece[skip]) & 0xc0) == 0x80) skip++;
+        piece = piece.substr(skip);
+    }
+    if (piece.size() > most) {
+        size_t cut = most;
+        while (cut > 0 && (static_cast<unsigned char>(piece[cut]) & 0xc0) == 0x80) cut--;
+        piece = piece.substr(0, cut) + "...";
+    }
+    while (!piece.empty() && (piece.back() == '\n' || piece.back() == ' ')) piece.pop_back();
+    return piece;
+}
+
+// Builds the submission in its folder (its sandbox's copy); "" when the
+// build succeeded, else why not. The whole output goes to build.txt.
+std::string buildSubmission(const GradeOptions& options, const Settings& settings, const std::string& folder) {
+    harness::Program build;
+    harness::Spawn how;
+    std::vector<std::string> command = {"/bin/sh", "-c", options.build};
+    how.environment = settings.environment;
+    if (settings.sandbox.enabled) {
+        how.argv = sandboxed(settings.sandbox, command, folder);
+        how.limits = sandboxLimits(settings.sandbox);
+    } else {
+        how.argv = command;
+        how.folder = folder;
+    }
+    build.statusCarriesSignal = settings.sandbox.enabled;
+    std::string error;
+    if (!build.start(how, error)) return error;
+    build.closeInput();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.buildTimeoutMs);
+    while (!build.finished() && !interrupted && std::chrono::steady_clock::now() < deadline) build.pump(25);
+    bool timedOut = !build.finished();
+    build.stop(0);
+    std::cout << build.output() << std::endl;
+    makeFolders(settings.outFolder, error);
+    writeFileReplacing(settings.outFolder + "/build.txt", build.output(), error);
+    std::string limit = std::to_string(options.buildTimeoutMs / 1000) + " s";
+    if (timedOut) return interrupted ? "interrupted" : "the build took longer than " + limit;
+    if (build.exitedWith(0)) return "";
+    std::string first = firstError(build.output());
+    return "the build " + build.howItEnded() + (first.empty() ? "" : ": " + first);
+}
+
 int checkSubmission(const GradeOptions& options, const std::vector<CheckFile>& files, const Submission& s,
                     int results) {
     takeSignalsAndOrphans();
@@ -197,14 +269,37 @@ int checkSubmission(const GradeOptions& options, const std::vector<CheckFile>& f
     settings.sandbox.display = x.display();
     settings.environment = options.sandbox ? sandboxEnvironment(x.display()) : programEnvironment(x.display(), s.work);
     Totals totals;
-    std::vector<CheckReport> reports =
-        runCheckFiles(files, x, settings, resultFolders(settings.outFolder, files), totals);
+    std::string where, why;
+    std::vector<CheckReport> reports;
+    if (!options.build.empty()) {
+        std::cout << "vello-check: build: " << options.build << std::endl;
+        struct stat info;
+        bool folder = stat(s.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        std::string place = options.sandbox ? settings.sandbox.homeInside
+                            : folder        ? s.path
+                                            : s.path.substr(0, std::max<size_t>(1, s.path.rfind('/')));
+        why = buildSubmission(options, settings, place);
+        if (!why.empty()) where = "build: " + options.build;
+        std::cout << "vello-check: build " << (why.empty() ? "ok" : "FAIL: " + why) << std::endl;
+    }
+    if (where.empty()) {
+        reports = runCheckFiles(files, x, settings, resultFolders(settings.outFolder, files), totals);
+    } else {
+        // A failed build fails every check, none of which could run.
+        for (const CheckFile& f : files) {
+            for (const Check& c : f.checks) {
+                CheckReport r{&f, &c, {}, {false, "not run: the build failed", 0}, true, true, 0};
+                reports.push_back(r);
+                totals.checksFailed++;
+            }
+        }
+    }
     x.shutdown();
     harness::stopAdopted({});
     std::cout << "vello-check: " << reports.size() - size_t(totals.checksFailed) << " of " << reports.size()
               << " checks passed; steps: " << totals.stepsOk << " ok, " << totals.stepsFailed << " FAIL, "
               << totals.stepsNotRun << " not run" << (interrupted ? "; interrupted" : "") << std::endl;
-    std::string m = encode(s.row.name, reports);
+    std::string m = encode(s.row.name, reports, where, why);
     for (size_t done = 0; done < m.size();) {
         ssize_t n = write(results, m.data() + done, m.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -399,6 +494,7 @@ int writeClassReport(const GradeOptions& options, const std::vector<CheckFile>& 
         const Row& r = s.row;
         std::string checks = std::to_string(r.passed) + "/" + std::to_string(r.passed + r.failed);
         std::string why = r.where.empty() ? r.why : r.why.empty() ? r.where : r.where + ": " + r.why;
+        std::replace(why.begin(), why.end(), '\n', ' ');
         std::cout << std::left << std::setw(int(width)) << r.name << "  " << std::setw(7) << r.result << "  "
                   << std::setw(6) << checks << "  " << why << "\n";
         std::string row = csvRow(r, options.sandbox, columns);

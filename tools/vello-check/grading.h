@@ -16,6 +16,8 @@ struct GradeOptions {
     std::string as = "SUBMISSION";  // the variable that names the submission
     int jobs = 0;                   // 0: the number of cores
     bool sandbox = true;
+    std::string build;  // a shell command that builds each submission in its folder, before its checks
+    int buildTimeoutMs = 300000;
     std::vector<std::string> submissions;
 };
 

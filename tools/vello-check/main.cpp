@@ -41,6 +41,8 @@ const char* USAGE =
     "  --each SUBMISSION...  run the check files once for every submission that follows\n"
     "  --as NAME          the variable that names the submission (SUBMISSION by default)\n"
     "  --jobs N           how many submissions run at once (the number of cores by default)\n"
+    "  --build COMMAND    build each submission first, in its sandbox and folder (sh -c COMMAND)\n"
+    "  --build-timeout S  how long a build may take (300 s by default)\n"
     "  --no-sandbox       run the submissions' programs without a sandbox, with your rights\n"
     "  --cpu-limit S, --memory-limit MB, --process-limit N, --file-size-limit MB\n"
     "                     the sandbox's limits per program (60 s, 4096 MB, 256, 64 MB)\n"
@@ -155,6 +157,12 @@ int main(int argc, char** argv) {
             options.name = argv[++i];
         } else if (a == "--summary" && hasValue) {
             options.summary = argv[++i];
+        } else if (a == "--build" && hasValue) {
+            options.grading.build = argv[++i];
+        } else if (a == "--build-timeout" && hasValue) {
+            long s;
+            if (!limitValue("--build-timeout", argv[++i], 1, 86400, s)) return 2;
+            options.grading.buildTimeoutMs = int(s * 1000);
         } else if (a == "--no-sandbox") {
             options.grading.sandbox = false;
         } else if (a == "--cpu-limit" && hasValue) {
