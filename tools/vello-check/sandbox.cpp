@@ -147,6 +147,9 @@ std::vector<std::string> sandboxed(const Sandbox& box, const std::vector<std::st
             a.insert(a.end(), {"--ro-bind", top, top});
         }
     }
+    // The fonts' cache, or every program would scan the fonts afresh.
+    if (isDirectory("/var/cache/fontconfig"))
+        a.insert(a.end(), {"--ro-bind", "/var/cache/fontconfig", "/var/cache/fontconfig"});
     a.insert(a.end(), {"--dev", "/dev", "--proc", "/proc", "--size", std::to_string(256L << 20), "--tmpfs", "/tmp"});
     for (const char* sub : {"home", "config", "cache", "data", "run"})
         a.insert(a.end(), {"--perms", "0700", "--dir", std::string(XDG) + "/" + sub});
