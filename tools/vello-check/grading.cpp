@@ -220,16 +220,7 @@ std::string firstError(const std::string& output) {
 // build succeeded, else why not. The whole output goes to build.txt.
 std::string buildSubmission(const GradeOptions& options, const Settings& settings, const std::string& folder) {
     harness::Program build;
-    harness::Spawn how;
-    std::vector<std::string> command = {"/bin/sh", "-c", options.build};
-    how.environment = settings.environment;
-    if (settings.sandbox.enabled) {
-        how.argv = sandboxed(settings.sandbox, command, folder);
-        how.limits = sandboxLimits(settings.sandbox);
-    } else {
-        how.argv = command;
-        how.folder = folder;
-    }
+    harness::Spawn how = spawnIn(settings.sandbox, {"/bin/sh", "-c", options.build}, folder, settings.environment);
     build.statusCarriesSignal = settings.sandbox.enabled;
     std::string error;
     if (!build.start(how, error)) return error;

@@ -204,10 +204,11 @@ StepResult Runner::run(const Step& step) {
 bool Runner::tick(long long deadline) {
     if (interrupted) return false;
     if (!errorsExpected && !waitingForError) {
-        // A report whose line is complete ends the wait: the program will
-        // not answer any more, and waiting out the time reads like a hang.
+        // A report ends the wait: the program will not answer any more, and
+        // waiting out the time reads like a hang. A moment after its line
+        // ended, for what the program wrote right after it.
         for (size_t i = 0; i < errors.size(); i++) {
-            if (!errors[i].claimed && !(errorOpen && i + 1 == errors.size())) {
+            if (!errors[i].claimed && errors[i].completeAt > 0 && nowMs() - errors[i].completeAt >= 250) {
                 abortedBy = "the program reported " + quoted(errors[i].text) + ", and the check expects no error";
                 return false;
             }
@@ -243,6 +244,7 @@ void Runner::scanForErrors(const char* data, size_t size) {
             if (c == '\n') {
                 errorOpen = false;
                 r.end = base + i + 1;
+                r.completeAt = nowMs();
             } else if (r.text.size() < longest && c != '\r') {
                 r.text += c;
                 r.end = base + i + 1;
@@ -422,15 +424,7 @@ StepResult Runner::runProgram(const Step& step) {
     if (folder.empty()) folder = "/";
     // A tool from the system's bin works on the submission (or the check's files).
     if (onPath) folder = settings.sandbox.enabled ? settings.sandbox.homeInside : file.folder;
-    harness::Spawn how;
-    how.environment = environment;
-    if (settings.sandbox.enabled) {
-        how.argv = sandboxed(settings.sandbox, argv, folder);
-        how.limits = sandboxLimits(settings.sandbox);
-    } else {
-        how.argv = argv;
-        how.folder = folder;
-    }
+    harness::Spawn how = spawnIn(settings.sandbox, argv, folder, environment);
     program.statusCarriesSignal = settings.sandbox.enabled;
     std::string error;
     if (!program.start(how, error)) return fail(error);

@@ -41,6 +41,7 @@ struct ErrorReport {
     std::string text;
     size_t end = 0;  // where its line ends in the console output
     bool claimed = false;
+    long long completeAt = 0;  // when its line ended (steady milliseconds), 0 before
 };
 
 class Runner {

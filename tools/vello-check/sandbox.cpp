@@ -133,8 +133,8 @@ std::vector<std::pair<int, rlim_t>> sandboxLimits(const Sandbox& box) {
             {RLIMIT_CORE, 0}};
 }
 
-std::vector<std::string> sandboxed(const Sandbox& box, const std::vector<std::string>& argv,
-                                   const std::string& folder) {
+std::vector<std::string> sandboxed(const Sandbox& box, const std::vector<std::string>& argv, const std::string& folder,
+                                   const std::vector<std::string>& environment) {
     std::vector<std::string> a = {box.command, "--unshare-all", "--die-with-parent", "--new-session", "--ro-bind",
                                   "/usr",      "/usr",          "--ro-bind",         "/etc",          "/etc"};
     // The merged-/usr links (/bin -> usr/bin) or, on an older system, the folders.
@@ -159,9 +159,29 @@ std::vector<std::string> sandboxed(const Sandbox& box, const std::vector<std::st
     }
     if (!box.home.empty()) a.insert(a.end(), {"--bind", box.home, box.homeInside});
     if (!folder.empty()) a.insert(a.end(), {"--chdir", folder});
+    // Set by bubblewrap inside, so bubblewrap itself keeps ours (and can be
+    // told from other processes by it).
+    for (const std::string& entry : environment) {
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos) a.insert(a.end(), {"--setenv", entry.substr(0, eq), entry.substr(eq + 1)});
+    }
     a.insert(a.end(), {"--remount-ro", "/", "--"});
     a.insert(a.end(), argv.begin(), argv.end());
     return a;
+}
+
+harness::Spawn spawnIn(const Sandbox& box, const std::vector<std::string>& argv, const std::string& folder,
+                       const std::vector<std::string>& environment) {
+    harness::Spawn how;
+    if (box.enabled) {
+        how.argv = sandboxed(box, argv, folder, environment);
+        how.limits = sandboxLimits(box);
+    } else {
+        how.argv = argv;
+        how.environment = environment;
+        how.folder = folder;
+    }
+    return how;
 }
 
 std::string onPath(const std::string& name) {
@@ -183,7 +203,7 @@ bool sandboxWorks(const Sandbox& box, std::string& error) {
     bare.display.clear();
     harness::Program probe;
     harness::Spawn how;
-    how.argv = sandboxed(bare, {"true"}, "");
+    how.argv = sandboxed(bare, {"true"}, "", {});
     how.limits = sandboxLimits(box);
     if (!probe.start(how, error)) return false;
     probe.closeInput();

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "harness/process.h"
+
 struct Sandbox {
     bool enabled = false;
     std::string command = "bwrap";  // VELLO_CHECK_BWRAP names another
@@ -22,8 +24,15 @@ struct Sandbox {
     long fileSizeMb = 64;
 };
 
-/// The command line that runs `argv` in `folder` (a path inside) under the sandbox.
-std::vector<std::string> sandboxed(const Sandbox& box, const std::vector<std::string>& argv, const std::string& folder);
+/// The command line that runs `argv` in `folder` (a path inside) under the
+/// sandbox, with `environment` (NAME=value) added to ours inside only.
+std::vector<std::string> sandboxed(const Sandbox& box, const std::vector<std::string>& argv, const std::string& folder,
+                                   const std::vector<std::string>& environment);
+
+/// How to start `argv` in `folder` with `environment` added: in the sandbox
+/// when it is enabled, else as it is.
+harness::Spawn spawnIn(const Sandbox& box, const std::vector<std::string>& argv, const std::string& folder,
+                       const std::vector<std::string>& environment);
 
 /// The environment a sandboxed program gets for its settings and caches.
 std::vector<std::string> sandboxEnvironment(const std::string& display);
