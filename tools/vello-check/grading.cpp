@@ -219,6 +219,7 @@ std::string firstError(const std::string& output) {
 // Builds the submission in its folder (its sandbox's copy); "" when the
 // build succeeded, else why not. The whole output goes to build.txt.
 std::string buildSubmission(const GradeOptions& options, const Settings& settings, const std::string& folder) {
+    std::cout << "vello-check: build: " << options.build << std::endl;
     harness::Program build;
     harness::Spawn how = spawnIn(settings.sandbox, {"/bin/sh", "-c", options.build}, folder, settings.environment);
     build.statusCarriesSignal = settings.sandbox.enabled;
@@ -233,10 +234,45 @@ std::string buildSubmission(const GradeOptions& options, const Settings& setting
     makeFolders(settings.outFolder, error);
     writeFileReplacing(settings.outFolder + "/build.txt", build.output(), error);
     std::string limit = std::to_string(options.buildTimeoutMs / 1000) + " s";
-    if (timedOut) return interrupted ? "interrupted" : "the build took longer than " + limit;
-    if (build.exitedWith(0)) return "";
-    std::string first = firstError(build.output());
-    return "the build " + build.howItEnded() + (first.empty() ? "" : ": " + first);
+    std::string why;
+    if (timedOut) {
+        why = interrupted ? "interrupted" : "the build took longer than " + limit;
+    } else if (!build.exitedWith(0)) {
+        std::string first = firstError(build.output());
+        why = "the build " + build.howItEnded() + (first.empty() ? "" : ": " + first);
+    }
+    std::cout << "vello-check: build " << (why.empty() ? "ok" : "FAIL: " + why) << std::endl;
+    return why;
+}
+
+// Where a build runs: the submission's folder (in the sandbox, its copy).
+std::string buildFolder(const Submission& s, const Settings& settings) {
+    if (settings.sandbox.enabled) return settings.sandbox.homeInside;
+    struct stat info;
+    if (stat(s.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return s.path;
+    return s.path.substr(0, std::max<size_t>(1, s.path.rfind('/')));
+}
+
+// Every check failed and none ran: the submission could not be made ready.
+std::vector<CheckReport> notRun(const std::vector<CheckFile>& files, const std::string& why, Totals& totals) {
+    std::vector<CheckReport> reports;
+    for (const CheckFile& f : files) {
+        for (const Check& c : f.checks) {
+            reports.push_back(CheckReport{&f, &c, {}, {false, "not run: " + why, 0}, true, true, 0});
+            totals.checksFailed++;
+        }
+    }
+    return reports;
+}
+
+bool sendAll(int fd, const std::string& m) {
+    for (size_t done = 0; done < m.size();) {
+        ssize_t n = write(fd, m.data() + done, m.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
 }
 
 int checkSubmission(const GradeOptions& options, const std::vector<CheckFile>& files, const Submission& s,
@@ -247,10 +283,10 @@ int checkSubmission(const GradeOptions& options, const std::vector<CheckFile>& f
     settings.outFolder = s.work + "/out";
     settings.shownOutFolder = s.out;
     settings.sandbox.enabled = options.sandbox;
-    std::string error;
+    std::string error, where, why;
     if (options.sandbox && !prepareHome(s, settings.sandbox, error)) {
-        std::cout << "vello-check: " << error << std::endl;
-        return 2;
+        where = "the submission " + s.path;
+        why = error;
     }
     harness::XSession x;
     if (!startSession(x, "", error)) {
@@ -259,44 +295,20 @@ int checkSubmission(const GradeOptions& options, const std::vector<CheckFile>& f
     }
     settings.sandbox.display = x.display();
     settings.environment = options.sandbox ? sandboxEnvironment(x.display()) : programEnvironment(x.display(), s.work);
-    Totals totals;
-    std::string where, why;
-    std::vector<CheckReport> reports;
-    if (!options.build.empty()) {
-        std::cout << "vello-check: build: " << options.build << std::endl;
-        struct stat info;
-        bool folder = stat(s.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        std::string place = options.sandbox ? settings.sandbox.homeInside
-                            : folder        ? s.path
-                                            : s.path.substr(0, std::max<size_t>(1, s.path.rfind('/')));
-        why = buildSubmission(options, settings, place);
+    if (where.empty() && !options.build.empty()) {
+        why = buildSubmission(options, settings, buildFolder(s, settings));
         if (!why.empty()) where = "build: " + options.build;
-        std::cout << "vello-check: build " << (why.empty() ? "ok" : "FAIL: " + why) << std::endl;
     }
-    if (where.empty()) {
-        reports = runCheckFiles(files, x, settings, resultFolders(settings.outFolder, files), totals);
-    } else {
-        // A failed build fails every check, none of which could run.
-        for (const CheckFile& f : files) {
-            for (const Check& c : f.checks) {
-                CheckReport r{&f, &c, {}, {false, "not run: the build failed", 0}, true, true, 0};
-                reports.push_back(r);
-                totals.checksFailed++;
-            }
-        }
-    }
+    Totals totals;
+    std::vector<CheckReport> reports =
+        where.empty() ? runCheckFiles(files, x, settings, resultFolders(settings.outFolder, files), totals)
+                      : notRun(files, where, totals);
     x.shutdown();
     harness::stopAdopted({});
     std::cout << "vello-check: " << reports.size() - size_t(totals.checksFailed) << " of " << reports.size()
               << " checks passed; steps: " << totals.stepsOk << " ok, " << totals.stepsFailed << " FAIL, "
               << totals.stepsNotRun << " not run" << (interrupted ? "; interrupted" : "") << std::endl;
-    std::string m = encode(s.row.name, reports, where, why);
-    for (size_t done = 0; done < m.size();) {
-        ssize_t n = write(results, m.data() + done, m.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 2;
-        done += size_t(n);
-    }
+    if (!sendAll(results, encode(s.row.name, reports, where, why))) return 2;
     return totals.checksFailed == 0 ? 0 : 1;
 }
 
