@@ -972,4 +972,33 @@ TEST_F(HostileClass, SubmissionsAreBuiltInTheirSandboxes) {
     EXPECT_NE(std::string::npos, noisy.find("\xc3\xa9...\"")) << noisy;
 }
 
+// Each limit of the sandbox stops a program that goes past it, and the
+// grade says how (the process limit binds only users other than root).
+TEST_F(HostileClass, TheSandboxKeepsItsLimits) {
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* value;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cpu", "--cpu-limit", "1", "while :; do :; done\n",
+         "the program was killed by signal 24 (CPU time limit exceeded), expected status 0"},
+        {"memory", "--memory-limit", "64", "tail -n 1 /dev/zero\n", "memory exhausted"},
+        {"file size", "--file-size-limit", "1", "exec head -c 2000000 /dev/zero > big\n",
+         "the program was killed by signal 25 (File size limit exceeded)"},
+    };
+    std::string limited = write("checks/limited.check", "run $SUBMISSION/prog\nexit 0\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + out + "' '" + dir + "/class'").c_str());
+        mkdir((dir + "/class").c_str(), 0755);
+        submit("greedy", c.script);
+        Outcome o = run({c.option, c.value, "--timeout", "10", "--out", out, limited, "--each", dir + "/class/greedy"});
+        EXPECT_EQ(1, o.status) << o.output;
+        EXPECT_NE(std::string::npos, row("greedy").find(c.message)) << row("greedy");
+    }
+}
+
 }  // namespace

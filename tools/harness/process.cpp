@@ -127,7 +127,7 @@ bool spawn(const Spawn& how, Spawned& started, std::string& error) {
             setrlimit(RLIMIT_AS, &limit);
         }
         for (const auto& l : how.limits) {
-            struct rlimit limit = {l.second, l.second};
+            struct rlimit limit = {l.second, l.first == RLIMIT_CPU ? l.second + 1 : l.second};
             setrlimit(l.first, &limit);
         }
         int failure = 0;

@@ -43,7 +43,9 @@ struct Spawn {
     bool ignoreSigpipe = false;            ///< start with SIGPIPE ignored (else its default)
     bool noCoreFiles = false;              ///< RLIMIT_CORE 0, for tests that send SIGQUIT or SIGABRT
     rlim_t memoryLimit = 0;                ///< an address-space limit (RLIMIT_AS) when above 0
-    /// Further resource limits (RLIMIT_CPU, RLIMIT_NPROC, ...), soft and hard alike.
+    /// Further resource limits (RLIMIT_CPU, RLIMIT_NPROC, ...), soft and hard alike
+    /// but for RLIMIT_CPU, whose hard limit is a second later: SIGXCPU says
+    /// why before SIGKILL comes.
     std::vector<std::pair<int, rlim_t>> limits;
     /// Run in the child instead of argv (argv may then be empty): its result
     /// is the child's exit status. Only for a process with one thread.
