@@ -28,6 +28,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+const bool UNDER_ASAN = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool UNDER_ASAN = true;
+#else
+const bool UNDER_ASAN = false;
+#endif
+#else
+const bool UNDER_ASAN = false;
+#endif
+
 struct Outcome {
     int status = -1;     // exit status, -1 when killed
     std::string output;  // standard output and standard error
@@ -107,8 +119,13 @@ protected:
         return path;
     }
 
-    // Runs vello-check with `args` in the test's folder.
-    Outcome run(const std::vector<std::string>& args, const Start& how = Start()) {
+    // Runs vello-check with `args` in the test's folder. Programs built
+    // with AddressSanitizer reserve terabytes of address space: in such a
+    // build a class's sandbox gets no memory limit unless the test sets one.
+    Outcome run(std::vector<std::string> args, const Start& how = Start()) {
+        bool each = std::find(args.begin(), args.end(), "--each") != args.end();
+        bool limited = std::find(args.begin(), args.end(), "--memory-limit") != args.end();
+        if (UNDER_ASAN && each && !limited) args.insert(args.begin(), {"--memory-limit", "0"});
         int out[2];
         if (pipe(out) != 0) return {};
         auto start = std::chrono::steady_clock::now();

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         } else if (a == "--cpu-limit" && hasValue) {
             if (!limitValue("--cpu-limit", argv[++i], 1, 86400, box.cpuSeconds)) return 2;
         } else if (a == "--memory-limit" && hasValue) {
-            if (!limitValue("--memory-limit", argv[++i], 16, 1L << 20, box.memoryMb)) return 2;
+            if (!limitValue("--memory-limit", argv[++i], 0, 1L << 20, box.memoryMb)) return 2;
         } else if (a == "--process-limit" && hasValue) {
             if (!limitValue("--process-limit", argv[++i], 1, 100000, box.processes)) return 2;
         } else if (a == "--file-size-limit" && hasValue) {

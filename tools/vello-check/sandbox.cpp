@@ -126,11 +126,13 @@ std::vector<std::string> sandboxEnvironment(const std::string& display) {
 }
 
 std::vector<std::pair<int, rlim_t>> sandboxLimits(const Sandbox& box) {
-    return {{RLIMIT_CPU, rlim_t(box.cpuSeconds)},
-            {RLIMIT_AS, rlim_t(box.memoryMb) << 20},
-            {RLIMIT_NPROC, rlim_t(box.processes)},
-            {RLIMIT_FSIZE, rlim_t(box.fileSizeMb) << 20},
-            {RLIMIT_CORE, 0}};
+    std::vector<std::pair<int, rlim_t>> limits = {{RLIMIT_CPU, rlim_t(box.cpuSeconds)},
+                                                  {RLIMIT_NPROC, rlim_t(box.processes)},
+                                                  {RLIMIT_FSIZE, rlim_t(box.fileSizeMb) << 20},
+                                                  {RLIMIT_CORE, 0}};
+    // None at 0: a program built with AddressSanitizer reserves terabytes.
+    if (box.memoryMb > 0) limits.push_back({RLIMIT_AS, rlim_t(box.memoryMb) << 20});
+    return limits;
 }
 
 std::vector<std::string> sandboxed(const Sandbox& box, const std::vector<std::string>& argv, const std::string& folder,

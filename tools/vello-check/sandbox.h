@@ -19,7 +19,7 @@ struct Sandbox {
     std::string display;            // ":N", whose socket is the one way out
     // Limits, per program: CPU seconds, address space, processes, file size.
     long cpuSeconds = 60;
-    long memoryMb = 4096;
+    long memoryMb = 4096;  // 0: no limit
     long processes = 256;
     long fileSizeMb = 64;
 };
