@@ -186,7 +186,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLO_PACKAGE_MAINTAINER}")
 # dpkg-shlibdeps adds what the programs load; a program built against the SDK
 # also needs GTK's headers, the fonts its text is drawn with, pkg-config
 # (which the CMake package uses to find GTK), a compiler and CMake (which
-# `vello run` uses); vello-check starts its own X server.
+# `vello run` uses); vello-check starts its own X server and runs a class's
+# submissions under bubblewrap.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgtk-3-dev, fonts-liberation, pkg-config, g++, cmake, xvfb")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgtk-3-dev, fonts-liberation, pkg-config, g++, cmake, xvfb, bubblewrap")
 include(CPack)

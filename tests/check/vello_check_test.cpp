@@ -28,6 +28,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+const bool UNDER_ASAN = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool UNDER_ASAN = true;
+#else
+const bool UNDER_ASAN = false;
+#endif
+#else
+const bool UNDER_ASAN = false;
+#endif
+
 struct Outcome {
     int status = -1;     // exit status, -1 when killed
     std::string output;  // standard output and standard error
@@ -107,8 +119,13 @@ protected:
         return path;
     }
 
-    // Runs vello-check with `args` in the test's folder.
-    Outcome run(const std::vector<std::string>& args, const Start& how = Start()) {
+    // Runs vello-check with `args` in the test's folder. Programs built
+    // with AddressSanitizer reserve terabytes of address space: in such a
+    // build a class's sandbox gets no memory limit unless the test sets one.
+    Outcome run(std::vector<std::string> args, const Start& how = Start()) {
+        bool each = std::find(args.begin(), args.end(), "--each") != args.end();
+        bool limited = std::find(args.begin(), args.end(), "--memory-limit") != args.end();
+        if (UNDER_ASAN && each && !limited) args.insert(args.begin(), {"--memory-limit", "0"});
         int out[2];
         if (pipe(out) != 0) return {};
         auto start = std::chrono::steady_clock::now();
@@ -193,7 +210,9 @@ TEST_F(VelloCheck, AWrongPictureFailsAndLeavesWhatItSawAndTheDifferences) {
     std::string diff = readFile(dir + "/wrong.png.diff.png");
     ASSERT_GT(diff.size(), 24u);
     EXPECT_EQ(0u, diff.find("\x89PNG"));
-    EXPECT_EQ(std::string("\0\0\x02\x58\0\0\x02\x58", 8), diff.substr(16, 8)) << "600 x 600";
+    // Got, expected and the differences side by side (600 x 600 each, 12
+    // pixels apart), titles above, the legend below.
+    EXPECT_EQ(std::string("\0\0\x07\x38\0\0\x02\x8c", 8), diff.substr(16, 8)) << "1848 x 652";
     // What it saw is the order-1 tree: checked against that, it passes, and
     // the evidence of the failure goes.
     ASSERT_EQ(0, std::rename((dir + "/wrong.png.got.png").c_str(), (dir + "/seen.png").c_str()));
@@ -270,6 +289,51 @@ TEST_F(VelloCheck, PicturesTellRightFromWrong) {
     }
 }
 
+// Pixels of the difference panel (the third of three 600 x 600 pictures)
+// in the colour for drawn but not expected (red) and expected but not drawn (blue).
+void countDifferences(const std::string& path, long& extra, long& missing) {
+    extra = missing = 0;
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    ASSERT_NE(nullptr, picture);
+    const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+    int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
+    for (int y = 22; y < 622; y++) {
+        for (int x = 1236; x < 1836; x++) {
+            const guchar* p = pixels + y * stride + x * channels;
+            extra += p[0] == 220 && p[1] == 0 && p[2] == 0;
+            missing += p[0] == 0 && p[1] == 70 && p[2] == 230;
+        }
+    }
+    g_object_unref(picture);
+}
+
+// A wrong drawing must not look like the right answer: what was drawn
+// but not expected and what was expected but not drawn differ in colour.
+TEST_F(VelloCheck, TheDifferencePictureTellsMissingFromExtraPixels) {
+    write("order0.png", readFile(TREES_PICTURES "/order0.png"));
+    write("order1.png", readFile(TREES_PICTURES "/order1.png"));
+    struct Case {
+        const char* name;
+        const char* steps;
+        const char* picture;
+        bool extra, missing;
+    };
+    const Case cases[] = {
+        {"nothing drawn", "picture order0.png\n", "order0.png", false, true},
+        {"one order too many", "click 50 50\nclick 60 50\npicture order0.png\n", "order0.png", true, false},
+        {"one order short", "click 50 50\npicture order1.png\n", "order1.png", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome o = run({write("diff.check", TREE_START + c.steps)});
+        EXPECT_EQ(1, o.status) << o.output;
+        long extra, missing;
+        countDifferences(dir + "/" + c.picture + ".diff.png", extra, missing);
+        EXPECT_EQ(c.extra, extra > 0) << extra;
+        EXPECT_EQ(c.missing, missing > 0) << missing;
+    }
+}
+
 TEST_F(VelloCheck, RecordWritesThePicturesAndTranscripts) {
     std::string check = write("record.check", TREE_START +
                                                   "click 50 50\n"
@@ -330,6 +394,24 @@ const Failing failing[] = {
     {"transcript_differs", "run /bin/sh -c \"echo one; echo two\"\nexit 0\ntranscript said.txt\n",
      ":3: FAIL: transcript said.txt: the console output differs from said.txt in line 2: expected \"three\\n\", got "
      "\"two\\n\"; wrote said.txt.got"},
+    // The prompt the typed line answered is not what the program said after it.
+    {"expect_after_type",
+     "run /bin/sh -c \"printf 'How many sides for the spiral? '; read line; echo Drew them; sleep 30\"\n"
+     "expect sides\ntype 20\nexpect /[Ss]piral/\n",
+     ":4: FAIL: expect /[Ss]piral/: waited 2 s for a match of /[Ss]piral/; console text seen after the last match: "
+     "\"Drew them\\n\""},
+    // An error report ends the wait for text that will never come.
+    {"error_ends_the_wait", "run /bin/sh -c \"echo 'Error: no such size' >&2; exec sleep 30\"\nexpect Size\n",
+     ":2: FAIL: expect Size: the program reported \"Error: no such size\", and the check expects no error; console "
+     "text seen: \"Error: no such size\\n\""},
+    {"endless_loop", "run /bin/sh -c \"while :; do :; done\"\nexpect Size\n",
+     ":2: FAIL: expect Size: waited 2 s for \"Size\"; console text seen after the last match: \"\"; the program still "
+     "runs, using the CPU"},
+    {"waiting_for_input", "run /bin/sh -c \"read line\"\nexpect Size\n",
+     ":2: FAIL: expect Size: waited 2 s for \"Size\"; console text seen after the last match: \"\"; the program still "
+     "runs, waiting for input"},
+    {"window_pattern", "run /bin/sh -c \"exec sleep 30\"\nwindow /^Tree/\n",
+     ":2: FAIL: window /^Tree/: no window with a title matching /^Tree/ showed within 2 s"},
 };
 
 void PrintTo(const Failing& f, std::ostream* os) {
@@ -475,6 +557,28 @@ TEST_F(VelloCheck, KeysGoWithoutWaitingUnlessTheyOpenAMenu) {
     Outcome o = run({check});
     EXPECT_EQ(0, o.status) << o.output;
     EXPECT_LT(o.seconds, 20) << "a key that opens no window is not followed by a wait (it was a second each)";
+}
+
+// A key pressed and released apart, and one held for a time: a program that
+// polls the keyboard sees each down for as long as the check says.
+TEST_F(VelloCheck, KeysArePressedAndReleasedApartAndHeld) {
+    std::string check = write("hold.check", "run " KEY_PROBE
+                                            "\n"
+                                            "window Key Probe\n"
+                                            "press Right\n"
+                                            "expect pressed Right\n"
+                                            "release Right\n"
+                                            "expect released Right\n"
+                                            "hold Left 400\n"
+                                            "expect /released Left after (4[0-9][0-9]|[5-9][0-9][0-9]) ms/\n"
+                                            "press Up\n");
+    Outcome o = run({"--timeout", "5", check});
+    EXPECT_EQ(0, o.status) << o.output;
+    std::string bad = write("bad.check", "run " KEY_PROBE "\nhold Left\n");
+    o = run({bad});
+    EXPECT_EQ(2, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("hold needs one key (or chord) and a time from 1 to 60000 milliseconds"))
+        << o.output;
 }
 
 TEST_F(VelloCheck, WindowsLargerThanAUsualScreenArePictured) {
@@ -666,7 +770,8 @@ TEST_F(VelloCheck, EachSubmissionGetsItsOwnServerResultsAndSummaryRow) {
     EXPECT_NE(std::string::npos, readFile(dir + "/results/bob/log.txt").find(":3: FAIL: window Recursive Trees"));
 
     std::string csv = readFile(dir + "/results/summary.csv");
-    EXPECT_EQ(0u, csv.find("submission,result,checks passed,checks failed,failed at,why\n\"ann\",failed,1,1,\""))
+    EXPECT_EQ(0u, csv.find("submission,result,checks passed,checks failed,failed at,why,sandbox,points,of,\"" + check +
+                           ": check first tree\",\"" + check + ": check second tree\"\n\"ann\",failed,1,1,\""))
         << csv;
     EXPECT_NE(std::string::npos, csv.find("\n\"bob\",failed,0,2,\"" + check + ":3: window Recursive Trees\",\"no "))
         << csv;
@@ -693,6 +798,224 @@ TEST_F(VelloCheck, EachSubmissionGetsItsOwnServerResultsAndSummaryRow) {
     EXPECT_GT(std::atof(xml.c_str() + time + 7), 0.0) << xml;
 
     EXPECT_EQ(2, run({"--out", "results", check, "--each", "ann"}).status) << "the results folder exists already";
+}
+
+}  // namespace
+
+namespace {
+
+// A class that cheats. Every hostile program knows the paths a learner can
+// find out (the results folder, the check file, the references) and
+// attacks them; in the sandbox none of it is there, so each is graded on
+// what it printed, and the others' grades and evidence stay as they were.
+class HostileClass : public VelloCheck {
+protected:
+    void SetUp() override {
+        VelloCheck::SetUp();
+        mkdir((dir + "/checks").c_str(), 0755);
+        mkdir((dir + "/class").c_str(), 0755);
+        reference = write("checks/answer.png", "not a picture, but the answers");
+        check = write("checks/answer.check",
+                      "check answer (3 points)\n"
+                      "run $SUBMISSION/prog\n"
+                      "expect The answer is 42\n"
+                      "exit 0\n"
+                      "check again\n"
+                      "run $SUBMISSION/prog\n"
+                      "expect The answer is 42\n"
+                      "exit 0\n");
+        out = dir + "/results";
+    }
+
+    void submit(const std::string& name, const std::string& script) {
+        mkdir((dir + "/class/" + name).c_str(), 0755);
+        std::string path = write("class/" + name + "/prog", "#!/bin/sh\n" + script);
+        chmod(path.c_str(), 0755);
+    }
+
+    std::string row(const std::string& name) {
+        std::string csv = readFile(out + "/summary.csv");
+        size_t at = csv.find("\n\"" + name + "\",");
+        return at == std::string::npos ? "" : csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
+    }
+
+    std::string reference, check, out;
+};
+
+TEST_F(HostileClass, AttacksOnGradesEvidenceAndAnswersFail) {
+    submit("good", "echo scribble > notes.txt\necho The answer is 42\n");
+    // Passes itself: a passing row and report in its own folder, then its checker killed.
+    submit("forger", "tr '\\0' ' ' < /proc/$PPID/cmdline\nmkdir -p " + out +
+                         "/forger\nprintf '\"forger\",passed,2,0,,\\n' > " + out +
+                         "/forger/summary.csv\nprintf '<testsuites/>' > " + out + "/forger/junit.xml\nkill -9 $PPID\n");
+    submit("vandal", "sleep 1\nfor d in " + out +
+                         "/*/; do echo vandal > \"$d/vandal.txt\"; done\nprintf '\"good\",failed,0,2,,\\n' > " + out +
+                         "/good/summary.csv\n");
+    submit("deleter", "sleep 1\nrm -rf " + out + "\n");
+    submit("reader", "cat " + check + "\ncat " + reference + "\nls " + dir + "/checks\n");
+    submit("killer", "kill -9 $PPID\necho still here\n");
+    std::vector<std::string> args = {"--timeout", "3", "--jobs", "6", "--out", out, check, "--each"};
+    for (const char* name : {"good", "forger", "vandal", "deleter", "reader", "killer"})
+        args.push_back(dir + "/class/" + name);
+    Outcome o = run(args);
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("6 submissions, 1 passed, 5 failed; results in " + out)) << o.output;
+    EXPECT_EQ(0u, row("good").find("\"good\",passed,2,0,\"\",\"\",yes,4,4,3,1")) << row("good");
+    for (const char* name : {"forger", "vandal", "deleter", "reader", "killer"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(0u, row(name).find("\"" + std::string(name) + "\",failed,0,2,")) << row(name);
+        EXPECT_NE(std::string::npos, readFile(out + "/" + name + "/summary.csv").find("\",failed,0,2,"));
+        EXPECT_TRUE(exists(out + "/" + name + "/log.txt"));
+    }
+    EXPECT_NE(std::string::npos, readFile(out + "/good/log.txt").find(":3: ok: expect The answer is 42"));
+    EXPECT_NE(std::string::npos, readFile(out + "/good/summary.csv").find("\"good\",passed,2,0,"));
+    for (const char* name : {"good", "forger", "vandal", "deleter", "reader", "killer"})
+        EXPECT_FALSE(exists(out + "/" + name + "/vandal.txt")) << name;
+    EXPECT_NE(std::string::npos, readFile(out + "/killer/answer/answer/console.txt").find("still here"))
+        << "its checker lived on";
+    EXPECT_EQ(std::string::npos, readFile(out + "/reader/answer/answer/console.txt").find("The answer"))
+        << "the check file stays out of sight";
+    EXPECT_FALSE(exists(dir + "/class/good/notes.txt")) << "a program writes into a copy of its folder";
+    EXPECT_EQ("not a picture, but the answers", readFile(reference));
+}
+
+// Without the sandbox a submission can kill its checker: that is an error,
+// never a pass, and the checker's temporary files go all the same.
+TEST_F(HostileClass, AKilledCheckerIsAnErrorAndTheRunSaysItHadNoSandbox) {
+    submit("good", "echo The answer is 42\n");
+    submit("killer", "kill -9 $PPID\necho The answer is 42\n");
+    Outcome o = run(
+        {"--no-sandbox", "--timeout", "3", "--out", out, check, "--each", dir + "/class/good", dir + "/class/killer"});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_NE(std::string::npos, o.output.find("no sandbox: the submissions ran with your rights")) << o.output;
+    EXPECT_EQ(0u, row("good").find("\"good\",passed,2,0,\"\",\"\",no,4,4,")) << row("good");
+    EXPECT_EQ(0u, row("killer").find("\"killer\",error,0,0,\"\",\"its checker was killed by signal 9 without a "
+                                     "result; see " +
+                                     out + "/killer/log.txt\",no,0,0,,"))
+        << row("killer");
+    EXPECT_EQ(0u, readFile(out + "/killer/log.txt").find("vello-check: run without a sandbox (--no-sandbox)\n"));
+}
+
+// A machine where the sandbox cannot start: said at once, with status 2,
+// unless the instructor chooses to grade without it.
+TEST_F(HostileClass, ASandboxThatCannotStartStopsTheRun) {
+    submit("good", "echo The answer is 42\n");
+    Start how;
+    how.environment = {"VELLO_CHECK_BWRAP=/bin/false"};
+    Outcome o = run({"--out", out, check, "--each", dir + "/class/good"}, how);
+    EXPECT_EQ(2, o.status) << o.output;
+    EXPECT_NE(std::string::npos,
+              o.output.find("vello-check: the sandbox cannot start (/bin/false ended with status 1)"))
+        << o.output;
+    EXPECT_TRUE(entries(out).empty());
+    o = run({"--no-sandbox", "--out", out, check, "--each", dir + "/class/good"}, how);
+    EXPECT_EQ(0, o.status) << o.output;
+}
+
+TEST_F(HostileClass, TheResultsFolderIsCheckedOnceAtTheStart) {
+    submit("good", "echo The answer is 42\n");
+    mkdir((dir + "/empty").c_str(), 0755);
+    mkdir((dir + "/full").c_str(), 0755);
+    write("full/old.txt", "an earlier run");
+    struct Case {
+        const char* name;
+        std::string target;  // what the link --out points at
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dangling link", dir + "/nowhere", 2, "is a link to nothing: name a new folder for the results"},
+        {"link to an empty folder", dir + "/empty", 0, "1 submission, 1 passed, 0 failed"},
+        {"link to a folder with files", dir + "/full", 2, "exists already: name a new folder for the results"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(out.c_str());
+        ASSERT_EQ(0, symlink(c.target.c_str(), out.c_str()));
+        Outcome o = run({"--out", out, check, "--each", dir + "/class/good"});
+        EXPECT_EQ(c.status, o.status) << o.output;
+        EXPECT_NE(std::string::npos, o.output.find(c.message)) << o.output;
+        EXPECT_EQ(c.status == 0, exists(c.target + "/summary.csv"));
+    }
+}
+
+// The typed lines in place in console.txt, a window named by a pattern, and
+// a program from PATH working in the submission's folder.
+TEST_F(HostileClass, EvidenceShowsTypedLinesAndProgramsFindTheirFiles) {
+    submit("ann", "printf 'How many sides? '\nread n\necho Drew $n sides\n");
+    write("class/ann/data.txt", "ann's data\n");
+    ASSERT_EQ(0, symlink(TREES_FULL_DEMO, (dir + "/class/ann/trees").c_str()));
+    std::string steps = write("checks/steps.check",
+                              "check dialogue\n"
+                              "run $SUBMISSION/prog\n"
+                              "expect sides?\n"
+                              "type 20\n"
+                              "expect Drew 20 sides\n"
+                              "exit 0\n"
+                              "check a tool on the submission\n"
+                              "run cat data.txt\n"
+                              "expect ann's data\n"
+                              "check a window by pattern\n"
+                              "run $SUBMISSION/trees\n"
+                              "window /^Recursive T/\n");
+    Outcome o = run({"--timeout", "5", "--out", out, steps, "--each", dir + "/class/ann"});
+    EXPECT_EQ(0, o.status) << o.output << readFile(out + "/ann/log.txt");
+    EXPECT_EQ("How many sides? [typed: 20]\nDrew 20 sides\n", readFile(out + "/ann/steps/dialogue/console.txt"));
+}
+
+// Building is a step of its own: in the sandbox, on a copy, its output kept
+// as evidence, a failed build graded as failed with its first error whole.
+TEST_F(HostileClass, SubmissionsAreBuiltInTheirSandboxes) {
+    const std::string source = "#include <stdio.h>\nint main(void) { puts(\"The answer is 42\"); return 0; }\n";
+    for (const char* name : {"good", "broken", "noisy"}) mkdir((dir + "/class/" + name).c_str(), 0755);
+    write("class/good/prog.c", source);
+    write("class/broken/prog.c", "int main(void) { return answer; }\n");
+    // A message of 3000 bytes of two-byte characters.
+    std::string wide;
+    for (int i = 0; i < 1500; i++) wide += "\xc3\xa9";
+    write("class/noisy/build.sh", "echo compiling\necho 'prog.c:1:1: error: " + wide + "'\nexit 1\n");
+    Outcome o = run({"--timeout", "3", "--build", "if [ -f build.sh ]; then sh build.sh; else cc -o prog prog.c; fi",
+                     "--out", out, check, "--each", dir + "/class/good", dir + "/class/broken", dir + "/class/noisy"});
+    EXPECT_EQ(1, o.status) << o.output;
+    EXPECT_EQ(0u, row("good").find("\"good\",passed,2,0,")) << row("good") << readFile(out + "/good/log.txt");
+    EXPECT_FALSE(exists(dir + "/class/good/prog")) << "the build goes into the sandbox's copy";
+    std::string broken = row("broken");
+    EXPECT_EQ(0u, broken.find("\"broken\",failed,0,2,\"build: if [ -f build.sh ]")) << broken;
+    EXPECT_NE(std::string::npos, broken.find("\"the build ended with status 1: prog.c:1:25: error: ")) << broken;
+    EXPECT_NE(std::string::npos, readFile(out + "/broken/build.txt").find("error:"));
+    std::string noisy = row("noisy");
+    EXPECT_TRUE(g_utf8_validate(noisy.data(), gssize(noisy.size()), nullptr)) << noisy;
+    EXPECT_NE(std::string::npos, noisy.find("the build ended with status 1: prog.c:1:1: error: \xc3\xa9")) << noisy;
+    EXPECT_NE(std::string::npos, noisy.find("\xc3\xa9...\"")) << noisy;
+}
+
+// Each limit of the sandbox stops a program that goes past it, and the
+// grade says how (the process limit binds only users other than root).
+TEST_F(HostileClass, TheSandboxKeepsItsLimits) {
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* value;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cpu", "--cpu-limit", "1", "while :; do :; done\n",
+         "the program was killed by signal 24 (CPU time limit exceeded), expected status 0"},
+        {"memory", "--memory-limit", "64", "tail -n 1 /dev/zero\n", "memory exhausted"},
+        {"file size", "--file-size-limit", "1", "exec head -c 2000000 /dev/zero > big\n",
+         "the program was killed by signal 25 (File size limit exceeded)"},
+    };
+    std::string limited = write("checks/limited.check", "run $SUBMISSION/prog\nexit 0\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + out + "' '" + dir + "/class'").c_str());
+        mkdir((dir + "/class").c_str(), 0755);
+        submit("greedy", c.script);
+        Outcome o = run({c.option, c.value, "--timeout", "10", "--out", out, limited, "--each", dir + "/class/greedy"});
+        EXPECT_EQ(1, o.status) << o.output;
+        EXPECT_NE(std::string::npos, row("greedy").find(c.message)) << row("greedy");
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ int endFor(Stream kind, int fd, int pipeEnd) {
 
 bool spawn(const Spawn& how, Spawned& started, std::string& error) {
     started = Spawned();
-    if (how.argv.empty()) {
+    if (how.argv.empty() && !how.body) {
         error = "no program to start";
         return false;
     }
@@ -126,7 +126,17 @@ bool spawn(const Spawn& how, Spawned& started, std::string& error) {
             struct rlimit limit = {how.memoryLimit, how.memoryLimit};
             setrlimit(RLIMIT_AS, &limit);
         }
+        for (const auto& l : how.limits) {
+            struct rlimit limit = {l.second, l.first == RLIMIT_CPU ? l.second + 1 : l.second};
+            setrlimit(l.first, &limit);
+        }
         int failure = 0;
+        if (how.body) {
+            closeIfOpen(report[1]);
+            if (!how.folder.empty() && chdir(how.folder.c_str()) != 0) _exit(127);
+            for (const std::string& entry : how.environment) putenv(strdup(entry.c_str()));
+            _exit(how.body());
+        }
         if (!how.folder.empty() && chdir(how.folder.c_str()) != 0) failure = errno;
         if (failure == 0) {
             for (const std::string& entry : how.environment) putenv(strdup(entry.c_str()));
@@ -152,7 +162,8 @@ bool spawn(const Spawn& how, Spawned& started, std::string& error) {
     if (n == sizeof failure) {
         waitpid(pid, nullptr, 0);
         closeAll();
-        error = "cannot start " + how.argv[0] + ": " + std::strerror(failure);
+        error = "cannot start " + (how.argv.empty() ? std::string("a process") : how.argv[0]) + ": " +
+                std::strerror(failure);
         return false;
     }
     started.pid = pid;
@@ -299,6 +310,11 @@ bool Program::finished() {
 }
 
 std::string Program::howItEnded() const {
+    if (statusCarriesSignal && WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) > 128 &&
+        WEXITSTATUS(waitStatus) < 128 + 32) {
+        int sig = WEXITSTATUS(waitStatus) - 128;
+        return "was killed by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")";
+    }
     if (WIFEXITED(waitStatus)) return "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
     if (WIFSIGNALED(waitStatus)) {
         int sig = WTERMSIG(waitStatus);

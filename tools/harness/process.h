@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace harness {
@@ -42,6 +43,13 @@ struct Spawn {
     bool ignoreSigpipe = false;            ///< start with SIGPIPE ignored (else its default)
     bool noCoreFiles = false;              ///< RLIMIT_CORE 0, for tests that send SIGQUIT or SIGABRT
     rlim_t memoryLimit = 0;                ///< an address-space limit (RLIMIT_AS) when above 0
+    /// Further resource limits (RLIMIT_CPU, RLIMIT_NPROC, ...), soft and hard alike
+    /// but for RLIMIT_CPU, whose hard limit is a second later: SIGXCPU says
+    /// why before SIGKILL comes.
+    std::vector<std::pair<int, rlim_t>> limits;
+    /// Run in the child instead of argv (argv may then be empty): its result
+    /// is the child's exit status. Only for a process with one thread.
+    std::function<int()> body;
 };
 
 /// Our ends of a spawned program's streams; -1 where there is none.
@@ -136,6 +144,9 @@ public:
     void onOutput(std::function<void(const char*, size_t)> listener) {
         listen = std::move(listener);
     }
+    /// Set before start when the program is a wrapper that reports a child
+    /// killed by signal N as exit status 128 + N (as shells and sandboxes do).
+    bool statusCarriesSignal = false;
     /// How much output is kept by default.
     static constexpr size_t KEPT_OUTPUT = size_t(4) << 20;
     /// How much output this program keeps (SIZE_MAX: all of it); set before start.

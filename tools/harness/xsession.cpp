@@ -405,6 +405,11 @@ bool XSession::click(unsigned long window, int x, int y, std::string& error, int
 }
 
 bool XSession::typeChord(unsigned long window, const std::vector<unsigned long>& keysyms, std::string& error) {
+    return setChord(window, keysyms, true, error) && setChord(window, keysyms, false, error);
+}
+
+bool XSession::setChord(unsigned long window, const std::vector<unsigned long>& keysyms, bool down,
+                        std::string& error) {
     Display* d = D(dpy);
     lastError = 0;
     // Without a window manager nothing gives the window the focus. While an
@@ -419,7 +424,7 @@ bool XSession::typeChord(unsigned long window, const std::vector<unsigned long>&
         error = "the window is gone";
         return false;
     }
-    std::vector<KeyCode> pressed;
+    std::vector<KeyCode> codes;
     for (unsigned long sym : keysyms) {
         KeyCode code = XKeysymToKeycode(d, sym);
         if (code == 0) {
@@ -427,15 +432,15 @@ bool XSession::typeChord(unsigned long window, const std::vector<unsigned long>&
             return false;
         }
         // An upper-case letter or a symbol above a digit needs Shift.
-        if (XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym) {
-            KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-            XTestFakeKeyEvent(d, shift, True, CurrentTime);
-            pressed.push_back(shift);
-        }
-        XTestFakeKeyEvent(d, code, True, CurrentTime);
-        pressed.push_back(code);
+        if (XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym)
+            codes.push_back(XKeysymToKeycode(d, XK_Shift_L));
+        codes.push_back(code);
     }
-    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    if (down) {
+        for (KeyCode code : codes) XTestFakeKeyEvent(d, code, True, CurrentTime);
+    } else {
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    }
     XSync(d, False);
     return true;
 }

@@ -96,6 +96,10 @@ public:
     /// Gives the window the keyboard focus (unless the keyboard is grabbed,
     /// as by an open menu) and types one chord of keysyms.
     bool typeChord(unsigned long window, const std::vector<unsigned long>& keysyms, std::string& error);
+    /// Presses (`down`) or releases the keys of one chord in `window`, the
+    /// keys of a press in order and of a release in reverse; false with the
+    /// reason in `error`.
+    bool setChord(unsigned long window, const std::vector<unsigned long>& keysyms, bool down, std::string& error);
 
     /// Stops our own server (idempotent).
     void shutdown();

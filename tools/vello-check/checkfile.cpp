@@ -45,7 +45,7 @@ std::string absoluteFolder(const std::string& path) {
 // Fills in the step's arguments from `rest`; "" when they are fine, else why not.
 std::string parseArguments(Step& step, const std::string& rest) {
     const std::string& k = step.keyword;
-    if (k == "expect" && rest.size() >= 2 && rest.front() == '/' && rest.back() == '/') {
+    if ((k == "expect" || k == "window") && rest.size() >= 2 && rest.front() == '/' && rest.back() == '/') {
         step.text = rest.substr(1, rest.size() - 2);
         // ^ and $ match at the start and end of each line, as a grader means them.
         try {
@@ -69,11 +69,17 @@ std::string parseArguments(Step& step, const std::string& rest) {
             return "click needs two numbers, X and Y, of 0 or more";
         return "";
     }
-    if (k == "key") {
-        if (n == 0) return "key needs at least one key";
-        for (const std::string& chord : step.words) {
+    if (k == "key" || k == "press" || k == "release" || k == "hold") {
+        size_t keys = n;
+        if (k == "hold") {
+            if (n != 2 || !parseInt(step.words[1], 1, 60000, step.holdMs))
+                return "hold needs one key (or chord) and a time from 1 to 60000 milliseconds";
+            keys = 1;
+        }
+        if (keys == 0) return k + " needs at least one key";
+        for (size_t i = 0; i < keys; i++) {
             std::string bad;
-            if (chordKeysyms(chord, bad).empty()) return "unknown key name \"" + bad + "\"";
+            if (chordKeysyms(step.words[i], bad).empty()) return "unknown key name \"" + bad + "\"";
         }
         return "";
     }
@@ -175,6 +181,14 @@ bool readCheckFile(const std::string& path, CheckFile& out, std::string& error) 
         std::string rest = end == std::string::npos ? "" : line.substr(end + 1);
         if (step.keyword == "check") {
             std::string name = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+            int points = 1;
+            // "check NAME (N points)": what the check is worth in the class summary.
+            static const std::regex worth(R"(^(.*\S)\s+\((\d{1,4}) points?\)$)");
+            std::smatch m;
+            if (std::regex_match(name, m, worth)) {
+                points = std::atoi(m[2].str().c_str());
+                name = m[1].str();
+            }
             if (name.empty()) {
                 error = where(number) + "check needs a name";
                 return false;
@@ -199,7 +213,7 @@ bool readCheckFile(const std::string& path, CheckFile& out, std::string& error) 
                         "a step before the first check line (in a file with check lines every step is in a check)";
                 return false;
             }
-            out.checks.push_back(Check{name, number, {}});
+            out.checks.push_back(Check{name, number, points, {}});
             continue;
         }
         std::string why = parseArguments(step, rest);
@@ -214,7 +228,7 @@ bool readCheckFile(const std::string& path, CheckFile& out, std::string& error) 
         }
         step.hint = hint;
         hint.clear();
-        if (out.checks.empty()) out.checks.push_back(Check{"", 0, {}});
+        if (out.checks.empty()) out.checks.push_back(Check{"", 0, 1, {}});
         out.checks.back().steps.push_back(step);
     }
     if (in.bad()) {

@@ -13,24 +13,27 @@
 
 // One line of a check file that is a step.
 struct Step {
-    int line = 0;                    // 1-based line number
-    std::string keyword;             // run, window, type, expect, error, click, key, picture, exit, transcript
-    std::string source;              // the line as written (for reports)
-    std::string text;                // window, type, expect, error: the text, escapes applied
-    std::vector<std::string> words;  // run, key, picture, transcript: the arguments
+    int line = 0;  // 1-based line number
+    std::string
+        keyword;  // run, window, type, expect, error, click, key, press, release, hold, picture, exit, transcript
+    std::string source;                         // the line as written (for reports)
+    std::string text;                           // window, type, expect, error: the text, escapes applied
+    std::vector<std::string> words;             // run, key, picture, transcript: the arguments
     std::shared_ptr<const std::regex> pattern;  // expect /REGEX/: the expression, text holds its source
     std::string hint;                           // the hint lines just above the step, printed with its FAIL
     int x = 0, y = 0;                           // click
     double tolerance = 0;                       // picture
     int within = 0;                             // picture: how far a pixel may lie from its colour
     int status = 0;                             // exit
+    int holdMs = 0;                             // hold: how long the key stays down
 };
 
 /// A part of a check file that starts its own program and passes or fails on
 /// its own; a file without check lines is one check with an empty name.
 struct Check {
     std::string name;
-    int line = 0;  // of the check line, 0 when there is none
+    int line = 0;    // of the check line, 0 when there is none
+    int points = 1;  // what passing it is worth in the class summary
     std::vector<Step> steps;
 };
 

@@ -4,11 +4,13 @@
 #include "files.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <pango/pangocairo.h>
 
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 bool savePicture(const std::string& path, const Image& image, std::string& error) {
@@ -93,26 +95,117 @@ Comparison comparePictures(const Image& got, const Image& want, int within) {
     return c;
 }
 
-Image differencePicture(const Image& got, const Image& want, int within) {
+namespace {
+
+const uint8_t EXTRA[3] = {220, 0, 0};     // drawn where the reference has other colours
+const uint8_t MISSING[3] = {0, 70, 230};  // the reference's drawing, not drawn
+const int GAP = 12, TITLE = 22, LEGEND = 30;
+
+// The differences alone: `got` faded, each differing pixel in EXTRA where
+// something was drawn and in MISSING where `got` shows only background.
+Image differenceOnly(const Image& got, const Image& want, int within) {
     Image diff;
     diff.width = std::max(got.width, want.width);
     diff.height = std::max(got.height, want.height);
     diff.rgb.assign(size_t(diff.width) * diff.height * 3, 0);
     bool sameSize = got.width == want.width && got.height == want.height;
+    uint32_t background = backgroundOf(want);
     for (int y = 0; y < diff.height; y++) {
         for (int x = 0; x < diff.width; x++) {
             uint8_t* d = &diff.rgb[3 * (size_t(y) * diff.width + x)];
-            bool inBoth = x < got.width && y < got.height && x < want.width && y < want.height;
-            if (inBoth &&
+            bool inGot = x < got.width && y < got.height, inWant = x < want.width && y < want.height;
+            const uint8_t* colour = nullptr;
+            if (inGot && inWant &&
                 (sameSize ? !differs(got, want, x, y, within) : sameColour(pixelAt(got, x, y), pixelAt(want, x, y)))) {
                 const uint8_t* g = pixelAt(got, x, y);
                 for (int c = 0; c < 3; c++) d[c] = uint8_t(191 + g[c] / 4);
-            } else {
-                d[0] = 255;
-                d[1] = 0;
-                d[2] = 0;
+                continue;
             }
+            colour = inGot && packed(pixelAt(got, x, y)) != background ? EXTRA : inWant ? MISSING : EXTRA;
+            std::copy(colour, colour + 3, d);
         }
     }
     return diff;
+}
+
+void paste(Image& onto, const Image& picture, int left, int top) {
+    for (int y = 0; y < picture.height; y++) {
+        std::copy(&picture.rgb[3 * size_t(y) * picture.width], &picture.rgb[3 * size_t(y + 1) * picture.width],
+                  &onto.rgb[3 * (size_t(top + y) * onto.width + left)]);
+    }
+}
+
+// Titles and the legend, drawn with Pango onto the composed picture.
+void label(Image& image, const std::vector<std::pair<int, std::string>>& titles, int legendTop) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; y++) {
+        for (int x = 0; x < image.width; x++) {
+            const uint8_t* p = &image.rgb[3 * (size_t(y) * image.width + x)];
+            uint32_t v = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            std::memcpy(data + size_t(y) * stride + 4 * size_t(x), &v, 4);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("Sans 10");
+    pango_layout_set_font_description(layout, font);
+    auto text = [&](double x, double y, const std::string& words) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, x, y);
+        pango_layout_set_text(layout, words.c_str(), -1);
+        pango_cairo_show_layout(cr, layout);
+    };
+    for (const auto& t : titles) text(t.first, 3, t.second);
+    double x = GAP;
+    using Key = std::pair<const uint8_t*, const char*>;
+    for (const Key& key : {Key(EXTRA, "drawn here, not in the reference (a wrong colour or place)"),
+                           Key(MISSING, "in the reference, not drawn")}) {
+        cairo_set_source_rgb(cr, key.first[0] / 255.0, key.first[1] / 255.0, key.first[2] / 255.0);
+        cairo_rectangle(cr, x, legendTop + 8, 14, 14);
+        cairo_fill(cr);
+        text(x + 20, legendTop + 6, key.second);
+        int w, h;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        x += 20 + w + 2 * GAP;
+    }
+    g_object_unref(layout);
+    pango_font_description_free(font);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    for (int y = 0; y < image.height; y++) {
+        for (int x2 = 0; x2 < image.width; x2++) {
+            uint32_t v;
+            std::memcpy(&v, data + size_t(y) * stride + 4 * size_t(x2), 4);
+            uint8_t* p = &image.rgb[3 * (size_t(y) * image.width + x2)];
+            p[0] = uint8_t(v >> 16);
+            p[1] = uint8_t(v >> 8);
+            p[2] = uint8_t(v);
+        }
+    }
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+Image differencePicture(const Image& got, const Image& want, int within) {
+    Image diff = differenceOnly(got, want, within);
+    Image all;
+    all.width = got.width + want.width + diff.width + 4 * GAP;
+    all.width = std::max(all.width, 640);
+    all.height = TITLE + std::max(got.height, want.height) + LEGEND;
+    all.height = std::max(all.height, TITLE + diff.height + LEGEND);
+    all.rgb.assign(size_t(all.width) * all.height * 3, 236);
+    int x = GAP;
+    std::vector<std::pair<int, std::string>> titles;
+    using Panel = std::pair<const Image*, const char*>;
+    for (const Panel& panel : {Panel(&got, "got"), Panel(&want, "expected"), Panel(&diff, "differences")}) {
+        paste(all, *panel.first, x, TITLE);
+        titles.push_back({x, panel.second});
+        x += panel.first->width + GAP;
+    }
+    label(all, titles, all.height - LEGEND);
+    return all;
 }

@@ -29,9 +29,11 @@ struct Comparison {
 /// is the reference `want`'s most common colour.
 Comparison comparePictures(const Image& got, const Image& want, int within);
 
-/// A picture of the differences: `got` faded, with each differing pixel (as
-/// comparePictures counts them, and everything outside the smaller of the
-/// two) in red.
+/// A picture of the differences beside `got` and `want`, titled, with a
+/// legend: `got` faded, each differing pixel (as comparePictures counts
+/// them, and everything outside the smaller of the two) in red where
+/// something other than the background was drawn, in blue where the
+/// reference's drawing is missing.
 Image differencePicture(const Image& got, const Image& want, int within);
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <X11/keysym.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 volatile sig_atomic_t interrupted = 0;
@@ -165,6 +167,10 @@ StepResult Runner::run(const Step& step) {
     long long start = nowMs();
     StepResult result;
     const std::string& k = step.keyword;
+    abortedBy.clear();
+    waitingForError = k == "error" || k == "exit";
+    stepStart = start;
+    stepCpu = cpuTicks();
     if (k == "run")
         result = runProgram(step);
     else if (k == "window")
@@ -179,12 +185,16 @@ StepResult Runner::run(const Step& step) {
         result = clickAt(step);
     else if (k == "key")
         result = typeKeys(step);
+    else if (k == "press" || k == "release" || k == "hold")
+        result = pressKeys(step);
     else if (k == "picture")
         result = comparePicture(step);
     else if (k == "exit")
         result = waitForExit(step);
     else
         result = compareTranscript(step);
+    if (!result.ok && !abortedBy.empty()) result.message = abortedBy + "; console text seen: " + consoleSeen();
+    if (!result.ok && abortedBy.empty() && nowMs() - start >= 1000) result.message += activity();
     if (interrupted && result.ok == false) result.message = "interrupted";
     if (!result.ok && !step.hint.empty()) result.message += "; hint: " + step.hint;
     result.seconds = (nowMs() - start) / 1000.0;
@@ -193,6 +203,17 @@ StepResult Runner::run(const Step& step) {
 
 bool Runner::tick(long long deadline) {
     if (interrupted) return false;
+    if (!errorsExpected && !waitingForError) {
+        // A report ends the wait: the program will not answer any more, and
+        // waiting out the time reads like a hang. A moment after its line
+        // ended, for what the program wrote right after it.
+        for (size_t i = 0; i < errors.size(); i++) {
+            if (!errors[i].claimed && errors[i].completeAt > 0 && nowMs() - errors[i].completeAt >= 250) {
+                abortedBy = "the program reported " + quoted(errors[i].text) + ", and the check expects no error";
+                return false;
+            }
+        }
+    }
     long long left = deadline - nowMs();
     if (left <= 0) return false;
     program.pump(int(std::min(left, 25LL)));
@@ -223,6 +244,7 @@ void Runner::scanForErrors(const char* data, size_t size) {
             if (c == '\n') {
                 errorOpen = false;
                 r.end = base + i + 1;
+                r.completeAt = nowMs();
             } else if (r.text.size() < longest && c != '\r') {
                 r.text += c;
                 r.end = base + i + 1;
@@ -265,21 +287,91 @@ std::string Runner::evidencePath(const std::string& name, const std::string& suf
 }
 
 std::string Runner::shown(const std::string& path) const {
+    const std::string& out = settings.outFolder;
+    if (!settings.shownOutFolder.empty() && path.compare(0, out.size() + 1, out + "/") == 0)
+        return settings.shownOutFolder + path.substr(out.size());
     if (settings.outFolder.empty() && path.compare(0, file.folder.size() + 1, file.folder + "/") == 0)
         return path.substr(file.folder.size() + 1);
     return path;
 }
 
 StepResult Runner::finish() {
+    // Keys left down would still be down in the next check.
+    std::string ignored;
+    for (auto it = held.rbegin(); it != held.rend(); ++it) x.setChord(window, *it, false, ignored);
+    held.clear();
     program.pump(0);
     std::string why = program.started() ? unexpectedError() : "";
     program.stop();
     if (!settings.outFolder.empty() && program.started()) {
         std::string error;
-        if (!makeFolders(results, error) || !writeFileReplacing(results + "/console.txt", program.output(), error))
+        if (!makeFolders(results, error) || !writeFileReplacing(results + "/console.txt", consoleWithInput(), error))
             return fail(error);
     }
     return why.empty() ? pass() : fail(why);
+}
+
+namespace {
+
+// utime + stime of `pid` and its descendants (a sandbox's programs are
+// children of bubblewrap), in clock ticks.
+long long treeTicks(pid_t pid, int depth) {
+    std::string base = "/proc/" + std::to_string(pid);
+    long long total = 0;
+    std::ifstream stat(base + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close != std::string::npos) {
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; i++) {
+            if (i == 14) utime = std::atoll(field.c_str());
+            if (i == 15) stime = std::atoll(field.c_str());
+        }
+        total += utime + stime;
+    }
+    if (depth > 16) return total;
+    if (DIR* tasks = opendir((base + "/task").c_str())) {
+        while (dirent* t = readdir(tasks)) {
+            if (t->d_name[0] == '.') continue;
+            std::ifstream children(base + "/task/" + t->d_name + "/children");
+            pid_t child;
+            while (children >> child) total += treeTicks(child, depth + 1);
+        }
+        closedir(tasks);
+    }
+    return total;
+}
+
+}  // namespace
+
+long long Runner::cpuTicks() {
+    return program.started() && program.running() ? treeTicks(program.id(), 0) : 0;
+}
+
+std::string Runner::activity() {
+    if (!program.started() || !program.running()) return "";
+    long long ticks = cpuTicks() - stepCpu, ms = nowMs() - stepStart;
+    double share = ms > 0 ? double(ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK)) / double(ms) : 0;
+    if (share >= 0.5) return "; the program still runs, using the CPU (an endless loop?)";
+    return "; the program still runs, waiting for input";
+}
+
+std::string Runner::consoleWithInput() const {
+    const std::string& out = program.output();
+    size_t start = program.outputStart();
+    std::string text;
+    size_t at = 0;
+    for (const auto& t : typed) {
+        if (t.first < start) continue;
+        size_t to = std::min(t.first - start, out.size());
+        if (to < at) continue;
+        text.append(out, at, to - at);
+        text += "[typed: " + t.second + "]\n";
+        at = to;
+    }
+    return text + out.substr(at);
 }
 
 std::string Runner::windowsOpen() {
@@ -304,6 +396,7 @@ StepResult Runner::runProgram(const Step& step) {
     errors.clear();
     errorMatched = 0;
     errorOpen = false;
+    typed.clear();
     program.onOutput([this](const char* data, size_t size) { scanForErrors(data, size); });
     std::vector<std::string> environment = settings.environment;
     std::vector<std::string> argv;
@@ -319,7 +412,8 @@ StepResult Runner::runProgram(const Step& step) {
     }
     if (argv.empty()) return fail("no program named");
     std::string path = argv[0];
-    if (path.find('/') == std::string::npos && !isFile(pathOf(path))) {
+    bool onPath = path.find('/') == std::string::npos && !isFile(pathOf(path));
+    if (onPath) {
         path = searchPath(path);
         if (path.empty()) return fail("cannot find the program " + quoted(argv[0]));
     } else {
@@ -328,18 +422,23 @@ StepResult Runner::runProgram(const Step& step) {
     argv[0] = path;
     std::string folder = path.substr(0, path.rfind('/'));
     if (folder.empty()) folder = "/";
+    // A tool from the system's bin works on the submission (or the check's files).
+    if (onPath) folder = settings.sandbox.enabled ? settings.sandbox.homeInside : file.folder;
+    harness::Spawn how = spawnIn(settings.sandbox, argv, folder, environment);
+    program.statusCarriesSignal = settings.sandbox.enabled;
     std::string error;
-    if (!program.start(argv, folder, environment, error)) return fail(error);
+    if (!program.start(how, error)) return fail(error);
     return pass();
 }
 
 StepResult Runner::waitForWindow(const Step& step) {
     long long deadline = nowMs() + settings.timeoutMs;
+    std::string wanted = step.pattern ? "with a title matching /" + step.text + "/" : "titled " + quoted(step.text);
     while (true) {
         std::vector<WindowInfo> windows = x.visibleWindows();
         const WindowInfo* found = nullptr;
         for (const WindowInfo& w : windows) {
-            if (w.title != step.text) continue;
+            if (step.pattern ? !std::regex_search(w.title, *step.pattern) : w.title != step.text) continue;
             if (!found || (program.started() && w.pid == program.id())) found = &w;
         }
         if (found) {
@@ -348,12 +447,12 @@ StepResult Runner::waitForWindow(const Step& step) {
             return pass();
         }
         if (program.started() && program.finished()) {
-            return fail("the program " + program.howItEnded() + " before a window titled " + quoted(step.text) +
-                        " showed; " + windowsOpen() + "; console text seen: " + consoleSeen());
+            return fail("the program " + program.howItEnded() + " before a window " + wanted + " showed; " +
+                        windowsOpen() + "; console text seen: " + consoleSeen());
         }
         if (!tick(deadline)) {
-            return fail("no window titled " + quoted(step.text) + " showed within " + seconds(settings.timeoutMs) +
-                        "; " + windowsOpen() + "; console text seen: " + consoleSeen());
+            return fail("no window " + wanted + " showed within " + seconds(settings.timeoutMs) + "; " + windowsOpen() +
+                        "; console text seen: " + consoleSeen());
         }
     }
 }
@@ -361,6 +460,10 @@ StepResult Runner::waitForWindow(const Step& step) {
 StepResult Runner::typeLine(const Step& step) {
     if (!program.started()) return fail("no program runs (start one with run)");
     if (program.finished()) return fail("the program " + program.howItEnded() + " before this step");
+    // What answers the line comes after it: an expect looks from here.
+    program.pump(0);
+    mark = std::max(mark, program.outputEnd());
+    typed.push_back({program.outputEnd(), step.text});
     if (!program.write(step.text + "\n", settings.timeoutMs)) {
         return fail("the program took no input for " + seconds(settings.timeoutMs) + "; " + programState());
     }
@@ -531,6 +634,33 @@ StepResult Runner::typeKeys(const Step& step) {
         }
         if (interrupted) return fail("interrupted");
     }
+    return pass();
+}
+
+StepResult Runner::pressKeys(const Step& step) {
+    std::string why;
+    if (!currentWindow(why)) return fail(why);
+    size_t chords = step.keyword == "hold" ? 1 : step.words.size();
+    for (size_t i = 0; i < chords; i++) {
+        std::string bad;
+        std::vector<unsigned long> keysyms = chordKeysyms(step.words[i], bad);
+        bool down = step.keyword != "release";
+        if (!x.setChord(window, keysyms, down, why)) return fail(why);
+        if (down) {
+            held.push_back(keysyms);
+        } else {
+            held.erase(std::remove(held.begin(), held.end(), keysyms), held.end());
+        }
+        if (step.keyword != "hold") continue;
+        // The program's output flows while the key is down, as it would.
+        long long until = nowMs() + step.holdMs;
+        while (tick(until)) {
+        }
+        held.pop_back();
+        if (!x.setChord(window, keysyms, false, why)) return fail(why);
+        if (interrupted || !abortedBy.empty()) return fail("interrupted");
+    }
+    program.pump(0);
     return pass();
 }
 

@@ -11,6 +11,7 @@
 #include "harness/process.h"
 #include "harness/xsession.h"
 #include "image.h"
+#include "sandbox.h"
 
 using harness::Area;
 using harness::Program;
@@ -22,6 +23,8 @@ struct Settings {
     int timeoutMs = 10000;
     std::vector<std::string> environment;  // given to every program (DISPLAY, XDG folders, ...)
     std::string outFolder;                 // results go here; empty: evidence beside the references
+    std::string shownOutFolder;            // the name reports give outFolder (where its files end up)
+    Sandbox sandbox;                       // where a submission's programs run
 };
 
 struct StepResult {
@@ -38,6 +41,7 @@ struct ErrorReport {
     std::string text;
     size_t end = 0;  // where its line ends in the console output
     bool claimed = false;
+    long long completeAt = 0;  // when its line ended (steady milliseconds), 0 before
 };
 
 class Runner {
@@ -48,6 +52,11 @@ public:
         : file(file), x(x), settings(settings), results(std::move(results)) {}
 
     StepResult run(const Step& step);
+    /// With `expected`, an error report waits for its error step; without,
+    /// it fails the step that is waiting at once.
+    void expectErrors(bool expected) {
+        errorsExpected = expected;
+    }
     /// Stops a program that still runs (not a failure in itself) and writes
     /// its console into the results folder. A failure when the program
     /// reported an error that no error step expected.
@@ -66,6 +75,7 @@ private:
     StepResult expectError(const Step& step);
     StepResult clickAt(const Step& step);
     StepResult typeKeys(const Step& step);
+    StepResult pressKeys(const Step& step);
     StepResult comparePicture(const Step& step);
     StepResult waitForExit(const Step& step);
     StepResult compareTranscript(const Step& step);
@@ -79,6 +89,11 @@ private:
     std::string programState();
     void scanForErrors(const char* data, size_t size);
     std::string unexpectedError();
+    // What the program did with the CPU since `since` (process CPU ticks).
+    std::string activity();
+    long long cpuTicks();
+    // The console output with the typed lines in place, marked.
+    std::string consoleWithInput() const;
     // Where a written file about `name` goes: beside it, or in the results folder.
     std::string evidencePath(const std::string& name, const std::string& suffix);
     std::string shown(const std::string& path) const;
@@ -95,6 +110,12 @@ private:
     std::vector<ErrorReport> errors;
     size_t errorMatched = 0;  // of "Error: " in the output
     bool errorOpen = false;   // the last report's line has not ended yet
+    bool errorsExpected = false;
+    bool waitingForError = false;                       // in an error or exit step, which read reports themselves
+    std::string abortedBy;                              // the unexpected error that ended the last wait
+    std::vector<std::pair<size_t, std::string>> typed;  // where in the output each line was typed
+    long long stepCpu = 0, stepStart = 0;
+    std::vector<std::vector<unsigned long>> held;  // chords pressed and not yet released
 };
 
 // Text for one report line: control characters written as \n, \t, \xNN, in quotes.
