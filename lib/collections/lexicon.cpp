@@ -195,6 +195,7 @@ void Lexicon::copyFrom(const Lexicon& src) {
 }
 
 void Lexicon::releaseDawg() {
+    changes++;
     delete[] edges;
     edges = nullptr;
     start = nullptr;
@@ -255,6 +256,7 @@ void Lexicon::add(std::string word) {
     lowerInPlace(word);
     if (contains(word)) return;
     addedWords.add(word);
+    changes++;
 }
 
 const DawgEdge* Lexicon::findEdge(const DawgEdge* list, char ch) const {
@@ -336,10 +338,10 @@ void Lexicon::forEachWord(void fn(const std::string&)) const {
 
 // ---- iterator ----
 
-Lexicon::iterator::iterator() : lexicon(nullptr), index(0), hasPendingAdded(false), edge(nullptr) {}
+Lexicon::iterator::iterator() : lexicon(nullptr), changesSeen(0), index(0), hasPendingAdded(false), edge(nullptr) {}
 
 Lexicon::iterator::iterator(const Lexicon* lexicon, bool atEnd)
-    : lexicon(lexicon), index(0), hasPendingAdded(false), edge(nullptr) {
+    : lexicon(lexicon), changesSeen(lexicon->changes), index(0), hasPendingAdded(false), edge(nullptr) {
     if (atEnd) {
         index = lexicon->size();
         return;
@@ -395,12 +397,20 @@ bool Lexicon::iterator::dawgChosen() const {
     return edge != nullptr && (!hasPendingAdded || dawgPrefix < pendingAdded);
 }
 
+// The edges may be released and the added words' nodes freed once the
+// lexicon changed, so every step asks before it reads them.
+void Lexicon::iterator::requireUnchanged() const {
+    if (lexicon != nullptr && lexicon->changes != changesSeen) error("iterator: Lexicon changed during iteration");
+}
+
 std::string Lexicon::iterator::operator*() const {
+    requireUnchanged();
     if (dawgChosen()) return dawgPrefix + letterChar(*edge);
     return pendingAdded;
 }
 
 Lexicon::iterator& Lexicon::iterator::operator++() {
+    requireUnchanged();
     if (dawgChosen()) {
         advanceDawg();
     } else {

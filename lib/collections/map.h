@@ -12,6 +12,9 @@
 
 #include "collections/stack.h"
 
+template <typename T>
+class Set;
+
 namespace detail {
 /// Lets the collection tests walk the tree and check its invariants.
 template <typename K, typename V>
@@ -28,14 +31,18 @@ struct MapInspector;
 ///
 /// References from operator[] stay valid until the next removal (which may
 /// move an entry into another node), clear, assignment or destruction.
-/// Iterators hold node pointers and a position: any insertion, removal, clear,
-/// assignment or destruction invalidates them. Dereferencing or advancing an
-/// end iterator reports the empty-stack errors of Stack.
+/// Iterators hold node pointers and a position: any insertion of a new key,
+/// removal of a key, clear or assignment invalidates them, and dereferencing
+/// or advancing one afterwards reports "iterator: Map changed during
+/// iteration" instead of reading moved or freed nodes; destruction
+/// invalidates them for good. Dereferencing or advancing an end iterator of
+/// an unchanged map reports the empty-stack errors of Stack.
 ///
 /// `for (K key : m)` walks the keys in ascending order with these iterators,
 /// so the loop may change values (operator[] or put of a key that is there)
-/// but must not add or remove keys. To change the keys while walking, walk a
-/// copy, `for (K key : Map<K, V>(m))`, or use foreach, which walks a snapshot.
+/// but must not add or remove keys: the step after such a change reports the
+/// error above. To change the keys while walking, walk a copy,
+/// `for (K key : Map<K, V>(m))`, or use foreach, which walks a snapshot.
 template <typename K, typename V>
 class Map {
 private:
@@ -79,16 +86,18 @@ public:
     class iterator {
     public:
         /// An iterator of no map, only to be assigned to.
-        iterator() : mp(nullptr), index(0) {}
+        iterator() : mp(nullptr), index(0), changesSeen(0) {}
 
         /// A copy of the key at this position.
         K operator*() const {
+            requireUnchanged("iterator: Map changed during iteration");
             if (!path) error("peek: Attempting to peek at an empty stack");
             return path->peek().node->key;
         }
 
         /// Moves to the next greater key.
         iterator& operator++() {
+            requireUnchanged("iterator: Map changed during iteration");
             if (!path) error("pop: Attempting to pop an empty stack");
             Stack<PathEntry>& stack = *path;
             PathEntry entry = stack.pop();
@@ -116,6 +125,8 @@ public:
 
     private:
         friend class Map;
+        template <typename>
+        friend class ::Set;
 
         struct PathEntry {
             PathEntry() : node(nullptr), visited(false) {}
@@ -126,7 +137,7 @@ public:
         };
 
         /// The first position, or the end when atEnd or the map is empty.
-        iterator(const Map* mp, bool atEnd) : mp(mp), index(0) {
+        iterator(const Map* mp, bool atEnd) : mp(mp), index(0), changesSeen(mp->changes) {
             if (atEnd || mp->root == nullptr) {
                 index = mp->count;
                 return;
@@ -144,18 +155,26 @@ public:
             }
         }
 
+        /// The path may hold freed nodes once the keys changed, so every
+        /// step asks first; `message` names the collection the user walks.
+        void requireUnchanged(const char* message) const {
+            if (mp != nullptr && mp->changes != changesSeen) error(message);
+        }
+
         const Map* mp;
         int index;
+        /// The map's change count when this iterator was made.
+        unsigned changesSeen;
         /// Absent at the end (stepping or looking there reports the empty
         /// stack's errors, as an empty stack would).
         std::optional<Stack<PathEntry>> path;
     };
 
     /// An empty map ordered by std::less<K>.
-    Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<K>>()) {}
+    Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<K>>()), changes(0) {}
 
     /// A copy of every entry in the same tree shape, with a clone of the comparator.
-    Map(const Map& src) : root(nullptr), count(0), comparator(nullptr) {
+    Map(const Map& src) : root(nullptr), count(0), comparator(nullptr), changes(0) {
         copyFrom(src);
     }
 
@@ -165,6 +184,7 @@ public:
         if (this != &src) {
             Map copy(src);
             swapWith(copy);
+            changes++;
         }
         return *this;
     }
@@ -223,6 +243,7 @@ public:
         releaseTree(root);
         root = nullptr;
         count = 0;
+        changes++;
     }
 
     /// The smallest key's position (equal to end() when the map is empty).
@@ -271,6 +292,7 @@ private:
             slot = new MapNode(key);
             grew = true;
             count++;
+            changes++;
             return slot->value;
         }
         int cmp = compareKeys(key, slot->key);
@@ -312,6 +334,7 @@ private:
             slot = node->left == nullptr ? node->right : node->left;
             delete node;
             count--;
+            changes++;
             return true;
         }
         MapNode* greatest = node->left;
@@ -425,6 +448,10 @@ private:
     MapNode* root;
     int count;
     Comparator* comparator;
+    /// Counts the changes of the keys (insertion, removal, clear,
+    /// assignment), so iterators tell that their path is stale; it wraps
+    /// around harmlessly.
+    unsigned changes;
 };
 
 #endif

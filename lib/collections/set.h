@@ -8,12 +8,16 @@
 #include "collections/map.h"
 
 /// An ordered set of T under std::less<T>. Its invariants and the rules for
-/// invalidating iterators are those of Map.
+/// invalidating iterators are those of Map: after an element is added or
+/// removed, or the set is cleared or assigned, dereferencing or advancing an
+/// older iterator reports "iterator: Set changed during iteration".
 ///
 /// `for (T x : s)` walks the elements in ascending order with these
-/// iterators, so the loop must not add or remove elements. To change the set
-/// while walking, walk a copy, `for (T x : Set<T>(s))`, or use foreach, which
-/// walks a snapshot.
+/// iterators, so the loop must not add or remove elements: the step after
+/// such a change reports the error above (adding an element that is there,
+/// or removing one that is not, changes nothing). To change the set while
+/// walking, walk a copy, `for (T x : Set<T>(s))`, or use foreach, which walks
+/// a snapshot.
 template <typename T>
 class Set {
 public:
@@ -25,11 +29,13 @@ public:
 
         /// A copy of the element at this position.
         T operator*() const {
+            position.requireUnchanged("iterator: Set changed during iteration");
             return *position;
         }
 
         /// Moves to the next greater element.
         iterator& operator++() {
+            position.requireUnchanged("iterator: Set changed during iteration");
             ++position;
             return *this;
         }
