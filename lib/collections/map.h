@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "collections/stack.h"
+#include "collections/vector.h"
 
 template <typename T>
 class Set;
@@ -200,9 +201,35 @@ public:
         return count;
     }
 
+    /// True when the map has no entry.
+    bool isEmpty() const {
+        return count == 0;
+    }
+
     /// True when some key compares equal to key.
     bool containsKey(const K& key) const {
         return findNode(root, key) != nullptr;
+    }
+
+    /// A copy of the value of key, or `otherwise` when key is absent; unlike
+    /// operator[], it never adds an entry.
+    V get(const K& key, const V& otherwise = V()) const {
+        const MapNode* node = findNode(root, key);
+        return node == nullptr ? otherwise : node->value;
+    }
+
+    /// Every key, in ascending order.
+    Vector<K> keys() const {
+        Vector<K> out;
+        forEachNode(root, [&out](const MapNode* node) { out.add(node->key); });
+        return out;
+    }
+
+    /// Every value, in the order of their keys.
+    Vector<V> values() const {
+        Vector<V> out;
+        forEachNode(root, [&out](const MapNode* node) { out.add(node->value); });
+        return out;
     }
 
     /// The smallest key that does not order before key, or null when every
@@ -275,6 +302,15 @@ private:
         if (comparator->lessThan(a, b)) return -1;
         if (comparator->lessThan(b, a)) return +1;
         return 0;
+    }
+
+    /// Calls visit on every node of the subtree in key order.
+    template <typename Visit>
+    static void forEachNode(const MapNode* node, Visit visit) {
+        for (; node != nullptr; node = node->right) {
+            forEachNode(node->left, visit);
+            visit(node);
+        }
     }
 
     MapNode* findNode(MapNode* node, const K& key) const {

@@ -86,6 +86,11 @@ public:
         return map.size();
     }
 
+    /// True when the set has no element.
+    bool isEmpty() const {
+        return map.isEmpty();
+    }
+
     /// Removes every element.
     void clear() {
         map.clear();
