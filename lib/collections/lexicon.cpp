@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <ostream>
 #include <streambuf>
 #include <vector>
 
@@ -426,4 +427,8 @@ bool Lexicon::iterator::operator==(const iterator& other) const {
 
 bool Lexicon::iterator::operator!=(const iterator& other) const {
     return !(*this == other);
+}
+
+std::ostream& operator<<(std::ostream& os, const Lexicon& lexicon) {
+    return detail::writeElements(os, lexicon.begin(), lexicon.end());
 }

@@ -34,6 +34,9 @@
 /// lexicon: the step after a change reports the error above. To add words
 /// while walking, walk a copy, `for (std::string word : Lexicon(lex))`, or
 /// use foreach or forEachWord, which walk a snapshot.
+///
+/// `std::cout << lex` writes {"at", "bat", "be"}: the words in iteration
+/// order, in double quotes (see quoted.h).
 class Lexicon {
 public:
     /// Walks every word once: the DAWG's depth-first (a word before the words
@@ -158,5 +161,9 @@ private:
     /// edges or added words are stale; it wraps around harmlessly.
     unsigned changes = 0;
 };
+
+/// Writes the words as {"at", "bat", "be"} in iteration order, each in
+/// double quotes with escapes.
+std::ostream& operator<<(std::ostream& os, const Lexicon& lexicon);
 
 #endif

@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <utility>
 
 #include "collections/stack.h"
 #include "collections/vector.h"
+#include "text/quoted.h"
 
 template <typename T>
 class Set;
@@ -44,6 +46,9 @@ struct MapInspector;
 /// but must not add or remove keys: the step after such a change reports the
 /// error above. To change the keys while walking, walk a copy,
 /// `for (K key : Map<K, V>(m))`, or use foreach, which walks a snapshot.
+///
+/// `std::cout << m` writes {"apple":3, "pear":1}: the entries in key order,
+/// key and value joined by a colon, strings in double quotes (see quoted.h).
 template <typename K, typename V>
 class Map {
 private:
@@ -281,6 +286,21 @@ public:
     /// The position after the greatest key.
     iterator end() const {
         return iterator(this, true);
+    }
+
+    /// Writes the entries as {key:value, key:value} in key order; keys and
+    /// values that are strings in double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Map& map) {
+        os << "{";
+        bool first = true;
+        forEachNode(map.root, [&os, &first](const MapNode* node) {
+            if (!first) os << ", ";
+            first = false;
+            writeGenericValue(os, node->key);
+            os << ":";
+            writeGenericValue(os, node->value);
+        });
+        return os << "}";
     }
 
 private:

@@ -18,6 +18,9 @@
 /// or removing one that is not, changes nothing). To change the set while
 /// walking, walk a copy, `for (T x : Set<T>(s))`, or use foreach, which walks
 /// a snapshot.
+///
+/// `std::cout << s` writes {"apple", "pear"}: the elements in ascending
+/// order, strings in double quotes (see quoted.h).
 template <typename T>
 class Set {
 public:
@@ -104,6 +107,19 @@ public:
     /// The position after the greatest element.
     iterator end() const {
         return iterator(map.end());
+    }
+
+    /// Writes the elements as {a, b, c} in ascending order; strings in
+    /// double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Set& set) {
+        os << "{";
+        bool first = true;
+        for (const T& value : set.map.keys()) {
+            if (!first) os << ", ";
+            first = false;
+            writeGenericValue(os, value);
+        }
+        return os << "}";
     }
 
 private:

@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 
 #include "collections/indexiterator.h"
 #include "runtime/error.h"
+#include "text/quoted.h"
 
 namespace detail {
 /// Lets the collection tests look at capacities and ring positions.
@@ -37,6 +39,9 @@ struct CollectionInspector;
 /// removal shifts the elements under them but never makes them read outside
 /// the elements; a position past the last element reports "Selection index
 /// out of range". Only destroying the vector invalidates them.
+///
+/// `std::cout << v` writes {1, 2, 3}: the elements in index order, strings
+/// in double quotes (see quoted.h).
 template <typename T>
 class Vector {
 public:
@@ -188,6 +193,11 @@ public:
     /// The position after the last element of a const vector.
     const_iterator end() const {
         return const_iterator(this, count);
+    }
+
+    /// Writes the elements as {a, b, c}; strings in double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Vector& vector) {
+        return detail::writeElements(os, vector.begin(), vector.end());
     }
 
 private:

@@ -1,11 +1,18 @@
 // The calls learners reach for: Vector's initializer list, isEmpty, clear,
-// contains, indexOf and set; Map's get with a default, keys and values.
+// contains, indexOf and set; Map's get with a default, keys and values; and
+// every collection written with << as values are written (strings quoted).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "collections/grid.h"
 #include "collections/map.h"
+#include "collections/queue.h"
+#include "collections/set.h"
+#include "collections/stack.h"
 #include "collections/vector.h"
 #include "counted.h"
 #include "internals.h"
@@ -18,6 +25,13 @@ namespace {
 template <typename T>
 std::vector<T> contents(const Vector<T>& v) {
     return std::vector<T>(v.begin(), v.end());
+}
+
+template <typename C>
+std::string textOf(const C& collection) {
+    std::ostringstream out;
+    out << collection;
+    return out.str();
 }
 
 }  // namespace
@@ -105,3 +119,111 @@ TEST(MapConveniences, KeysAndValuesComeInKeyOrder) {
     keys.set(0, "zzz");
     EXPECT_TRUE(m.containsKey("Apple"));
 }
+
+struct TextCase {
+    const char* name;
+    std::function<std::string()> write;
+    std::string expected;
+};
+
+class CollectionText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(CollectionText, IsWrittenAsValuesAre) {
+    EXPECT_EQ(GetParam().write(), GetParam().expected);
+}
+
+const TextCase textCases[] = {
+    {"VectorOfInts",
+     [] {
+         return textOf(Vector<int>{1, -2, 3});
+     },
+     "{1, -2, 3}"},
+    {"EmptyVector", [] { return textOf(Vector<int>()); }, "{}"},
+    {"VectorOfStrings",
+     [] {
+         return textOf(Vector<std::string>{"a b", "", "say \"hi\"\n"});
+     },
+     R"({"a b", "", "say \"hi\"\n"})"},
+    {"VectorOfDoubles",
+     [] {
+         return textOf(Vector<double>{0.5, 2});
+     },
+     "{0.5, 2}"},
+    {"NestedVectors",
+     [] {
+         return textOf(Vector<Vector<int>>{{1, 2}, {}, {3}});
+     },
+     "{{1, 2}, {}, {3}}"},
+    {"Grid",
+     [] {
+         Grid<int> g(2, 3);
+         for (int i = 0; i < 6; i++) g[i / 3][i % 3] = i + 1;
+         return textOf(g);
+     },
+     "{{1, 2, 3}, {4, 5, 6}}"},
+    {"GridOfStrings",
+     [] {
+         Grid<std::string> g(1, 2);
+         g[0][1] = "x";
+         return textOf(g);
+     },
+     R"({{"", "x"}})"},
+    {"GridWithoutColumns", [] { return textOf(Grid<int>(2, 0)); }, "{{}, {}}"},
+    {"DefaultGrid", [] { return textOf(Grid<int>()); }, "{}"},
+    {"StackBottomFirst",
+     [] {
+         Stack<std::string> s;
+         s.push("bottom");
+         s.push("top");
+         return textOf(s);
+     },
+     R"({"bottom", "top"})"},
+    {"EmptyStack", [] { return textOf(Stack<int>()); }, "{}"},
+    // 25 elements after 5 were taken: the ring has grown and wrapped.
+    {"QueueFrontFirstAcrossTheRing",
+     [] {
+         Queue<int> q;
+         for (int i = 0; i < 30; i++) q.enqueue(i);
+         for (int i = 0; i < 5; i++) q.dequeue();
+         for (int i = 30; i < 35; i++) q.enqueue(i);
+         for (int i = 0; i < 20; i++) q.dequeue();
+         return textOf(q);
+     },
+     "{25, 26, 27, 28, 29, 30, 31, 32, 33, 34}"},
+    {"EmptyQueue", [] { return textOf(Queue<std::string>()); }, "{}"},
+    {"MapInKeyOrder",
+     [] {
+         Map<std::string, int> m;
+         m.put("pear", 1);
+         m.put("Apple", 2);
+         return textOf(m);
+     },
+     R"({"Apple":2, "pear":1})"},
+    {"MapOfStringValues",
+     [] {
+         Map<int, std::string> m;
+         m.put(2, "two");
+         m.put(-1, "tab\there");
+         return textOf(m);
+     },
+     R"({-1:"tab\there", 2:"two"})"},
+    {"EmptyMap", [] { return textOf(Map<std::string, int>()); }, "{}"},
+    {"SetInOrder",
+     [] {
+         Set<std::string> s;
+         for (const char* x : {"c", "a", "b", "a"}) s.add(x);
+         return textOf(s);
+     },
+     R"({"a", "b", "c"})"},
+    {"SetOfInts",
+     [] {
+         Set<int> s;
+         for (int x : {10, -3, 7}) s.add(x);
+         return textOf(s);
+     },
+     "{-3, 7, 10}"},
+    {"EmptySet", [] { return textOf(Set<int>()); }, "{}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Collections, CollectionText, testing::ValuesIn(textCases),
+                         [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
