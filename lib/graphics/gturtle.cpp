@@ -20,8 +20,9 @@ void requireFinite(const char* operation, double value, const char* what) {
 double normalHeading(double degrees) {
     double h = std::fmod(degrees, 360.0);
     if (h < 0) h += 360;
-    // A tiny negative heading comes back as 360 after the addition.
-    return h >= 360 ? 0 : h;
+    // A tiny negative heading comes back as 360 after the addition, and
+    // fmod keeps the sign of a negative multiple of 360 (-0): both are 0.
+    return h >= 360 || h == 0 ? 0.0 : h;
 }
 
 // The unit step along a heading in screen coordinates (y downwards). The
