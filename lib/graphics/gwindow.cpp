@@ -50,6 +50,10 @@ void GWindow::close() {
     windowHandle = 0;
 }
 
+bool GWindow::isOpen() {
+    return windowHandle != 0;
+}
+
 void GWindow::clear() {
     pcgraphics::clear(windowHandle);
 }

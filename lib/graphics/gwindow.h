@@ -76,6 +76,8 @@ public:
 
     /// Closes the window and stops the graphics thread; a second close does nothing.
     void close();
+    /// True from construction until close.
+    bool isOpen();
 
     /// Fills the whole image with the window background (white); colour and font stay.
     void clear();
