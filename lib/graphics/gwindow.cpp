@@ -2,6 +2,7 @@
 // Portable: talks to the platform only through platform.h.
 #include "graphics/gwindow.h"
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -10,9 +11,26 @@
 #include <thread>
 
 #include "graphics/gcolor.h"
+#include "graphics/pcgraphics/clock.h"
 #include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
+
+namespace {
+
+// The test clock of testing.h stands in for the monotonic clock here too, so
+// frame times are tested without sleeping.
+const double PROGRAM_START = pcgraphics::monotonicMilliseconds();
+std::atomic<double> lastFrameShown{-1};
+std::atomic<double> lastFrameTime{0};
+
+void frameShown() {
+    double now = pcgraphics::monotonicMilliseconds();
+    double before = lastFrameShown.exchange(now);
+    if (before >= 0) lastFrameTime.store(now - before);
+}
+
+}  // namespace
 
 GPainter::GPainter(RepaintFunction fn) : fn(fn) {}
 
@@ -61,6 +79,7 @@ void GWindow::clear() {
 void GWindow::repaint() {
     if (windowHandle == 0) return;
     pcgraphics::flushDirtyRegion();
+    frameShown();
 }
 
 void GWindow::setVisible(bool flag) {
@@ -251,9 +270,18 @@ void GWindow::setRepaintFunction(RepaintFunction fn) {
 
 void pause(double milliseconds) {
     pcgraphics::flushDirtyRegion();
+    frameShown();
     if (milliseconds >= 1) {
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(milliseconds)));
     }
+}
+
+double getElapsedTime() {
+    return pcgraphics::monotonicMilliseconds() - PROGRAM_START;
+}
+
+double getFrameTime() {
+    return lastFrameTime.load();
 }
 
 void repaintCurrentWindow() {
