@@ -29,6 +29,27 @@ Set<std::string> fruitSet() {
     return s;
 }
 
+// Walks the seven fruits of c with a range-for and changes c when the loop
+// stands on damson: the loop either raises `message` right after that pass
+// or, for a null message, runs through all seven.
+template <typename C>
+void expectLoopOutcome(C c, const std::function<void(C&, const std::string&)>& change, const char* message) {
+    std::vector<std::string> seen;
+    std::string raised = errorOf([&] {
+        for (std::string x : c) {
+            seen.push_back(x);
+            if (x == "damson") change(c, x);
+        }
+    });
+    if (message == nullptr) {
+        EXPECT_EQ(raised, "(no error)");
+        EXPECT_EQ(seen.size(), 7u);
+    } else {
+        EXPECT_EQ(raised, message);
+        EXPECT_EQ(seen.back(), "damson");
+    }
+}
+
 struct MapChange {
     const char* name;
     std::function<void(Map<std::string, int>&, const std::string& key)> change;
@@ -38,21 +59,7 @@ struct MapChange {
 class MapChangedInLoop : public testing::TestWithParam<MapChange> {};
 
 TEST_P(MapChangedInLoop, IsReportedAtTheNextStep) {
-    Map<std::string, int> m = fruitMap();
-    std::vector<std::string> seen;
-    std::string message = errorOf([&] {
-        for (std::string key : m) {
-            seen.push_back(key);
-            if (key == "damson") GetParam().change(m, key);
-        }
-    });
-    if (GetParam().message == nullptr) {
-        EXPECT_EQ(message, "(no error)");
-        EXPECT_EQ(seen.size(), 7u);
-    } else {
-        EXPECT_EQ(message, GetParam().message);
-        EXPECT_EQ(seen.back(), "damson");
-    }
+    expectLoopOutcome(fruitMap(), GetParam().change, GetParam().message);
 }
 
 const MapChange mapChanges[] = {
@@ -90,21 +97,7 @@ struct SetChange {
 class SetChangedInLoop : public testing::TestWithParam<SetChange> {};
 
 TEST_P(SetChangedInLoop, IsReportedAtTheNextStep) {
-    Set<std::string> s = fruitSet();
-    std::vector<std::string> seen;
-    std::string message = errorOf([&] {
-        for (std::string x : s) {
-            seen.push_back(x);
-            if (x == "damson") GetParam().change(s, x);
-        }
-    });
-    if (GetParam().message == nullptr) {
-        EXPECT_EQ(message, "(no error)");
-        EXPECT_EQ(seen.size(), 7u);
-    } else {
-        EXPECT_EQ(message, GetParam().message);
-        EXPECT_EQ(seen.back(), "damson");
-    }
+    expectLoopOutcome(fruitSet(), GetParam().change, GetParam().message);
 }
 
 const SetChange setChanges[] = {
