@@ -112,7 +112,7 @@ public:
     double getX() const;
     /// The position in window pixels, unrounded.
     double getY() const;
-    /// The heading in degrees, in [0, 360).
+    /// The heading in degrees, in [0, 360); a heading of 0 is never -0.
     double getHeading() const;
 
     // --- The pen ------------------------------------------------------------
