@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "collections/indexiterator.h"
@@ -33,6 +34,9 @@ std::string invalidGridSizeMessage(int rows, int cols);
 /// assignment they stand on the cell of that slot in the new shape, and a
 /// position past the last cell reports "Grid index values out of range". Only
 /// destroying the grid invalidates them.
+///
+/// `std::cout << grid` writes the rows in braces, {{1, 2, 3}, {4, 5, 6}};
+/// strings in double quotes (see quoted.h).
 template <typename T>
 class Grid {
 public:
@@ -166,6 +170,17 @@ public:
     /// The position after the last cell of a const grid.
     const_iterator end() const {
         return const_iterator(this, cellCount());
+    }
+
+    /// Writes the rows as {{a, b}, {c, d}}; strings in double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Grid& grid) {
+        os << "{";
+        for (int r = 0; r < grid.rows; r++) {
+            if (r > 0) os << ", ";
+            const_iterator rowStart = grid.begin() + static_cast<std::ptrdiff_t>(r) * grid.cols;
+            detail::writeElements(os, rowStart, rowStart + grid.cols);
+        }
+        return os << "}";
     }
 
 private:

@@ -1,12 +1,16 @@
 /// \file
 /// indexiterator.h: the iterator of Vector and Grid, a checked position among
-/// a collection's elements. Depends on nothing but the standard library.
+/// a collection's elements, and the writer of a collection's text form.
+/// Depends on the text form of values (quoted.h).
 #ifndef VELLO_COLLECTIONS_INDEXITERATOR_H
 #define VELLO_COLLECTIONS_INDEXITERATOR_H
 
 #include <cstddef>
 #include <iterator>
+#include <ostream>
 #include <type_traits>
+
+#include "text/quoted.h"
 
 namespace detail {
 
@@ -116,6 +120,18 @@ private:
     Owner* owner;
     difference_type position;
 };
+
+/// Writes the elements from first to last as {a, b, c}, each as
+/// writeGenericValue writes it (strings quoted), so collections print alike.
+template <typename Iterator>
+std::ostream& writeElements(std::ostream& os, Iterator first, Iterator last) {
+    os << "{";
+    for (Iterator it = first; it != last; ++it) {
+        if (it != first) os << ", ";
+        writeGenericValue(os, *it);
+    }
+    return os << "}";
+}
 
 }  // namespace detail
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <istream>
+#include <ostream>
 #include <streambuf>
 #include <vector>
 
@@ -184,6 +185,7 @@ void Lexicon::copyFrom(const Lexicon& src) {
 }
 
 void Lexicon::releaseDawg() {
+    changes++;
     delete[] edges;
     edges = nullptr;
     start = nullptr;
@@ -237,6 +239,7 @@ void Lexicon::add(std::string word) {
     lowerInPlace(word);
     if (contains(word)) return;
     addedWords.add(word);
+    changes++;
 }
 
 const DawgEdge* Lexicon::findEdge(const DawgEdge* list, char ch) const {
@@ -318,10 +321,10 @@ void Lexicon::forEachWord(void fn(const std::string&)) const {
 
 // ---- iterator ----
 
-Lexicon::iterator::iterator() : lexicon(nullptr), index(0), hasPendingAdded(false), edge(nullptr) {}
+Lexicon::iterator::iterator() : lexicon(nullptr), changesSeen(0), index(0), hasPendingAdded(false), edge(nullptr) {}
 
 Lexicon::iterator::iterator(const Lexicon* lexicon, bool atEnd)
-    : lexicon(lexicon), index(0), hasPendingAdded(false), edge(nullptr) {
+    : lexicon(lexicon), changesSeen(lexicon->changes), index(0), hasPendingAdded(false), edge(nullptr) {
     if (atEnd) {
         index = lexicon->size();
         return;
@@ -377,12 +380,20 @@ bool Lexicon::iterator::dawgChosen() const {
     return edge != nullptr && (!hasPendingAdded || dawgPrefix < pendingAdded);
 }
 
+// The edges may be released and the added words' nodes freed once the
+// lexicon changed, so every step asks before it reads them.
+void Lexicon::iterator::requireUnchanged() const {
+    if (lexicon != nullptr && lexicon->changes != changesSeen) error("iterator: Lexicon changed during iteration");
+}
+
 std::string Lexicon::iterator::operator*() const {
+    requireUnchanged();
     if (dawgChosen()) return dawgPrefix + letterChar(*edge);
     return pendingAdded;
 }
 
 Lexicon::iterator& Lexicon::iterator::operator++() {
+    requireUnchanged();
     if (dawgChosen()) {
         advanceDawg();
     } else {
@@ -398,4 +409,8 @@ bool Lexicon::iterator::operator==(const iterator& other) const {
 
 bool Lexicon::iterator::operator!=(const iterator& other) const {
     return !(*this == other);
+}
+
+std::ostream& operator<<(std::ostream& os, const Lexicon& lexicon) {
+    return detail::writeElements(os, lexicon.begin(), lexicon.end());
 }

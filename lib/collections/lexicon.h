@@ -23,14 +23,20 @@
 /// number of words they spell. No word of `addedWords` is a word of the DAWG,
 /// so size() counts every word once. The DAWG never changes after loading.
 ///
-/// Iterators refer to the lexicon they came from: add, addFromFile, clear,
-/// assignment and destruction invalidate them.
+/// Iterators refer to the lexicon they came from: add (of a new word),
+/// addFromFile, clear and assignment invalidate them, and dereferencing or
+/// advancing one afterwards reports "iterator: Lexicon changed during
+/// iteration" instead of reading released edges; destruction invalidates
+/// them for good.
 ///
 /// `for (const std::string& word : lex)` walks every word in iteration order
 /// (see iterator) with these iterators, so the loop must not change the
-/// lexicon. To add words while walking, walk a copy,
-/// `for (std::string word : Lexicon(lex))`, or use foreach or forEachWord,
-/// which walk a snapshot.
+/// lexicon: the step after a change reports the error above. To add words
+/// while walking, walk a copy, `for (std::string word : Lexicon(lex))`, or
+/// use foreach or forEachWord, which walk a snapshot.
+///
+/// `std::cout << lex` writes {"at", "bat", "be"}: the words in iteration
+/// order, in double quotes (see quoted.h).
 class Lexicon {
 public:
     /// Walks every word once: the DAWG's depth-first (a word before the words
@@ -60,8 +66,11 @@ public:
         void stepToNextEdge();
         void takeNextAdded();
         bool dawgChosen() const;
+        void requireUnchanged() const;
 
         const Lexicon* lexicon;
+        /// The lexicon's change count when this iterator was made.
+        unsigned changesSeen;
         int index;
         std::string dawgPrefix;
         std::string pendingAdded;
@@ -148,6 +157,13 @@ private:
     int edgeCount;
     int dawgWordCount;
     Set<std::string> addedWords;
+    /// Counts the changes of the words, so that iterators tell when their
+    /// edges or added words are stale; it wraps around harmlessly.
+    unsigned changes = 0;
 };
+
+/// Writes the words as {"at", "bat", "be"} in iteration order, each in
+/// double quotes with escapes.
+std::ostream& operator<<(std::ostream& os, const Lexicon& lexicon);
 
 #endif

@@ -8,9 +8,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <utility>
 
 #include "collections/stack.h"
+#include "collections/vector.h"
+#include "text/quoted.h"
+
+template <typename T>
+class Set;
 
 namespace detail {
 /// Lets the collection tests walk the tree and check its invariants.
@@ -28,14 +34,21 @@ struct MapInspector;
 ///
 /// References from operator[] stay valid until the next removal (which may
 /// move an entry into another node), clear, assignment or destruction.
-/// Iterators hold node pointers and a position: any insertion, removal, clear,
-/// assignment or destruction invalidates them. Dereferencing or advancing an
-/// end iterator reports the empty-stack errors of Stack.
+/// Iterators hold node pointers and a position: any insertion of a new key,
+/// removal of a key, clear or assignment invalidates them, and dereferencing
+/// or advancing one afterwards reports "iterator: Map changed during
+/// iteration" instead of reading moved or freed nodes; destruction
+/// invalidates them for good. Dereferencing or advancing an end iterator of
+/// an unchanged map reports the empty-stack errors of Stack.
 ///
 /// `for (K key : m)` walks the keys in ascending order with these iterators,
 /// so the loop may change values (operator[] or put of a key that is there)
-/// but must not add or remove keys. To change the keys while walking, walk a
-/// copy, `for (K key : Map<K, V>(m))`, or use foreach, which walks a snapshot.
+/// but must not add or remove keys: the step after such a change reports the
+/// error above. To change the keys while walking, walk a copy,
+/// `for (K key : Map<K, V>(m))`, or use foreach, which walks a snapshot.
+///
+/// `std::cout << m` writes {"apple":3, "pear":1}: the entries in key order,
+/// key and value joined by a colon, strings in double quotes (see quoted.h).
 template <typename K, typename V>
 class Map {
 private:
@@ -79,16 +92,18 @@ public:
     class iterator {
     public:
         /// An iterator of no map, only to be assigned to.
-        iterator() : mp(nullptr), index(0) {}
+        iterator() : mp(nullptr), index(0), changesSeen(0) {}
 
         /// A copy of the key at this position.
         K operator*() const {
+            requireUnchanged("iterator: Map changed during iteration");
             if (!path) error("peek: Attempting to peek at an empty stack");
             return path->peek().node->key;
         }
 
         /// Moves to the next greater key.
         iterator& operator++() {
+            requireUnchanged("iterator: Map changed during iteration");
             if (!path) error("pop: Attempting to pop an empty stack");
             Stack<PathEntry>& stack = *path;
             PathEntry entry = stack.pop();
@@ -116,6 +131,8 @@ public:
 
     private:
         friend class Map;
+        template <typename>
+        friend class ::Set;
 
         struct PathEntry {
             PathEntry() : node(nullptr), visited(false) {}
@@ -126,7 +143,7 @@ public:
         };
 
         /// The first position, or the end when atEnd or the map is empty.
-        iterator(const Map* mp, bool atEnd) : mp(mp), index(0) {
+        iterator(const Map* mp, bool atEnd) : mp(mp), index(0), changesSeen(mp->changes) {
             if (atEnd || mp->root == nullptr) {
                 index = mp->count;
                 return;
@@ -144,18 +161,26 @@ public:
             }
         }
 
+        /// The path may hold freed nodes once the keys changed, so every
+        /// step asks first; `message` names the collection the user walks.
+        void requireUnchanged(const char* message) const {
+            if (mp != nullptr && mp->changes != changesSeen) error(message);
+        }
+
         const Map* mp;
         int index;
+        /// The map's change count when this iterator was made.
+        unsigned changesSeen;
         /// Absent at the end (stepping or looking there reports the empty
         /// stack's errors, as an empty stack would).
         std::optional<Stack<PathEntry>> path;
     };
 
     /// An empty map ordered by std::less<K>.
-    Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<K>>()) {}
+    Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<K>>()), changes(0) {}
 
     /// A copy of every entry in the same tree shape, with a clone of the comparator.
-    Map(const Map& src) : root(nullptr), count(0), comparator(nullptr) {
+    Map(const Map& src) : root(nullptr), count(0), comparator(nullptr), changes(0) {
         copyFrom(src);
     }
 
@@ -165,6 +190,7 @@ public:
         if (this != &src) {
             Map copy(src);
             swapWith(copy);
+            changes++;
         }
         return *this;
     }
@@ -180,9 +206,35 @@ public:
         return count;
     }
 
+    /// True when the map has no entry.
+    bool isEmpty() const {
+        return count == 0;
+    }
+
     /// True when some key compares equal to key.
     bool containsKey(const K& key) const {
         return findNode(root, key) != nullptr;
+    }
+
+    /// A copy of the value of key, or `otherwise` when key is absent; unlike
+    /// operator[], it never adds an entry.
+    V get(const K& key, const V& otherwise = V()) const {
+        const MapNode* node = findNode(root, key);
+        return node == nullptr ? otherwise : node->value;
+    }
+
+    /// Every key, in ascending order.
+    Vector<K> keys() const {
+        Vector<K> out;
+        forEachNode(root, [&out](const MapNode* node) { out.add(node->key); });
+        return out;
+    }
+
+    /// Every value, in the order of their keys.
+    Vector<V> values() const {
+        Vector<V> out;
+        forEachNode(root, [&out](const MapNode* node) { out.add(node->value); });
+        return out;
     }
 
     /// The smallest key that does not order before key, or null when every
@@ -223,6 +275,7 @@ public:
         releaseTree(root);
         root = nullptr;
         count = 0;
+        changes++;
     }
 
     /// The smallest key's position (equal to end() when the map is empty).
@@ -233,6 +286,21 @@ public:
     /// The position after the greatest key.
     iterator end() const {
         return iterator(this, true);
+    }
+
+    /// Writes the entries as {key:value, key:value} in key order; keys and
+    /// values that are strings in double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Map& map) {
+        os << "{";
+        bool first = true;
+        forEachNode(map.root, [&os, &first](const MapNode* node) {
+            if (!first) os << ", ";
+            first = false;
+            writeGenericValue(os, node->key);
+            os << ":";
+            writeGenericValue(os, node->value);
+        });
+        return os << "}";
     }
 
 private:
@@ -256,6 +324,15 @@ private:
         return 0;
     }
 
+    /// Calls visit on every node of the subtree in key order.
+    template <typename Visit>
+    static void forEachNode(const MapNode* node, Visit visit) {
+        for (; node != nullptr; node = node->right) {
+            forEachNode(node->left, visit);
+            visit(node);
+        }
+    }
+
     MapNode* findNode(MapNode* node, const K& key) const {
         if (node == nullptr) return nullptr;
         int cmp = compareKeys(key, node->key);
@@ -271,6 +348,7 @@ private:
             slot = new MapNode(key);
             grew = true;
             count++;
+            changes++;
             return slot->value;
         }
         int cmp = compareKeys(key, slot->key);
@@ -312,6 +390,7 @@ private:
             slot = node->left == nullptr ? node->right : node->left;
             delete node;
             count--;
+            changes++;
             return true;
         }
         MapNode* greatest = node->left;
@@ -425,6 +504,10 @@ private:
     MapNode* root;
     int count;
     Comparator* comparator;
+    /// Counts the changes of the keys (insertion, removal, clear,
+    /// assignment), so iterators tell that their path is stale; it wraps
+    /// around harmlessly.
+    unsigned changes;
 };
 
 #endif

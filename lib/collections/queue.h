@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <ostream>
 
 #include "collections/vector.h"
 #include "runtime/error.h"
@@ -23,6 +24,9 @@ struct CollectionInspector;
 /// enqueue finds only that one free slot left (10 -> 20 at the tenth element),
 /// up to INT_MAX slots; a queue therefore holds at most INT_MAX - 1 elements
 /// and an enqueue beyond that reports "enqueue: Queue cannot hold more elements".
+///
+/// `std::cout << queue` writes {front, ..., back}; strings in double quotes
+/// (see quoted.h).
 template <typename T>
 class Queue {
 public:
@@ -61,6 +65,17 @@ public:
     /// True when the queue holds no element.
     bool isEmpty() const {
         return count == 0;
+    }
+
+    /// Writes the elements as {front, ..., back}; strings in double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Queue& queue) {
+        os << "{";
+        for (int i = 0; i < queue.count; i++) {
+            if (i > 0) os << ", ";
+            writeGenericValue(os,
+                              queue.ring[static_cast<int>((static_cast<long long>(queue.head) + i) % queue.capacity)]);
+        }
+        return os << "}";
     }
 
 private:

@@ -8,12 +8,19 @@
 #include "collections/map.h"
 
 /// An ordered set of T under std::less<T>. Its invariants and the rules for
-/// invalidating iterators are those of Map.
+/// invalidating iterators are those of Map: after an element is added or
+/// removed, or the set is cleared or assigned, dereferencing or advancing an
+/// older iterator reports "iterator: Set changed during iteration".
 ///
 /// `for (T x : s)` walks the elements in ascending order with these
-/// iterators, so the loop must not add or remove elements. To change the set
-/// while walking, walk a copy, `for (T x : Set<T>(s))`, or use foreach, which
-/// walks a snapshot.
+/// iterators, so the loop must not add or remove elements: the step after
+/// such a change reports the error above (adding an element that is there,
+/// or removing one that is not, changes nothing). To change the set while
+/// walking, walk a copy, `for (T x : Set<T>(s))`, or use foreach, which walks
+/// a snapshot.
+///
+/// `std::cout << s` writes {"apple", "pear"}: the elements in ascending
+/// order, strings in double quotes (see quoted.h).
 template <typename T>
 class Set {
 public:
@@ -25,11 +32,13 @@ public:
 
         /// A copy of the element at this position.
         T operator*() const {
+            position.requireUnchanged("iterator: Set changed during iteration");
             return *position;
         }
 
         /// Moves to the next greater element.
         iterator& operator++() {
+            position.requireUnchanged("iterator: Set changed during iteration");
             ++position;
             return *this;
         }
@@ -80,6 +89,11 @@ public:
         return map.size();
     }
 
+    /// True when the set has no element.
+    bool isEmpty() const {
+        return map.isEmpty();
+    }
+
     /// Removes every element.
     void clear() {
         map.clear();
@@ -93,6 +107,19 @@ public:
     /// The position after the greatest element.
     iterator end() const {
         return iterator(map.end());
+    }
+
+    /// Writes the elements as {a, b, c} in ascending order; strings in
+    /// double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Set& set) {
+        os << "{";
+        bool first = true;
+        for (const T& value : set.map.keys()) {
+            if (!first) os << ", ";
+            first = false;
+            writeGenericValue(os, value);
+        }
+        return os << "}";
     }
 
 private:

@@ -4,11 +4,16 @@
 #ifndef VELLO_COLLECTIONS_STACK_H
 #define VELLO_COLLECTIONS_STACK_H
 
+#include <ostream>
+
 #include "collections/vector.h"
 #include "runtime/error.h"
 
 /// A stack of T. The bottom element is index 0 of the vector, the top is
 /// index size() - 1; capacities are the vector's (100 when new).
+///
+/// `std::cout << stack` writes {bottom, ..., top}; strings in double quotes
+/// (see quoted.h).
 template <typename T>
 class Stack {
 public:
@@ -45,6 +50,11 @@ public:
     /// True when the stack holds no element.
     bool isEmpty() const {
         return size() == 0;
+    }
+
+    /// Writes the elements as {bottom, ..., top}; strings in double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Stack& stack) {
+        return os << stack.elements;
     }
 
 private:

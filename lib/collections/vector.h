@@ -6,10 +6,13 @@
 
 #include <climits>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <ostream>
 
 #include "collections/indexiterator.h"
 #include "runtime/error.h"
+#include "text/quoted.h"
 
 namespace detail {
 /// Lets the collection tests look at capacities and ring positions.
@@ -36,6 +39,9 @@ struct CollectionInspector;
 /// removal shifts the elements under them but never makes them read outside
 /// the elements; a position past the last element reports "Selection index
 /// out of range". Only destroying the vector invalidates them.
+///
+/// `std::cout << v` writes {1, 2, 3}: the elements in index order, strings
+/// in double quotes (see quoted.h).
 template <typename T>
 class Vector {
 public:
@@ -58,6 +64,19 @@ public:
         for (int i = 0; i < n; i++) elements[i] = value;
     }
 
+    /// The listed elements in order, `Vector<int> v = {1, 2, 3};`, with 100
+    /// spare slots as a copy has. Braces always list elements:
+    /// `Vector<int>{5, 0}` holds 5 and 0, `Vector<int>(5, 0)` five zeros.
+    Vector(std::initializer_list<T> values) : elements(nullptr), capacity(0), count(0) {
+        if (values.size() > static_cast<std::size_t>(INT_MAX)) error("Vector: too many elements");
+        std::unique_ptr<T[]> fresh(new T[cappedCapacity(values.size() + COPY_RESERVE)]);
+        int i = 0;
+        for (const T& value : values) fresh[i++] = value;
+        capacity = cappedCapacity(values.size() + COPY_RESERVE);
+        count = i;
+        elements = fresh.release();
+    }
+
     /// An independent copy holding the source's elements, with 100 spare slots.
     Vector(const Vector& src) : elements(nullptr), capacity(0), count(0) {
         copyFrom(src);
@@ -77,6 +96,41 @@ public:
     /// The number of elements.
     int size() const {
         return count;
+    }
+
+    /// True when the vector holds no element.
+    bool isEmpty() const {
+        return count == 0;
+    }
+
+    /// Removes every element and goes back to the 100 slots of a new vector,
+    /// so the old elements are destroyed at once.
+    void clear() {
+        std::unique_ptr<T[]> fresh(new T[INITIAL_CAPACITY]);
+        delete[] elements;
+        elements = fresh.release();
+        capacity = INITIAL_CAPACITY;
+        count = 0;
+    }
+
+    /// True when some element equals value (by T's ==).
+    bool contains(const T& value) const {
+        return indexOf(value) >= 0;
+    }
+
+    /// The index of the first element equal to value, or -1 when none is.
+    int indexOf(const T& value) const {
+        for (int i = 0; i < count; i++) {
+            if (elements[i] == value) return i;
+        }
+        return -1;
+    }
+
+    /// Replaces the element at index by value; "set: index out of range"
+    /// outside 0 .. size() - 1.
+    void set(int index, T value) {
+        if (index < 0 || index >= count) error("set: index out of range");
+        elements[index] = value;
     }
 
     /// A copy of the element at index; "get: index out of range" outside 0 .. size() - 1.
@@ -139,6 +193,11 @@ public:
     /// The position after the last element of a const vector.
     const_iterator end() const {
         return const_iterator(this, count);
+    }
+
+    /// Writes the elements as {a, b, c}; strings in double quotes with escapes.
+    friend std::ostream& operator<<(std::ostream& os, const Vector& vector) {
+        return detail::writeElements(os, vector.begin(), vector.end());
     }
 
 private:

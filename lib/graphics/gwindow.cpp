@@ -2,6 +2,7 @@
 // Portable: talks to the platform only through platform.h.
 #include "graphics/gwindow.h"
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -11,9 +12,26 @@
 #include <vector>
 
 #include "graphics/gcolor.h"
+#include "graphics/pcgraphics/clock.h"
 #include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/platform.h"
 #include "runtime/error.h"
+
+namespace {
+
+// The test clock of testing.h stands in for the monotonic clock here too, so
+// frame times are tested without sleeping.
+const double PROGRAM_START = pcgraphics::monotonicMilliseconds();
+std::atomic<double> lastFrameShown{-1};
+std::atomic<double> lastFrameTime{0};
+
+void frameShown() {
+    double now = pcgraphics::monotonicMilliseconds();
+    double before = lastFrameShown.exchange(now);
+    if (before >= 0) lastFrameTime.store(now - before);
+}
+
+}  // namespace
 
 GPainter::GPainter(RepaintFunction fn) : fn(fn) {}
 
@@ -51,6 +69,10 @@ void GWindow::close() {
     windowHandle = 0;
 }
 
+bool GWindow::isOpen() {
+    return windowHandle != 0;
+}
+
 void GWindow::clear() {
     pcgraphics::clear(windowHandle);
 }
@@ -58,6 +80,7 @@ void GWindow::clear() {
 void GWindow::repaint() {
     if (windowHandle == 0) return;
     pcgraphics::flushDirtyRegion();
+    frameShown();
 }
 
 void GWindow::setVisible(bool flag) {
@@ -260,9 +283,18 @@ void GWindow::setRepaintFunction(RepaintFunction fn) {
 
 void pause(double milliseconds) {
     pcgraphics::flushDirtyRegion();
+    frameShown();
     if (milliseconds >= 1) {
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(milliseconds)));
     }
+}
+
+double getElapsedTime() {
+    return pcgraphics::monotonicMilliseconds() - PROGRAM_START;
+}
+
+double getFrameTime() {
+    return lastFrameTime.load();
 }
 
 void repaintCurrentWindow() {

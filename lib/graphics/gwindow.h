@@ -19,7 +19,8 @@
 /// All calls belong on the thread that made the window (the main thread).
 ///
 /// What the user does in the window (mouse, keys, a request to close) and the
-/// ticks of timers arrive as events: see gevents.h. An animation or a game:
+/// ticks of timers arrive as events: see gevents.h; getElapsedTime and
+/// getFrameTime (below) are its clock. An animation or a game:
 /// \code
 ///     int timer = window.startTimer(16);
 ///     GEvent e;
@@ -76,6 +77,8 @@ public:
 
     /// Closes the window and stops the graphics thread; a second close does nothing.
     void close();
+    /// True from construction until close.
+    bool isOpen();
 
     /// Fills the whole image with the window background (white); colour and font stay.
     void clear();
@@ -357,5 +360,19 @@ void pause(double milliseconds);
 
 /// Repaints the most recently constructed window, if there is one.
 void repaintCurrentWindow();
+
+// --- Frame clock --------------------------------------------------------------
+// For animations that move by time rather than by frame: a loop that adds
+// speed * getFrameTime() / 1000 to a position moves `speed` pixels a second,
+// however fast or slow each frame is drawn (a debug build, a busy machine).
+
+/// Milliseconds since the program started, with fractions, from a clock that
+/// only goes forward (setting the time of day does not move it).
+double getElapsedTime();
+
+/// How long the last frame took: the milliseconds between the last two times
+/// a picture was shown by GWindow::repaint or pause (each one ends a frame).
+/// 0 until two pictures have been shown.
+double getFrameTime();
 
 #endif

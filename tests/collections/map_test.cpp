@@ -220,7 +220,8 @@ TEST(MapComparator, TemplateComparatorAsksItsFunctionAndClones) {
 }
 
 // Thousands of random operations, each applied to the map and to std::map,
-// with contents, iteration order and every tree invariant compared after each.
+// with contents, iteration order, keys(), values(), get and every tree
+// invariant compared after each.
 class MapDifferential : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(MapDifferential, AgreesWithStdMap) {
@@ -246,6 +247,8 @@ TEST_P(MapDifferential, AgreesWithStdMap) {
             reference.erase(key);
         } else if (op < 990) {
             ASSERT_EQ(m.containsKey(key), reference.count(key) == 1);
+            ASSERT_EQ(m.get(key, -5000), reference.count(key) == 1 ? reference[key] : -5000);
+            ASSERT_EQ(m.get(key), reference.count(key) == 1 ? reference[key] : 0);
         } else if (op < 998) {
             StringMap copy(m);
             StringMap assigned;
@@ -267,6 +270,15 @@ TEST_P(MapDifferential, AgreesWithStdMap) {
         std::vector<std::string> expectedKeys;
         for (const auto& entry : reference) expectedKeys.push_back(entry.first);
         ASSERT_EQ(keysOf(m), expectedKeys);
+        Vector<std::string> keys = m.keys();
+        Vector<int> values = m.values();
+        ASSERT_EQ(keys.size(), static_cast<int>(expected.size()));
+        ASSERT_EQ(values.size(), static_cast<int>(expected.size()));
+        for (int i = 0; i < keys.size(); i++) {
+            ASSERT_EQ(keys[i], expected[static_cast<std::size_t>(i)].first);
+            ASSERT_EQ(values[i], expected[static_cast<std::size_t>(i)].second);
+        }
+        ASSERT_EQ(m.isEmpty(), reference.empty());
     }
 }
 

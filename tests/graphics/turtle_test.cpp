@@ -102,11 +102,21 @@ TEST_F(TurtleTest, TurnsKeepTheHeadingInRange) {
         {[](GTurtle& t) { t.setHeading(360); }, 0},
         {[](GTurtle& t) { t.setHeading(-1e-18); }, 0},
         {[](GTurtle& t) { t.setHeading(1000.5); }, 280.5},
+        // fmod keeps the sign: these came out as -0.
+        {[](GTurtle& t) { t.setHeading(-0.0); }, 0},
+        {[](GTurtle& t) { t.setHeading(-360); }, 0},
+        {[](GTurtle& t) { t.left(-360); }, 90},
+        {[](GTurtle& t) {
+             t.setHeading(-720);
+             t.right(0);
+         },
+         0},
     };
     for (const Case& c : cases) {
         GTurtle t(*window);
         c.turn(t);
         EXPECT_EQ(t.getHeading(), c.heading);
+        EXPECT_FALSE(std::signbit(t.getHeading()));
         EXPECT_GE(t.getHeading(), 0);
         EXPECT_LT(t.getHeading(), 360);
     }

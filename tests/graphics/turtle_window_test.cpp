@@ -1,6 +1,7 @@
 // A slow turtle on the real GTK window under Xvfb: the screen, read straight
 // from the X server by a second thread while the turtle walks, shows each
-// line before the next one is drawn, so the drawing grows as one watches.
+// line before the next one is drawn, so the drawing grows as one watches;
+// and fills, wide lines and the arrow as the screen shows them.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -110,6 +111,46 @@ TEST_F(TurtleOnScreen, ASlowTurtleShowsEachLineBeforeTheNext) {
     }
     EXPECT_TRUE(firstAlone);
     EXPECT_TRUE(samples.back().first && samples.back().second);
+}
+
+// The colour the X server shows at one point of the window, as 0xRRGGBB.
+int screenPixel(const std::string& id, int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return -1;
+    XImage* image = XGetImage(display, std::stoul(id), x, y, 1, 1, AllPlanes, ZPixmap);
+    int rgb = image == nullptr ? -1 : static_cast<int>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    if (image != nullptr) XDestroyImage(image);
+    XCloseDisplay(display);
+    return rgb;
+}
+
+// A filled circle, a wide line and the arrow reach the screen; once hidden,
+// the arrow's pixels on the screen are white again.
+TEST_F(TurtleOnScreen, FillsWidthsAndTheArrowReachTheScreen) {
+    GWindow window(200, 200);
+    std::string id = findWindow("Graphics Window");
+    ASSERT_NE(id, "");
+    int menuHeight = windowHeight(id) - 200;
+    GTurtle turtle(window);
+    turtle.setColor("red");
+    turtle.beginFill();
+    turtle.circle(40);  // centre (60, 100)
+    turtle.endFill();
+    turtle.penUp();
+    turtle.goTo(150, 190);
+    turtle.penDown();
+    turtle.setColor("blue");
+    turtle.setPenWidth(5);
+    turtle.forward(60);   // up to (150, 130), rows 148 to 152 wide
+    turtle.showTurtle();  // tip at (150, 130), base around y = 142
+    window.repaint();
+    EXPECT_EQ(screenPixel(id, 60, 100 + menuHeight), 0xFF0000);
+    EXPECT_EQ(screenPixel(id, 152, 160 + menuHeight), 0x0000FF);
+    EXPECT_EQ(screenPixel(id, 146, 141 + menuHeight), 0x0000FF);  // the arrow, beside the line
+    turtle.hideTurtle();
+    window.repaint();
+    EXPECT_EQ(screenPixel(id, 146, 141 + menuHeight), 0xFFFFFF);
+    EXPECT_EQ(screenPixel(id, 152, 160 + menuHeight), 0x0000FF);
 }
 
 }  // namespace

@@ -177,6 +177,15 @@ TEST_F(ExampleLexicon, RangeForWalksTheWordsInOrder) {
     EXPECT_TRUE(lex.contains("bats"));
 }
 
+// << writes the words in iteration order as quoted values.
+TEST_F(ExampleLexicon, IsWrittenAsAListOfQuotedWords) {
+    lex.add("ax");
+    lex.add("");
+    std::ostringstream out;
+    out << lex << " " << Lexicon();
+    EXPECT_EQ(out.str(), R"({"", "at", "ax", "bat", "be"} {})");
+}
+
 TEST_F(ExampleLexicon, BinaryFileNeedsAnEmptyLexicon) {
     EXPECT_EQ(errorOf([&] { lex.addFromFile(path); }), "Binary files require an empty lexicon");
     EXPECT_EQ(lex.size(), 3);
