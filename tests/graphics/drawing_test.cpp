@@ -277,7 +277,9 @@ TEST_F(ArcTest, QuarterArcRunsCounterclockwiseFromTheStartRay) {
     EXPECT_FALSE(set.empty());
     EXPECT_TRUE(inQuadrant(set, [](int x, int y) { return x >= 49 && y <= 51; }));
     EXPECT_EQ(set.count({99, 50}) + set.count({99, 49}), 1u);  // reaches the start ray's end
-    EXPECT_EQ(set.count({50, 0}) + set.count({49, 0}), 1u);    // and the end ray's
+    // As Windows' Arc, it stops one pixel short of where the end ray meets the outline.
+    EXPECT_EQ(set.count({50, 0}) + set.count({49, 0}), 0u);
+    EXPECT_EQ(set.count({51, 0}) + set.count({52, 0}), 1u);
     EXPECT_TRUE(set.count({85, 15}) + set.count({84, 15}) + set.count({85, 14}) + set.count({84, 14}) > 0);
 }
 

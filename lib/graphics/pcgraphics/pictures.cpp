@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/pcgraphics/blit.h"
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/pcpictures.h"
 #include "graphics/pcgraphics/platform.h"
@@ -281,18 +282,9 @@ void paintPicture(int index, int X, int Y, int w, int h) {
     ImageGuard image;
     if (!image.ready()) return;
     if (w != 0 && h != 0) {
-        // The guard saved the context's state and restores it.
-        cairo_t* cr = image.context();
-        cairo_rectangle(cr, X, Y, w, h);
-        cairo_clip(cr);
-        cairo_translate(cr, X, Y);
-        cairo_scale(cr, static_cast<double>(w) / pic.width, static_cast<double>(h) / pic.height);
-        cairo_set_source_surface(cr, pic.image, 0, 0);
-        // The edge pixels reach to the rectangle's edge; without this the
-        // filter fades the border of a scaled picture into what lies below.
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_paint(cr);
+        PictureView view{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(pic.image)), pic.width,
+                         pic.height, cairo_image_surface_get_stride(pic.image) / 4};
+        blitPicture(image, view, X, Y, w, h);
     }
     image.markChanged(changed);
 }
