@@ -87,8 +87,25 @@ void initColorTable() {
     colorTable.put("pink", 0xFFAFAF);
 }
 
-int colorNameToRGB(const std::string& text) {
-    if (text.empty()) return -1;
+namespace {
+
+// The texts read lately and their numbers, so that an animation giving its
+// colours as texts reads each one once: direct-mapped by a hash of the text.
+// Only texts that read without error are kept. One per thread, so it needs
+// no lock.
+struct ColorCache {
+    static const std::size_t SLOTS = 256;
+    std::string text[SLOTS];
+    int rgb[SLOTS] = {};
+
+    static std::size_t slotOf(const std::string& t) {
+        std::size_t h = 2166136261u;
+        for (char c : t) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return (h ^ (h >> 11)) % SLOTS;
+    }
+};
+
+int readColor(const std::string& text) {
     if (text[0] == '#') {
         int rgb;
         if (readPlainHex(text, rgb)) return rgb;
@@ -98,6 +115,19 @@ int colorNameToRGB(const std::string& text) {
     if (colorTable.size() == 0) initColorTable();
     if (!colorTable.containsKey(key)) error("setColor: Undefined color - " + text);
     return colorTable[key];
+}
+
+}  // namespace
+
+int colorNameToRGB(const std::string& text) {
+    if (text.empty()) return -1;
+    thread_local ColorCache cache;
+    std::size_t slot = ColorCache::slotOf(text);
+    if (cache.text[slot] == text) return cache.rgb[slot];
+    int rgb = readColor(text);
+    cache.text[slot] = text;
+    cache.rgb[slot] = rgb;
+    return rgb;
 }
 
 std::string rgbToColorName(int rgb) {
