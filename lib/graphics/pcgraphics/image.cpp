@@ -76,8 +76,9 @@ bool createImage(int width, int height) {
     std::fill(pixels, pixels + count, 0xFFFFFFFFu);
 
     ImageGuard image;
-    s.pixels = pixels;
+    s.maker.store(std::this_thread::get_id(), std::memory_order_relaxed);
     s.stride = width;
+    s.pixels.store(pixels, std::memory_order_relaxed);
     image.takeChanged();
     image.markChanged(PixelRect{0, 0, width, height});
     return true;
@@ -88,12 +89,12 @@ void destroyImage() {
     std::uint32_t* pixels;
     {
         ImageGuard image;
-        pixels = s.pixels;
-        s.pixels = nullptr;
-        s.stride = 0;
+        pixels = s.pixels.exchange(nullptr, std::memory_order_relaxed);
         image.takeChanged();
     }
-    delete[] pixels;
+    // Only the drawing thread frees them: it may be reading them without
+    // the lock. Elsewhere (File > Exit) the process is about to end.
+    if (s.maker.load(std::memory_order_relaxed) == std::this_thread::get_id()) delete[] pixels;
 }
 
 ImageSnapshot snapshotImage() {

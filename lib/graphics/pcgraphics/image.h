@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "graphics/pcgraphics/pctypes.h"
@@ -47,17 +48,20 @@ private:
 
 // Invariants: pixels is null (no image) or holds stride x height words with
 // width <= stride; changed lies in image coordinates (it may reach outside
-// the image) and is empty after a flush. Everything but `dirty` is touched
-// only under `lock`.
+// the image) and is empty after a flush. Only the thread that made the
+// image (`maker`, the drawing thread) writes its pixels or frees them, so
+// that thread may read them without the lock (ownPixels). Everything else
+// but the atomics is touched only under `lock`.
 struct ImageState {
     ImageLock lock;
     int width = 0;  // the rounded window size; kept after the image is freed
     int height = 0;
-    std::uint32_t* pixels = nullptr;    // owned; exactly width x height in use
-    int stride = 0;                     // pixels per row
-    PixelRect changed{0, 0, 0, 0};      // bounding box since the last flush
-    std::atomic<bool> dirty{false};     // changed is not empty; read by the tick without the lock
-    std::uint32_t pixel = 0xFF000000u;  // the current colour as a pixel (main thread)
+    std::atomic<std::uint32_t*> pixels{nullptr};  // owned; exactly width x height in use
+    std::atomic<std::thread::id> maker{};         // the thread that made the image
+    int stride = 0;                               // pixels per row
+    PixelRect changed{0, 0, 0, 0};                // bounding box since the last flush
+    std::atomic<bool> dirty{false};               // changed is not empty; read by the tick without the lock
+    std::uint32_t pixel = 0xFF000000u;            // the current colour as a pixel (main thread)
     // The backend's tick sleeps while nothing changes (letTickSleep); the
     // first change calls wakeTick once.
     std::atomic<bool> tickAsleep{false};
@@ -113,7 +117,7 @@ public:
     }
     // True when there is an image.
     bool ready() const {
-        return s.pixels != nullptr;
+        return s.pixels.load(std::memory_order_relaxed) != nullptr;
     }
     int width() const {
         return s.width;
@@ -124,11 +128,11 @@ public:
 
     // The pixels for writing (null when not ready); mark what is written.
     std::uint32_t* pixelsForWriting() {
-        return s.pixels;
+        return s.pixels.load(std::memory_order_relaxed);
     }
     // The pixels for reading (null when not ready).
     const std::uint32_t* pixels() const {
-        return s.pixels;
+        return s.pixels.load(std::memory_order_relaxed);
     }
     int stride() const {
         return s.stride;
@@ -169,6 +173,17 @@ bool createImage(int width, int height);
 
 // Frees the image; the size is kept.
 void destroyImage();
+
+// The pixels, for reading without the lock on the thread that made the
+// image, which alone writes and frees them (a single pixel read is never
+// half a figure); null on any other thread or when there is no image, and
+// then an ImageGuard is needed. Width, height and stride as the guard's.
+inline const std::uint32_t* ownPixels() {
+    detail::ImageState& s = detail::imageState();
+    const std::uint32_t* pixels = s.pixels.load(std::memory_order_relaxed);
+    if (pixels == nullptr || s.maker.load(std::memory_order_relaxed) != std::this_thread::get_id()) return nullptr;
+    return pixels;
+}
 
 // True when the changed area is not empty (read without the lock).
 inline bool imageHasChanges() {
