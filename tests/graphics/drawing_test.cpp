@@ -81,6 +81,24 @@ Vector<GPoint> squareCorners() {
     return square;
 }
 
+// The pixels drawn as '#' in rows of text whose first character is column
+// `left` and whose first row is `top`.
+PixelSet drawnAs(int left, int top, std::vector<std::string> rows) {
+    PixelSet set;
+    for (std::size_t y = 0; y < rows.size(); y++) {
+        for (std::size_t x = 0; x < rows[y].size(); x++) {
+            if (rows[y][x] == '#') set.insert({left + static_cast<int>(x), top + static_cast<int>(y)});
+        }
+    }
+    return set;
+}
+
+Vector<GPoint> points(std::vector<std::pair<double, double>> list) {
+    Vector<GPoint> v;
+    for (const auto& p : list) v.add(GPoint(p.first, p.second));
+    return v;
+}
+
 class ExactShapeTest : public HeadlessWindow, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(ExactShapeTest, ColoursExactlyThesePixels) {
@@ -131,6 +149,52 @@ INSTANTIATE_TEST_SUITE_P(
                       w.fillPolygon(none, 3, 4);
                   },
                   [] { return PixelSet(); }},
+        // The pixels GDI's Ellipse, Arc, Pie and Polygon colour (measured under
+        // Wine with tools/gdi-shapes): the outline's walk, the inside between it,
+        // an arc stopping short of its end ray, and a fill taking a pixel when
+        // its top-left corner lies inside or on a left or top edge.
+        ShapeCase{"OvalOutline", [](GWindow& w) { w.drawOval(10, 10, 7, 5); },
+                  [] {
+                      return drawnAs(10, 10, {"..###..", "##...##", "#.....#", "##...##", "..###.."});
+                  }},
+        ShapeCase{"OvalFilled", [](GWindow& w) { w.fillOval(10, 10, 7, 5); },
+                  [] {
+                      return drawnAs(10, 10, {"..###..", "#######", "#######", "#######", "..###.."});
+                  }},
+        ShapeCase{"ThreeByThreeOval", [](GWindow& w) { w.drawOval(10, 10, 3, 3); },
+                  [] {
+                      return drawnAs(10, 10, {".#.", "#.#", ".#."});
+                  }},
+        ShapeCase{"EvenCircle", [](GWindow& w) { w.drawOval(10, 10, 8, 8); },
+                  [] {
+                      return drawnAs(10, 10,
+                                     {"..####..", ".#....#.", "#......#", "#......#", "#......#", "#......#",
+                                      ".#....#.", "..####.."});
+                  }},
+        ShapeCase{"TwoByTwoOvalIsTheSquare", [](GWindow& w) { w.drawOval(10, 10, 2, 2); },
+                  [] { return area(10, 10, 12, 12); }},
+        ShapeCase{"OneByOneOvalHasNoOutline", [](GWindow& w) { w.fillOval(10, 10, 1, 1); }, [] { return PixelSet(); }},
+        ShapeCase{"QuarterArcStopsShortOfItsEndRay", [](GWindow& w) { w.drawArc(10, 10, 9, 9, 0, 90); },
+                  [] {
+                      return drawnAs(17, 11, {"#.", "#.", ".#", ".#"});
+                  }},
+        ShapeCase{"QuarterPie", [](GWindow& w) { w.fillArc(10, 10, 9, 9, 0, 90); },
+                  [] {
+                      return drawnAs(14, 11, {"..##.", ".###.", ".####", "#####"});
+                  }},
+        ShapeCase{"PieThroughTheBack", [](GWindow& w) { w.fillArc(10, 10, 9, 9, 45, -90); },
+                  [] {
+                      return drawnAs(10, 10,
+                                     {"...###...", ".#######.", ".######..", "######...", "#####....", "######...",
+                                      ".######..", ".#######.", "...###..."});
+                  }},
+        ShapeCase{"FilledTriangle",
+                  [](GWindow& w) {
+                      w.fillPolygon(points({{10, 10}, {16, 10}, {10, 14}}));
+                  },
+                  [] {
+                      return drawnAs(10, 10, {"#######", "######.", "####...", "###....", "#......"});
+                  }},
         ShapeCase{"PolygonOutlineIsClosed", [](GWindow& w) { w.drawPolygon(squareCorners(), GPoint(50, 50)); },
                   [] { return frame(10, 10, 15, 15); }},
         ShapeCase{"FilledSquarePolygon", [](GWindow& w) { w.fillPolygon(squareCorners()); },
