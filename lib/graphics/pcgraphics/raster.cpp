@@ -20,7 +20,7 @@ std::vector<Point> firstQuadrant(int width, int height) {
     long long dy = 4 * a * a * (1 + b % 2);
     long long err = dx + dy + a * a * (b % 2);
     std::vector<Point> points;
-    points.reserve(static_cast<std::size_t>(width / 2 + height / 2 + 2));
+    points.reserve(static_cast<std::size_t>(width / 2) + static_cast<std::size_t>(height / 2) + 2);
     Point p{static_cast<int>(a), height / 2};
     // Each step moves x or y on; the bound only guards the walk itself.
     const long long bound = static_cast<long long>(width) + height + 2;
@@ -86,14 +86,14 @@ std::vector<Point> ellipseOutline(const PixelRect& r) {
     // Mirrored left and then down, each pixel once.
     int count = static_cast<int>(points.size());
     int end = 2 * count - 1 - (width % 2);
-    points.resize(static_cast<std::size_t>(end + 1));
+    points.resize(static_cast<std::size_t>(end) + 1);
     for (int i = 0; i < count; i++) {
         Point p = points[static_cast<std::size_t>(i)];
         points[static_cast<std::size_t>(end - i)] = Point{r.left + r.right - 1 - p.x, p.y};
     }
     count = end + 1;
     end = 2 * count - 1 - (height % 2);
-    points.resize(static_cast<std::size_t>(end + 1));
+    points.resize(static_cast<std::size_t>(end) + 1);
     for (int i = 0; i < count; i++) {
         Point p = points[static_cast<std::size_t>(i)];
         points[static_cast<std::size_t>(end - i)] = Point{p.x, r.top + r.bottom - 1 - p.y};
@@ -161,7 +161,7 @@ std::vector<Point> arcPoints(const PixelRect& r, Point start, Point end) {
     int from = findRay(q, sx, sy);
     int to = findRay(q, ex, ey);
     if (to <= from) to += 4 * count;
-    points.reserve(static_cast<std::size_t>(to - from + 1));
+    points.reserve(static_cast<std::size_t>(to - from) + 1);
     for (int i = from; i < to; i++) {
         int k = i % count;
         const Point& p = q[static_cast<std::size_t>(k)];
