@@ -319,6 +319,21 @@ TEST_F(HeadlessWindow, HugeCoordinatesAreClippedNotWalked) {
     EXPECT_EQ(pcgraphics::getPixel(W - 1, H - 1), 0);
 }
 
+// Far larger than any window, an ellipse still shows the part of it that
+// crosses the window.
+TEST_F(HeadlessWindow, EllipsesFarBeyondTheWindowShowTheirPart) {
+    window->fillOval(-1e9, -1e9, 2e9 + W, 2e9 + H);
+    EXPECT_EQ(painted(), area(0, 0, W, H));
+    // A circle of radius 4e6 whose top touches row 50 in the middle: flat there.
+    const double R = 4e6;
+    window->clear();
+    window->drawOval(W / 2.0 - R, 50, 2 * R, 2 * R);
+    EXPECT_EQ(painted(), area(0, 50, W, 51));
+    window->clear();
+    window->fillOval(W / 2.0 - R, 50, 2 * R, 2 * R);
+    EXPECT_EQ(painted(), area(0, 50, W, H));
+}
+
 bool inQuadrant(const PixelSet& set, std::function<bool(int, int)> allowed) {
     for (const Pixel& px : set) {
         if (!allowed(px.first, px.second)) return false;

@@ -175,6 +175,11 @@ struct Canvas {
     // The pen down on one pixel.
     void dot(const raster::Point& p) const {
         if (penWidth > 1) {
+            // Most dots of a huge outline lie far off the image.
+            const LinePen& pen = linePen();
+            if (p.x + pen.after < 0 || p.y + pen.after < 0 || p.x - pen.before >= width || p.y - pen.before >= height) {
+                return;
+            }
             stampPen(pixels, stride, width, height, p.x, p.y, pixel);
         } else {
             plot(p.x, p.y);
@@ -229,7 +234,7 @@ void drawEllipseFrame(double x, double y, double width, double height, DrawRound
             if (w <= 2) cut.left = r.left, cut.right = r.right;
             if (h <= 2) cut.top = r.top, cut.bottom = r.bottom;
             drawSmallEllipse(canvas, cut);
-        } else if (raster::isRoundEllipse(r)) {
+        } else {
             draw(canvas, r);
         }
     }
@@ -258,8 +263,58 @@ void drawArcShape(double x, double y, double width, double height, double start,
     image.markChanged(penWidth > 1 ? widenedByPen(r) : r);
 }
 
+// An ellipse too large to walk (far beyond any window): each row near the
+// image spans the pixels whose centres lie inside; the outline is the part
+// of a row not covered by both rows next to it.
+void drawHugeOval(const Canvas& canvas, const PixelRect& r, bool fill) {
+    const LinePen& pen = linePen();
+    const double cx = (static_cast<double>(r.left) + r.right) / 2, cy = (static_cast<double>(r.top) + r.bottom) / 2;
+    const double rx = (static_cast<double>(r.right) - r.left) / 2, ry = (static_cast<double>(r.bottom) - r.top) / 2;
+    // Row y's columns [left, right); empty off the ellipse.
+    auto span = [&](long long y, long long& left, long long& right) {
+        double dy = (static_cast<double>(y) + 0.5 - cy) / ry;
+        left = right = 0;
+        if (y < r.top || y >= r.bottom || dy * dy >= 1) return;
+        double half = rx * std::sqrt(1 - dy * dy);
+        left = static_cast<long long>(std::ceil(cx - half - 0.5));
+        right = static_cast<long long>(std::floor(cx + half - 0.5)) + 1;
+    };
+    // Columns that can show, with the pen's reach.
+    const long long low = -pen.after, high = static_cast<long long>(canvas.width) + pen.before;
+    auto draw = [&](long long y, long long from, long long to) {
+        from = std::max(from, low);
+        to = std::min(to, high);
+        for (long long x = from; x < to; x++) canvas.dot(raster::Point{static_cast<int>(x), static_cast<int>(y)});
+    };
+    long long first = std::max<long long>(r.top, -pen.after);
+    long long last = std::min<long long>(r.bottom, static_cast<long long>(canvas.height) + pen.before);
+    for (long long y = first; y < last; y++) {
+        long long left, right, aboveLeft, aboveRight, belowLeft, belowRight;
+        span(y, left, right);
+        if (left >= right) continue;
+        if (fill) {
+            canvas.fill(static_cast<int>(std::max(left, low)), static_cast<int>(y),
+                        static_cast<int>(std::min(right, high)), static_cast<int>(y) + 1);
+        }
+        span(y - 1, aboveLeft, aboveRight);
+        span(y + 1, belowLeft, belowRight);
+        long long innerLeft = std::max({aboveLeft, belowLeft, left}),
+                  innerRight = std::min({aboveRight, belowRight, right});
+        if (innerLeft >= innerRight) {
+            draw(y, left, right);
+        } else {
+            draw(y, left, innerLeft);
+            draw(y, innerRight, right);
+        }
+    }
+}
+
 void drawOvalShape(double x, double y, double width, double height, bool fill) {
     drawEllipseFrame(x, y, width, height, [&](const Canvas& canvas, const PixelRect& r) {
+        if (!raster::isRoundEllipse(r)) {
+            drawHugeOval(canvas, r, fill);
+            return;
+        }
         if (fill) canvas.fill(raster::ellipseInside(r));
         canvas.polyline(raster::ellipseOutline(r), true);
     });
