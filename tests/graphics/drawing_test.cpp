@@ -247,6 +247,44 @@ TEST_F(HeadlessWindow, PolygonMarksEveryPixelItDraws) {
     }
 }
 
+// Every shape of random size, place and angle, partly outside the image
+// too, with the thin and a wide pen: nothing it paints lies outside the
+// area it marks (so all of it reaches the screen).
+TEST_F(HeadlessWindow, RandomShapesMarkEveryPixelTheyDraw) {
+    std::mt19937 random(31);
+    auto coordinate = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const std::function<void(GWindow&, double, double, double, double, double, double)> shapes[] = {
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.drawLine(x, y, x + a, y + b); },
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.drawRect(x, y, a, b); },
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.fillRect(x, y, a, b); },
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.drawOval(x, y, a, b); },
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.fillOval(x, y, a, b); },
+        [](GWindow& w, double x, double y, double a, double b, double s, double t) { w.drawArc(x, y, a, b, s, t); },
+        [](GWindow& w, double x, double y, double a, double b, double s, double t) { w.fillArc(x, y, a, b, s, t); },
+        [](GWindow& w, double x, double y, double a, double b, double s, double t) {
+            w.fillPolygon(points({{x, y}, {x + a, y + s / 4}, {x + t / 4, y + b}}));
+        },
+    };
+    for (int width : {1, 4}) {
+        window->setLineWidth(width);
+        for (int i = 0; i < 400; i++) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " case " << i);
+            window->clear();
+            forgetChanges();
+            const auto& shape = shapes[i % 8];
+            shape(*window, coordinate(-30, W + 10), coordinate(-30, H + 10), coordinate(-60, 90), coordinate(-60, 90),
+                  coordinate(-360, 360), coordinate(-400, 400));
+            pcgraphics::PixelRect r = changed();
+            for (const Pixel& px : painted()) {
+                ASSERT_TRUE(px.first >= r.left && px.first < r.right && px.second >= r.top && px.second < r.bottom)
+                    << px.first << "," << px.second;
+            }
+        }
+    }
+}
+
 TEST_F(HeadlessWindow, FilledPolygonUsesTheEvenOddRule) {
     // A pentagram: its centre is covered twice and so stays empty.
     Vector<GPoint> star;
