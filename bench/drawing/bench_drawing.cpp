@@ -1,7 +1,8 @@
 // bench_drawing: the cost of GWindow::drawLine per segment (colour change,
 // rounding, lock, rasteriser and changed-area bookkeeping) against the bare
-// rasteriser on the same segments, the same segments with a wide pen, and
-// the repaint round trip.
+// rasteriser on the same segments, the same segments with a wide pen, the
+// repaint round trip, and setPixel and getPixel over a whole window against
+// an SDL2 surface loop (when SDL2 is there).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,10 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/display.h"
+
+#ifdef VELLO_HAVE_SDL2
+#include <SDL.h>
+#endif
 
 namespace {
 
@@ -178,6 +183,97 @@ BENCHMARK(BM_RepaintNothingChanged)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
+
+#ifdef VELLO_HAVE_SDL2
+
+const int PIXELS_W = 650;
+const int PIXELS_H = 350;
+
+// A learner's putpixel and getpixel on an SDL surface, the peer of ours;
+// getpixel answers the colour as a number, as getPixel does.
+void sdlPut(SDL_Surface* s, int x, int y, Uint32 colour) {
+    static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = colour;
+}
+int sdlGet(const SDL_Surface* s, int x, int y) {
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g, &b);
+    return r << 16 | g << 8 | b;
+}
+
+// Every pixel of a 650 x 350 window written and then shown (`write`), or
+// read (`read`), through GWindow and through an SDL2 window surface in
+// turn, on one display; `ratio` is ours over SDL's (target <= 1.5).
+void BM_PixelLoopRatio(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    const bool write = state.range(0) == 1;
+    prepare();
+    pcgraphics::useHeadlessBackend(false);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("SDL cannot start its video");
+        return;
+    }
+    SDL_Window* sdlWindow = SDL_CreateWindow("sdl peer", 0, 0, PIXELS_W, PIXELS_H, 0);
+    SDL_Surface* surface = sdlWindow != nullptr ? SDL_GetWindowSurface(sdlWindow) : nullptr;
+    if (surface == nullptr) {
+        state.SkipWithError("SDL has no window surface");
+        SDL_Quit();
+        return;
+    }
+    double oursSeconds = 0, peerSeconds = 0;
+    long long sum = 0;
+    {
+        GWindow window(PIXELS_W, PIXELS_H);
+        window.setColor("#336699");
+        Uint32 colour = SDL_MapRGB(surface->format, 0x33, 0x66, 0x99);
+        for (auto _ : state) {
+            auto t0 = std::chrono::steady_clock::now();
+            for (int y = 0; y < PIXELS_H; y++) {
+                for (int x = 0; x < PIXELS_W; x++) {
+                    if (write) {
+                        window.setPixel(x, y);
+                    } else {
+                        sum += window.getPixel(x, y);
+                    }
+                }
+            }
+            if (write) window.repaint();
+            auto t1 = std::chrono::steady_clock::now();
+            SDL_LockSurface(surface);
+            for (int y = 0; y < PIXELS_H; y++) {
+                for (int x = 0; x < PIXELS_W; x++) {
+                    if (write) {
+                        sdlPut(surface, x, y, colour);
+                    } else {
+                        sum += sdlGet(surface, x, y);
+                    }
+                }
+            }
+            SDL_UnlockSurface(surface);
+            if (write) SDL_UpdateWindowSurface(sdlWindow);
+            auto t2 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(sum);
+            oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+            peerSeconds += std::chrono::duration<double>(t2 - t1).count();
+        }
+    }
+    pcgraphics::resetGraphicsForTesting();
+    SDL_DestroyWindow(sdlWindow);
+    SDL_Quit();
+    double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = n > 0 ? oursSeconds * 1000 / n : 0;
+    state.counters["sdl_ms"] = n > 0 ? peerSeconds * 1000 / n : 0;
+    state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
+}
+BENCHMARK(BM_PixelLoopRatio)
+    ->ArgName("write")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+#endif
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "graphics/gcolor.h"
 
 #include <cctype>
+#include <cstdint>
 #include <iomanip>
 #include <sstream>
 
@@ -87,8 +88,35 @@ void initColorTable() {
     colorTable.put("pink", 0xFFAFAF);
 }
 
-int colorNameToRGB(const std::string& text) {
-    if (text.empty()) return -1;
+namespace {
+
+// The short texts read lately ("#RRGGBB", "Black") and their numbers, so
+// that an animation giving its colours as texts reads each one once.
+// Direct-mapped by the text's bytes packed into one word with its length
+// (never 0, the empty slot); only texts that read without error are kept.
+// One per thread, so it needs no lock; plain words, so it needs no set-up.
+struct ColorCache {
+    static const unsigned SLOT_BITS = 10;
+    std::uint64_t key[1u << SLOT_BITS];
+    int rgb[1u << SLOT_BITS];
+
+    // 0 for texts longer than 7 bytes, which are read each time.
+    static std::uint64_t keyOf(const std::string& t) {
+        std::size_t n = t.size();
+        if (n > 7) return 0;
+        std::uint64_t k = n;
+        for (std::size_t i = 0; i < n; i++)
+            k |= static_cast<std::uint64_t>(static_cast<unsigned char>(t[i])) << (8 * (i + 1));
+        return k;
+    }
+    static unsigned slotOf(std::uint64_t k) {
+        return static_cast<unsigned>((k * 0x9E3779B97F4A7C15ull) >> (64 - SLOT_BITS));
+    }
+};
+
+thread_local ColorCache colorCache;
+
+int readColor(const std::string& text) {
     if (text[0] == '#') {
         int rgb;
         if (readPlainHex(text, rgb)) return rgb;
@@ -98,6 +126,27 @@ int colorNameToRGB(const std::string& text) {
     if (colorTable.size() == 0) initColorTable();
     if (!colorTable.containsKey(key)) error("setColor: Undefined color - " + text);
     return colorTable[key];
+}
+
+}  // namespace
+
+int colorNameToRGB(const std::string& text) {
+    if (text.empty()) return -1;
+    std::uint64_t key = ColorCache::keyOf(text);
+    if (key == 0) return readColor(text);
+    ColorCache& cache = colorCache;
+    // Two ways: texts used in turn that meet in one slot do not evict each other.
+    unsigned slot = ColorCache::slotOf(key), other = slot ^ 1;
+    if (cache.key[slot] == key) return cache.rgb[slot];
+    if (cache.key[other] == key) return cache.rgb[other];
+    int rgb = readColor(text);
+    if (cache.key[slot] != 0) {
+        cache.key[other] = cache.key[slot];
+        cache.rgb[other] = cache.rgb[slot];
+    }
+    cache.key[slot] = key;
+    cache.rgb[slot] = rgb;
+    return rgb;
 }
 
 std::string rgbToColorName(int rgb) {

@@ -81,6 +81,24 @@ Vector<GPoint> squareCorners() {
     return square;
 }
 
+// The pixels drawn as '#' in rows of text whose first character is column
+// `left` and whose first row is `top`.
+PixelSet drawnAs(int left, int top, std::vector<std::string> rows) {
+    PixelSet set;
+    for (std::size_t y = 0; y < rows.size(); y++) {
+        for (std::size_t x = 0; x < rows[y].size(); x++) {
+            if (rows[y][x] == '#') set.insert({left + static_cast<int>(x), top + static_cast<int>(y)});
+        }
+    }
+    return set;
+}
+
+Vector<GPoint> points(std::vector<std::pair<double, double>> list) {
+    Vector<GPoint> v;
+    for (const auto& p : list) v.add(GPoint(p.first, p.second));
+    return v;
+}
+
 class ExactShapeTest : public HeadlessWindow, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(ExactShapeTest, ColoursExactlyThesePixels) {
@@ -131,6 +149,52 @@ INSTANTIATE_TEST_SUITE_P(
                       w.fillPolygon(none, 3, 4);
                   },
                   [] { return PixelSet(); }},
+        // The pixels GDI's Ellipse, Arc, Pie and Polygon colour (measured under
+        // Wine with tools/gdi-shapes): the outline's walk, the inside between it,
+        // an arc stopping short of its end ray, and a fill taking a pixel when
+        // its top-left corner lies inside or on a left or top edge.
+        ShapeCase{"OvalOutline", [](GWindow& w) { w.drawOval(10, 10, 7, 5); },
+                  [] {
+                      return drawnAs(10, 10, {"..###..", "##...##", "#.....#", "##...##", "..###.."});
+                  }},
+        ShapeCase{"OvalFilled", [](GWindow& w) { w.fillOval(10, 10, 7, 5); },
+                  [] {
+                      return drawnAs(10, 10, {"..###..", "#######", "#######", "#######", "..###.."});
+                  }},
+        ShapeCase{"ThreeByThreeOval", [](GWindow& w) { w.drawOval(10, 10, 3, 3); },
+                  [] {
+                      return drawnAs(10, 10, {".#.", "#.#", ".#."});
+                  }},
+        ShapeCase{"EvenCircle", [](GWindow& w) { w.drawOval(10, 10, 8, 8); },
+                  [] {
+                      return drawnAs(10, 10,
+                                     {"..####..", ".#....#.", "#......#", "#......#", "#......#", "#......#",
+                                      ".#....#.", "..####.."});
+                  }},
+        ShapeCase{"TwoByTwoOvalIsTheSquare", [](GWindow& w) { w.drawOval(10, 10, 2, 2); },
+                  [] { return area(10, 10, 12, 12); }},
+        ShapeCase{"OneByOneOvalHasNoOutline", [](GWindow& w) { w.fillOval(10, 10, 1, 1); }, [] { return PixelSet(); }},
+        ShapeCase{"QuarterArcStopsShortOfItsEndRay", [](GWindow& w) { w.drawArc(10, 10, 9, 9, 0, 90); },
+                  [] {
+                      return drawnAs(17, 11, {"#.", "#.", ".#", ".#"});
+                  }},
+        ShapeCase{"QuarterPie", [](GWindow& w) { w.fillArc(10, 10, 9, 9, 0, 90); },
+                  [] {
+                      return drawnAs(14, 11, {"..##.", ".###.", ".####", "#####"});
+                  }},
+        ShapeCase{"PieThroughTheBack", [](GWindow& w) { w.fillArc(10, 10, 9, 9, 45, -90); },
+                  [] {
+                      return drawnAs(10, 10,
+                                     {"...###...", ".#######.", ".######..", "######...", "#####....", "######...",
+                                      ".######..", ".#######.", "...###..."});
+                  }},
+        ShapeCase{"FilledTriangle",
+                  [](GWindow& w) {
+                      w.fillPolygon(points({{10, 10}, {16, 10}, {10, 14}}));
+                  },
+                  [] {
+                      return drawnAs(10, 10, {"#######", "######.", "####...", "###....", "#......"});
+                  }},
         ShapeCase{"PolygonOutlineIsClosed", [](GWindow& w) { w.drawPolygon(squareCorners(), GPoint(50, 50)); },
                   [] { return frame(10, 10, 15, 15); }},
         ShapeCase{"FilledSquarePolygon", [](GWindow& w) { w.fillPolygon(squareCorners()); },
@@ -180,6 +244,44 @@ TEST_F(HeadlessWindow, PolygonMarksEveryPixelItDraws) {
     for (const Pixel& px : painted()) {
         EXPECT_TRUE(px.first >= r.left && px.first < r.right && px.second >= r.top && px.second < r.bottom)
             << px.first << "," << px.second;
+    }
+}
+
+// Every shape of random size, place and angle, partly outside the image
+// too, with the thin and a wide pen: nothing it paints lies outside the
+// area it marks (so all of it reaches the screen).
+TEST_F(HeadlessWindow, RandomShapesMarkEveryPixelTheyDraw) {
+    std::mt19937 random(31);
+    auto coordinate = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const std::function<void(GWindow&, double, double, double, double, double, double)> shapes[] = {
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.drawLine(x, y, x + a, y + b); },
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.drawRect(x, y, a, b); },
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.fillRect(x, y, a, b); },
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.drawOval(x, y, a, b); },
+        [](GWindow& w, double x, double y, double a, double b, double, double) { w.fillOval(x, y, a, b); },
+        [](GWindow& w, double x, double y, double a, double b, double s, double t) { w.drawArc(x, y, a, b, s, t); },
+        [](GWindow& w, double x, double y, double a, double b, double s, double t) { w.fillArc(x, y, a, b, s, t); },
+        [](GWindow& w, double x, double y, double a, double b, double s, double t) {
+            w.fillPolygon(points({{x, y}, {x + a, y + s / 4}, {x + t / 4, y + b}}));
+        },
+    };
+    for (int width : {1, 4}) {
+        window->setLineWidth(width);
+        for (int i = 0; i < 400; i++) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " case " << i);
+            window->clear();
+            forgetChanges();
+            const auto& shape = shapes[i % 8];
+            shape(*window, coordinate(-30, W + 10), coordinate(-30, H + 10), coordinate(-60, 90), coordinate(-60, 90),
+                  coordinate(-360, 360), coordinate(-400, 400));
+            pcgraphics::PixelRect r = changed();
+            for (const Pixel& px : painted()) {
+                ASSERT_TRUE(px.first >= r.left && px.first < r.right && px.second >= r.top && px.second < r.bottom)
+                    << px.first << "," << px.second;
+            }
+        }
     }
 }
 
@@ -255,6 +357,21 @@ TEST_F(HeadlessWindow, HugeCoordinatesAreClippedNotWalked) {
     EXPECT_EQ(pcgraphics::getPixel(W - 1, H - 1), 0);
 }
 
+// Far larger than any window, an ellipse still shows the part of it that
+// crosses the window.
+TEST_F(HeadlessWindow, EllipsesFarBeyondTheWindowShowTheirPart) {
+    window->fillOval(-1e9, -1e9, 2e9 + W, 2e9 + H);
+    EXPECT_EQ(painted(), area(0, 0, W, H));
+    // A circle of radius 4e6 whose top touches row 50 in the middle: flat there.
+    const double R = 4e6;
+    window->clear();
+    window->drawOval(W / 2.0 - R, 50, 2 * R, 2 * R);
+    EXPECT_EQ(painted(), area(0, 50, W, 51));
+    window->clear();
+    window->fillOval(W / 2.0 - R, 50, 2 * R, 2 * R);
+    EXPECT_EQ(painted(), area(0, 50, W, H));
+}
+
 bool inQuadrant(const PixelSet& set, std::function<bool(int, int)> allowed) {
     for (const Pixel& px : set) {
         if (!allowed(px.first, px.second)) return false;
@@ -277,7 +394,9 @@ TEST_F(ArcTest, QuarterArcRunsCounterclockwiseFromTheStartRay) {
     EXPECT_FALSE(set.empty());
     EXPECT_TRUE(inQuadrant(set, [](int x, int y) { return x >= 49 && y <= 51; }));
     EXPECT_EQ(set.count({99, 50}) + set.count({99, 49}), 1u);  // reaches the start ray's end
-    EXPECT_EQ(set.count({50, 0}) + set.count({49, 0}), 1u);    // and the end ray's
+    // As Windows' Arc, it stops one pixel short of where the end ray meets the outline.
+    EXPECT_EQ(set.count({50, 0}) + set.count({49, 0}), 0u);
+    EXPECT_EQ(set.count({51, 0}) + set.count({52, 0}), 1u);
     EXPECT_TRUE(set.count({85, 15}) + set.count({84, 15}) + set.count({85, 14}) + set.count({84, 14}) > 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -138,6 +139,22 @@ TEST(ColorNameTest, MalformedTextsRaiseTheirMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(errorOf([&] { colorNameToRGB(c.text); }), c.message);
+    }
+}
+
+// Texts read again come from the cache of read colours: many texts that
+// share its slots each keep their own number, and a bad text fails every
+// time, also when a good one sat in its slot before.
+TEST(ColorNameTest, RepeatedTextsGiveTheirNumberAgain) {
+    for (int round = 0; round < 3; round++) {
+        for (int n = 0; n < 2000; n += 7) {
+            char text[16];
+            std::snprintf(text, sizeof text, "#%06X", n * 4099);
+            EXPECT_EQ(colorNameToRGB(text), n * 4099) << text;
+        }
+        EXPECT_EQ(colorNameToRGB("Light Gray"), 0xBFBFBF);
+        EXPECT_EQ(errorOf([] { colorNameToRGB("#fg"); }), "setColor: Illegal color - #fg");
+        EXPECT_EQ(errorOf([] { colorNameToRGB("grey"); }), "setColor: Undefined color - grey");
     }
 }
 

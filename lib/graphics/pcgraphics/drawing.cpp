@@ -1,12 +1,9 @@
 // drawing.cpp: the shapes drawn into the offscreen image, on the main thread.
-// Lines (and polygon outlines) go through our own rasteriser straight into
-// the pixels; the other shapes through cairo with antialiasing off, with
-// coordinates chosen so that a w-wide rectangle covers w columns and frames
-// and outlines lie along the inside. Each call holds an ImageGuard while it
+// Every shape is our own code writing straight into the pixels, with the
+// pixel rules of the Windows calls: a w-wide rectangle covers w columns,
+// frames lie along the inside, outlines are the one-pixel pen's (raster.h). Each call holds an ImageGuard while it
 // draws and records its changed rectangle. A line width above 1 takes a path
 // of its own in each shape, so width 1 keeps its pixels and its speed.
-#include <cairo.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,12 +12,16 @@
 
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/platform.h"
+#include "graphics/pcgraphics/raster.h"
 
 namespace pcgraphics {
 
 namespace {
 
-const double PI = 3.141592653589793;
+const double PI = 3.14159265358979323846;
+
+// Whether a line's exact ties go as GDI's do (see planWalk).
+const bool TIES_AS_GDI = false;
 
 // One row of the round pen: the columns dx in [left, right] it covers at row dy.
 struct PenRow {
@@ -123,27 +124,6 @@ void stampPen(std::uint32_t* pixels, int stride, int width, int height, int x, i
     spans.fill(pixels, stride, width, pixel);
 }
 
-// The image's context set up for one shape in the current colour; null when
-// there is no image. The guard restores the context afterwards.
-class ShapeContext {
-public:
-    explicit ShapeContext(ImageGuard& image) : cr(image.context()) {
-        if (cr == nullptr) return;
-        cairo_identity_matrix(cr);
-        cairo_reset_clip(cr);
-        cairo_new_path(cr);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_line_width(cr, 1);
-        std::uint32_t px = detail::imageState().pixel;
-        cairo_set_source_rgb(cr, ((px >> 16) & 0xFF) / 255.0, ((px >> 8) & 0xFF) / 255.0, (px & 0xFF) / 255.0);
-    }
-    ShapeContext(const ShapeContext&) = delete;
-    ShapeContext& operator=(const ShapeContext&) = delete;
-
-    cairo_t* const cr;
-};
-
 // makeRect of the rounded values, computed on doubles so that a huge
 // position and size do not cancel out after clamping.
 PixelRect roundedRect(double x, double y, double width, double height) {
@@ -153,127 +133,190 @@ PixelRect roundedRect(double x, double y, double width, double height) {
                      roundPixel(std::max(rx, rx + rw)), roundPixel(std::max(ry, ry + rh))};
 }
 
-// Clipped to the image first: cairo's fixed-point coordinates end near 2^23.
-void fillPixels(const ImageGuard& image, cairo_t* cr, int left, int top, int right, int bottom) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, image.width());
-    bottom = std::min(bottom, image.height());
-    if (right <= left || bottom <= top) return;
-    cairo_rectangle(cr, left, top, right - left, bottom - top);
-    cairo_fill(cr);
-}
+// The image under a guard, as one shape draws into it: its pixels (null
+// when there is none), its size and the current colour.
+struct Canvas {
+    std::uint32_t* pixels;
+    int stride, width, height;
+    std::uint32_t pixel;
 
-// The ellipse inscribed in r, as a path through the centres of its
-// outermost pixels. Needs both sides of at least 2 pixels.
-struct Ellipse {
-    double cx, cy, rx, ry;
-};
+    explicit Canvas(ImageGuard& image)
+        : pixels(image.pixelsForWriting()),
+          stride(image.stride()),
+          width(image.width()),
+          height(image.height()),
+          pixel(detail::imageState().pixel) {}
 
-Ellipse inscribedEllipse(const PixelRect& r) {
-    return Ellipse{(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0, (r.right - r.left - 1) / 2.0,
-                   (r.bottom - r.top - 1) / 2.0};
-}
-
-// A side of 0 draws nothing, a side of 1 is a straight run of pixels.
-enum class EllipseSize { Empty, Thin, Normal };
-
-EllipseSize classify(const PixelRect& r) {
-    if (r.isEmpty()) return EllipseSize::Empty;
-    if (r.right - r.left < 2 || r.bottom - r.top < 2) return EllipseSize::Thin;
-    return EllipseSize::Normal;
-}
-
-// Appends the elliptic arc from parameter angle a1 to a2 (cairo's
-// orientation, y down) going counterclockwise on the screen. The matrix is
-// restored afterwards so a stroke stays one pixel wide.
-void appendArc(cairo_t* cr, const Ellipse& e, double a1, double a2, bool full) {
-    cairo_save(cr);
-    cairo_translate(cr, e.cx, e.cy);
-    cairo_scale(cr, e.rx, e.ry);
-    if (full) {
-        cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
-    } else {
-        cairo_arc_negative(cr, 0, 0, 1, a1, a2);
-    }
-    cairo_restore(cr);
-}
-
-// A wide outline is stroked with round caps and joins, centred on the path
-// of the one-pixel one.
-void strokeOutline(cairo_t* cr) {
-    int width = penWidth;
-    if (width > 1) {
-        cairo_set_line_width(cr, width);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    }
-    cairo_stroke(cr);
-}
-
-// The run of pixels of a side-1 ellipse, drawn with the wide pen.
-void drawThinRunWide(ImageGuard& image, const PixelRect& r);
-
-// The frame every ellipse-based shape shares: the rounded rectangle, nothing
-// for a side of 0, a run of pixels for a side of 1, otherwise `draw` with the
-// image's drawing context; the rectangle is marked changed in every case.
-template <typename DrawNormal>
-void drawEllipseFrame(double x, double y, double width, double height, DrawNormal draw) {
-    ImageGuard image;
-    PixelRect r = roundedRect(x, y, width, height);
-    EllipseSize size = classify(r);
-    if (size != EllipseSize::Empty) {
-        ShapeContext shape(image);
-        if (shape.cr != nullptr) {
-            if (size == EllipseSize::Thin && penWidth > 1) {
-                drawThinRunWide(image, r);
-            } else if (size == EllipseSize::Thin) {
-                fillPixels(image, shape.cr, r.left, r.top, r.right, r.bottom);
-            } else {
-                draw(shape.cr, inscribedEllipse(r));
-            }
+    // [left, right) x [top, bottom), clipped to the image.
+    void fill(int left, int top, int right, int bottom) const {
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, width);
+        bottom = std::min(bottom, height);
+        for (int y = top; y < bottom; y++) {
+            std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
+            std::fill(row + left, row + std::max(left, right), pixel);
         }
     }
-    // A round stroke may reach half a pixel beyond the pen's offsets.
-    image.markChanged(penWidth > 1 ? widenedByPen(PixelRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}) : r);
+    void fill(const std::vector<raster::Span>& spans) const {
+        for (const raster::Span& s : spans) fill(s.left, s.y, s.right, s.y + 1);
+    }
+    void plot(int x, int y) const {
+        if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<std::size_t>(y) * stride + x] = pixel;
+    }
+    // The pen's line from p to q, q left out.
+    void line(const raster::Point& p, const raster::Point& q) const {
+        if (penWidth > 1) {
+            rasterizeWideLine(pixels, stride, width, height, p.x, p.y, q.x, q.y, pixel);
+        } else {
+            rasterizeLine(pixels, stride, width, height, p.x, p.y, q.x, q.y, pixel);
+        }
+    }
+    // The pen down on one pixel.
+    void dot(const raster::Point& p) const {
+        if (penWidth > 1) {
+            // Most dots of a huge outline lie far off the image.
+            const LinePen& pen = linePen();
+            if (p.x + pen.after < 0 || p.y + pen.after < 0 || p.x - pen.before >= width || p.y - pen.before >= height) {
+                return;
+            }
+            stampPen(pixels, stride, width, height, p.x, p.y, pixel);
+        } else {
+            plot(p.x, p.y);
+        }
+    }
+    // The pen along the points, closed or open (then without its last
+    // point), as a polyline of one-pixel steps and straight edges.
+    void polyline(const std::vector<raster::Point>& points, bool closed) const {
+        std::size_t n = points.size();
+        for (std::size_t i = 0; i + 1 < n; i++) line(points[i], points[i + 1]);
+        if (closed && n > 1) line(points[n - 1], points[0]);
+    }
+};
+
+// A shape's rectangle that is no ellipse of its own (a side of 1 or 2): the
+// pen covers it whole, as the rectangle it is.
+void drawSmallEllipse(const Canvas& canvas, const PixelRect& r) {
+    if (penWidth == 1) {
+        canvas.fill(r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    for (int y = r.top; y < r.bottom; y++) {
+        for (int x = r.left; x < r.right; x++) {
+            if (y == r.top || y == r.bottom - 1 || x == r.left || x == r.right - 1) canvas.dot(raster::Point{x, y});
+        }
+    }
+}
+
+// Nothing of a shape inside this rectangle can show: it lies off the image.
+bool offImage(const Canvas& canvas, const PixelRect& r) {
+    const LinePen& pen = linePen();
+    return r.right + pen.after < 0 || r.bottom + pen.after < 0 || r.left - pen.before >= canvas.width ||
+           r.top - pen.before >= canvas.height;
+}
+
+// The frame every ellipse-based shape shares: the rounded rectangle, nothing
+// for a side of 0, the whole rectangle for a side of 1 or 2, otherwise
+// `draw`; the rectangle is marked changed in every case.
+template <typename DrawRound>
+void drawEllipseFrame(double x, double y, double width, double height, DrawRound draw) {
+    ImageGuard image;
+    PixelRect r = roundedRect(x, y, width, height);
+    Canvas canvas(image);
+    if (!r.isEmpty() && canvas.pixels != nullptr && !offImage(canvas, r)) {
+        long long w = static_cast<long long>(r.right) - r.left, h = static_cast<long long>(r.bottom) - r.top;
+        if (w == 1 && h == 1) {
+            // The outline of one pixel has no length: nothing, as with Windows.
+        } else if (w <= 2 || h <= 2) {
+            // Longer than any window is tall or wide: cut to the image (and the pen).
+            PixelRect cut{std::max(r.left, -penWidth), std::max(r.top, -penWidth),
+                          std::min(r.right, canvas.width + penWidth), std::min(r.bottom, canvas.height + penWidth)};
+            if (w <= 2) cut.left = r.left, cut.right = r.right;
+            if (h <= 2) cut.top = r.top, cut.bottom = r.bottom;
+            drawSmallEllipse(canvas, cut);
+        } else {
+            draw(canvas, r);
+        }
+    }
+    image.markChanged(penWidth > 1 ? widenedByPen(r) : r);
 }
 
 // Arcs and pies: the rays from the centre through the two rounded points.
 void drawArcShape(double x, double y, double width, double height, double start, double sweep, bool pie) {
-    drawEllipseFrame(x, y, width, height, [&](cairo_t* cr, const Ellipse& e) {
+    ImageGuard image;
+    PixelRect r = roundedRect(x, y, width, height);
+    Canvas canvas(image);
+    long long w = static_cast<long long>(r.right) - r.left, h = static_cast<long long>(r.bottom) - r.top;
+    if (!r.isEmpty() && canvas.pixels != nullptr && !offImage(canvas, r) && w <= raster::MAX_ELLIPSE_SIDE &&
+        h <= raster::MAX_ELLIPSE_SIDE) {
         double cx = x + width / 2, cy = y + height / 2, rx = width / 2, ry = height / 2;
         double startRad = start * PI / 180, endRad = (start + sweep) * PI / 180;
-        int sx = roundPixel(cx + rx * std::cos(startRad)), sy = roundPixel(cy - ry * std::sin(startRad));
-        int ex = roundPixel(cx + rx * std::cos(endRad)), ey = roundPixel(cy - ry * std::sin(endRad));
-        double a1 = std::atan2((sy - e.cy) / e.ry, (sx - e.cx) / e.rx);
-        double a2 = std::atan2((ey - e.cy) / e.ry, (ex - e.cx) / e.rx);
-        bool full = (sx == ex && sy == ey);
-        if (pie) {
-            if (full) {
-                appendArc(cr, e, 0, 0, true);
-            } else {
-                cairo_move_to(cr, e.cx, e.cy);
-                appendArc(cr, e, a1, a2, false);
-                cairo_close_path(cr);
-            }
-            cairo_fill_preserve(cr);
-        } else {
-            appendArc(cr, e, a1, a2, full);
+        raster::Point from{roundPixel(cx + rx * std::cos(startRad)), roundPixel(cy - ry * std::sin(startRad))};
+        raster::Point to{roundPixel(cx + rx * std::cos(endRad)), roundPixel(cy - ry * std::sin(endRad))};
+        std::vector<raster::Point> points = raster::arcPoints(r, from, to);
+        if (pie) points.push_back(raster::ellipseCentre(r));
+        if (points.size() >= 2) {
+            if (pie) canvas.fill(raster::polygonSpans(points, raster::FillRule::Winding, 0, canvas.height));
+            canvas.polyline(points, pie);
         }
-        strokeOutline(cr);
-    });
+    }
+    image.markChanged(penWidth > 1 ? widenedByPen(r) : r);
+}
+
+// An ellipse too large to walk (far beyond any window): each row near the
+// image spans the pixels whose centres lie inside; the outline is the part
+// of a row not covered by both rows next to it.
+void drawHugeOval(const Canvas& canvas, const PixelRect& r, bool fill) {
+    const LinePen& pen = linePen();
+    const double cx = (static_cast<double>(r.left) + r.right) / 2, cy = (static_cast<double>(r.top) + r.bottom) / 2;
+    const double rx = (static_cast<double>(r.right) - r.left) / 2, ry = (static_cast<double>(r.bottom) - r.top) / 2;
+    // Row y's columns [left, right); empty off the ellipse.
+    auto span = [&](long long y, long long& left, long long& right) {
+        double dy = (static_cast<double>(y) + 0.5 - cy) / ry;
+        left = right = 0;
+        if (y < r.top || y >= r.bottom || dy * dy >= 1) return;
+        double half = rx * std::sqrt(1 - dy * dy);
+        left = static_cast<long long>(std::ceil(cx - half - 0.5));
+        right = static_cast<long long>(std::floor(cx + half - 0.5)) + 1;
+    };
+    // Columns that can show, with the pen's reach.
+    const long long low = -pen.after, high = static_cast<long long>(canvas.width) + pen.before;
+    auto draw = [&](long long y, long long from, long long to) {
+        from = std::max(from, low);
+        to = std::min(to, high);
+        for (long long x = from; x < to; x++) canvas.dot(raster::Point{static_cast<int>(x), static_cast<int>(y)});
+    };
+    long long first = std::max<long long>(r.top, -pen.after);
+    long long last = std::min<long long>(r.bottom, static_cast<long long>(canvas.height) + pen.before);
+    for (long long y = first; y < last; y++) {
+        long long left, right, aboveLeft, aboveRight, belowLeft, belowRight;
+        span(y, left, right);
+        if (left >= right) continue;
+        if (fill) {
+            canvas.fill(static_cast<int>(std::max(left, low)), static_cast<int>(y),
+                        static_cast<int>(std::min(right, high)), static_cast<int>(y) + 1);
+        }
+        span(y - 1, aboveLeft, aboveRight);
+        span(y + 1, belowLeft, belowRight);
+        long long innerLeft = std::max({aboveLeft, belowLeft, left}),
+                  innerRight = std::min({aboveRight, belowRight, right});
+        if (innerLeft >= innerRight) {
+            draw(y, left, right);
+        } else {
+            draw(y, left, innerLeft);
+            draw(y, innerRight, right);
+        }
+    }
 }
 
 void drawOvalShape(double x, double y, double width, double height, bool fill) {
-    drawEllipseFrame(x, y, width, height, [&](cairo_t* cr, const Ellipse& e) {
-        if (fill) {
-            // The inside reaches to the rectangle's edge; the outline covers the rim.
-            Ellipse outer{e.cx, e.cy, e.rx + 0.5, e.ry + 0.5};
-            appendArc(cr, outer, 0, 0, true);
-            cairo_fill(cr);
+    drawEllipseFrame(x, y, width, height, [&](const Canvas& canvas, const PixelRect& r) {
+        if (!raster::isRoundEllipse(r)) {
+            drawHugeOval(canvas, r, fill);
+            return;
         }
-        appendArc(cr, e, 0, 0, true);
-        strokeOutline(cr);
+        if (fill) canvas.fill(raster::ellipseInside(r));
+        canvas.polyline(raster::ellipseOutline(r), true);
     });
 }
 
@@ -281,65 +324,38 @@ void drawPolygonShape(const std::vector<PolygonPoint>& polygon, bool fill) {
     int n = static_cast<int>(polygon.size());
     if (n == 0) return;
     double minX = polygon[0].x, maxX = minX, minY = polygon[0].y, maxY = minY;
-    std::vector<int> xs(n), ys(n);
+    std::vector<raster::Point> points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; i++) {
         double vx = polygon[i].x, vy = polygon[i].y;
         minX = std::min(minX, vx);
         maxX = std::max(maxX, vx);
         minY = std::min(minY, vy);
         maxY = std::max(maxY, vy);
-        xs[i] = roundPixel(vx);
-        ys[i] = roundPixel(vy);
+        points[static_cast<std::size_t>(i)] = raster::Point{roundPixel(vx), roundPixel(vy)};
     }
     PixelRect r = makeRect(roundPixel(std::trunc(minX)), roundPixel(std::trunc(minY)),
                            roundPixel(std::trunc(maxX + 1 - minX)), roundPixel(std::trunc(maxY + 1 - minY)));
     // The truncated box can miss the last column or row of rounded vertices;
     // widen it so every drawn pixel is shown.
-    int vxMin = *std::min_element(xs.begin(), xs.end()), vxMax = *std::max_element(xs.begin(), xs.end());
-    int vyMin = *std::min_element(ys.begin(), ys.end()), vyMax = *std::max_element(ys.begin(), ys.end());
-    r.left = std::min(r.left, vxMin);
-    r.top = std::min(r.top, vyMin);
-    r.right = std::max(r.right, vxMax + 1);
-    r.bottom = std::max(r.bottom, vyMax + 1);
+    for (const raster::Point& p : points) {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x + 1);
+        r.bottom = std::max(r.bottom, p.y + 1);
+    }
 
     ImageGuard image;
-    if (fill) {
-        ShapeContext shape(image);
-        if (shape.cr != nullptr) {
-            cairo_set_fill_rule(shape.cr, CAIRO_FILL_RULE_EVEN_ODD);
-            for (int i = 0; i < n; i++) {
-                if (i == 0) {
-                    cairo_move_to(shape.cr, xs[i] + 0.5, ys[i] + 0.5);
-                } else {
-                    cairo_line_to(shape.cr, xs[i] + 0.5, ys[i] + 0.5);
-                }
-            }
-            cairo_close_path(shape.cr);
-            cairo_fill(shape.cr);
-        }
-    }
-    int lineWidth = penWidth;
-    if (std::uint32_t* pixels = image.pixelsForWriting()) {
-        int w = image.width(), h = image.height(), stride = image.stride();
-        std::uint32_t pixel = detail::imageState().pixel;
-        for (int i = 0; i < n; i++) {
-            int j = (i + 1) % n;
-            if (lineWidth == 1) {
-                rasterizeLine(pixels, stride, w, h, xs[i], ys[i], xs[j], ys[j], pixel);
-            } else {
-                rasterizeWideLine(pixels, stride, w, h, xs[i], ys[i], xs[j], ys[j], pixel);
-            }
-        }
+    Canvas canvas(image);
+    if (canvas.pixels != nullptr) {
+        if (fill) canvas.fill(raster::polygonSpans(points, raster::FillRule::Alternate, 0, canvas.height));
+        // A single vertex: the closed outline is that one pixel.
         if (n == 1) {
-            // A single vertex: the closed outline is that one pixel.
-            if (lineWidth > 1) {
-                stampPen(pixels, stride, w, h, xs[0], ys[0], pixel);
-            } else if (xs[0] >= 0 && ys[0] >= 0 && xs[0] < w && ys[0] < h) {
-                pixels[static_cast<std::size_t>(ys[0]) * stride + xs[0]] = pixel;
-            }
+            canvas.dot(points[0]);
+        } else {
+            canvas.polyline(points, true);
         }
     }
-    image.markChanged(lineWidth > 1 ? widenedByPen(r) : r);
+    image.markChanged(penWidth > 1 ? widenedByPen(r) : r);
 }
 
 // Beyond +-PIXEL_LIMIT roundPixel clamps each coordinate on its own, which
@@ -475,6 +491,7 @@ struct LineWalk {
     long long major, minor;
     long long majorStart, minorStart;
     int majorStep, minorStep;
+    int bias;               // 1: a tie steps the minor coordinate, as in GDI's octants 3, 5, 6 and 8
     long long first, last;  // the steps taken, [first, last)
 };
 
@@ -494,6 +511,12 @@ bool planWalk(int x0, int y0, int x1, int y1, int width, int height, int before,
     w.minorStart = w.xMajor ? y0 : x0;
     w.majorStep = (w.xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
     w.minorStep = (w.xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+    // GDI steps the minor coordinate on a tie in its octants 3, 5, 6 and 8;
+    // our lines tie one way throughout (the programs' pictures are drawn
+    // so), which differs from it only on exact ties.
+    bool left = x1 < x0, up = y1 < y0;
+    bool gdiBias = (left && !up && !w.xMajor) || (left && up) || (!left && up && w.xMajor);
+    w.bias = TIES_AS_GDI && gdiBias ? 1 : 0;
     long long low = -static_cast<long long>(after), high = static_cast<long long>(w.xMajor ? width : height) + before;
     w.first = 0;
     w.last = w.major;
@@ -508,17 +531,17 @@ bool planWalk(int x0, int y0, int x1, int y1, int width, int height, int before,
 }
 
 // visit(major, minor) for each step of the walk. The minor offset after i
-// steps is floor((2 i minor + major - 1) / (2 major)), so the walk can start
+// steps is floor((2 i minor + major - 1 + bias) / (2 major)), so the walk can start
 // at `first` and still lands on the pixels a walk from the start would.
 template <class Visit>
 inline void walkLine(const LineWalk& w, Visit visit) {
-    long long k = (2 * w.first * w.minor + w.major - 1) / (2 * w.major);
+    long long k = (2 * w.first * w.minor + w.major - 1 + w.bias) / (2 * w.major);
     long long err = 2 * w.minor * (w.first + 1) - w.major - 2 * w.major * k;
     long long a = w.majorStart + w.majorStep * w.first;
     long long b = w.minorStart + w.minorStep * k;
     for (long long i = w.first; i < w.last; i++) {
         visit(a, b);
-        if (err > 0) {
+        if (err + w.bias > 0) {
             b += w.minorStep;
             err -= 2 * w.major;
         }
@@ -566,21 +589,6 @@ int getLineWidth(int) {
     return penWidth;
 }
 
-namespace {
-
-void drawThinRunWide(ImageGuard& image, const PixelRect& r) {
-    std::uint32_t* pixels = image.pixelsForWriting();
-    if (pixels == nullptr) return;
-    int w = image.width(), h = image.height(), stride = image.stride();
-    std::uint32_t pixel = detail::imageState().pixel;
-    if (r.bottom - r.top == 1) {
-        rasterizeWideLine(pixels, stride, w, h, r.left, r.top, r.right, r.top, pixel);
-    } else {
-        rasterizeWideLine(pixels, stride, w, h, r.left, r.top, r.left, r.bottom, pixel);
-    }
-}
-
-}  // namespace
 
 void drawLine(int, double x0, double y0, double x1, double y1) {
     int ix0, iy0, ix1, iy1;
@@ -628,12 +636,12 @@ void drawRect(int, double x, double y, double width, double height) {
     // offsets around the one-pixel side.
     PixelRect outer = penWidth > 1 ? widenedByPen(r) : r;
     int band = penWidth;
-    ShapeContext shape(image);
-    if (shape.cr != nullptr) {
-        fillPixels(image, shape.cr, outer.left, outer.top, outer.right, outer.top + band);
-        fillPixels(image, shape.cr, outer.left, outer.bottom - band, outer.right, outer.bottom);
-        fillPixels(image, shape.cr, outer.left, outer.top, outer.left + band, outer.bottom);
-        fillPixels(image, shape.cr, outer.right - band, outer.top, outer.right, outer.bottom);
+    Canvas canvas(image);
+    if (canvas.pixels != nullptr) {
+        canvas.fill(outer.left, outer.top, outer.right, std::min(outer.top + band, outer.bottom));
+        canvas.fill(outer.left, std::max(outer.bottom - band, outer.top), outer.right, outer.bottom);
+        canvas.fill(outer.left, outer.top, std::min(outer.left + band, outer.right), outer.bottom);
+        canvas.fill(std::max(outer.right - band, outer.left), outer.top, outer.right, outer.bottom);
     }
     image.markChanged(outer);
 }
@@ -641,10 +649,8 @@ void drawRect(int, double x, double y, double width, double height) {
 void fillRect(int, double x, double y, double width, double height) {
     ImageGuard image;
     PixelRect r = roundedRect(x, y, width, height);
-    if (!r.isEmpty()) {
-        ShapeContext shape(image);
-        if (shape.cr != nullptr) fillPixels(image, shape.cr, r.left, r.top, r.right, r.bottom);
-    }
+    Canvas canvas(image);
+    if (!r.isEmpty() && canvas.pixels != nullptr) canvas.fill(r.left, r.top, r.right, r.bottom);
     image.markChanged(r);
 }
 
@@ -672,12 +678,10 @@ void fillPolygon(int, const std::vector<PolygonPoint>& polygon, double, double) 
 void clear(int) {
     ImageGuard image;
     PixelRect r{0, 0, image.width(), image.height()};
-    if (cairo_t* cr = image.context()) {
-        cairo_identity_matrix(cr);
-        cairo_reset_clip(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
+    Canvas canvas(image);
+    if (canvas.pixels != nullptr) {
+        canvas.pixel = 0xFFFFFFFFu;  // the window background
+        canvas.fill(r.left, r.top, r.right, r.bottom);
     }
     image.markChanged(r);
 }

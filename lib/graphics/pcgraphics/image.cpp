@@ -1,10 +1,9 @@
 // image.cpp: the offscreen image, its lock and its guard. Any thread.
 #include "graphics/pcgraphics/image.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <thread>
 
 namespace pcgraphics {
@@ -36,38 +35,7 @@ void noteFirstChange(ImageState& s) {
     }
 }
 
-namespace {
-
-void catchUpWithDirectWrites(ImageState& s) {
-    if (s.pixelsWrittenDirectly) cairo_surface_mark_dirty(s.surface);
-    s.pixelsWrittenDirectly = false;
-}
-
-}  // namespace
-
 }  // namespace detail
-
-cairo_t* ImageGuard::context() {
-    if (s.context == nullptr) return nullptr;
-    if (!saved) {
-        detail::catchUpWithDirectWrites(s);
-        cairo_save(s.context);
-        saved = true;
-    }
-    return s.context;
-}
-
-void ImageGuard::restoreContext() {
-    if (s.context == nullptr) return;
-    cairo_restore(s.context);
-    cairo_surface_flush(s.surface);
-}
-
-cairo_surface_t* ImageGuard::surfaceForReading() {
-    if (s.surface == nullptr) return nullptr;
-    detail::catchUpWithDirectWrites(s);
-    return s.surface;
-}
 
 bool letTickSleep(void (*wake)()) {
     detail::ImageState& s = detail::imageState();
@@ -85,6 +53,14 @@ void noteFlushCompleted() {
     if (!s.dirty.load(std::memory_order_relaxed)) s.shown.store(true, std::memory_order_release);
 }
 
+namespace {
+
+// The largest side an image may have; more would not fit a window anyway
+// and keeps width x height x 4 far from overflowing.
+const int MAX_IMAGE_SIDE = 32767;
+
+}  // namespace
+
 bool createImage(int width, int height) {
     detail::ImageState& s = detail::imageState();
     {
@@ -92,23 +68,17 @@ bool createImage(int width, int height) {
         s.width = width;
         s.height = height;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return false;
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_surface_flush(surface);
+    if (width < 0 || height < 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) return false;
+    // At least one word, so that an image of no size still exists.
+    std::size_t count = std::max<std::size_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 1);
+    auto* pixels = new (std::nothrow) std::uint32_t[count];
+    if (pixels == nullptr) return false;
+    std::fill(pixels, pixels + count, 0xFFFFFFFFu);
 
     ImageGuard image;
-    s.surface = surface;
-    s.context = cr;
-    s.pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
-    s.stride = cairo_image_surface_get_stride(surface) / 4;
-    s.pixelsWrittenDirectly = false;
+    s.maker.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    s.stride = width;
+    s.pixels.store(pixels, std::memory_order_relaxed);
     image.takeChanged();
     image.markChanged(PixelRect{0, 0, width, height});
     return true;
@@ -116,39 +86,29 @@ bool createImage(int width, int height) {
 
 void destroyImage() {
     detail::ImageState& s = detail::imageState();
-    cairo_t* cr;
-    cairo_surface_t* surface;
+    std::uint32_t* pixels;
     {
         ImageGuard image;
-        cr = s.context;
-        surface = s.surface;
-        s.context = nullptr;
-        s.surface = nullptr;
-        s.pixels = nullptr;
-        s.stride = 0;
+        pixels = s.pixels.exchange(nullptr, std::memory_order_relaxed);
         image.takeChanged();
     }
-    if (cr != nullptr) cairo_destroy(cr);
-    if (surface != nullptr) cairo_surface_destroy(surface);
+    // Only the drawing thread frees them: it may be reading them without
+    // the lock. Elsewhere (File > Exit) the process is about to end.
+    if (s.maker.load(std::memory_order_relaxed) == std::this_thread::get_id()) delete[] pixels;
 }
 
 ImageSnapshot snapshotImage() {
     ImageSnapshot shot;
     ImageGuard image;
     if (!image.holdsLock()) return shot;
-    cairo_surface_t* surface = image.surfaceForReading();
-    if (surface == nullptr) return shot;
-    cairo_surface_flush(surface);
-    int width = cairo_image_surface_get_width(surface);
-    int height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (data == nullptr || width <= 0 || height <= 0) return shot;
+    const std::uint32_t* pixels = image.pixels();
+    int width = image.width(), height = image.height(), stride = image.stride();
+    if (pixels == nullptr || width <= 0 || height <= 0) return shot;
     shot.width = width;
     shot.height = height;
     shot.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; y++) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const std::uint32_t* row = pixels + static_cast<size_t>(y) * stride;
         std::copy(row, row + width, shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
     }
     return shot;

@@ -1,6 +1,10 @@
 // image.h: the offscreen image, its changed area and the one guard through
 // which every thread reaches them. Internal to pcgraphics.
 //
+// The image is our own memory: 32-bit words 0xXXRRGGBB (the top byte is
+// 0xFF and means nothing), top row first, rows `stride` pixels apart. A cairo RGB24 surface, a top-down 32-bit DIB
+// section and (with one swizzling copy) a browser ImageData take it as it is.
+//
 // Threads: the main thread draws (shapes, text, pictures); the graphics
 // thread paints the window, flushes the changed area and copies the image for
 // the menu commands. Both hold an ImageGuard while they touch anything here,
@@ -10,12 +14,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "graphics/pcgraphics/pctypes.h"
-
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace pcgraphics {
 
@@ -44,22 +46,22 @@ private:
     std::atomic<bool> held{false};
 };
 
-// Invariants: surface, context and pixels are all null or all set; pixels
-// and stride describe surface; changed lies in image coordinates (it may
-// reach outside the image) and is empty after a flush. Everything but
-// `dirty` is touched only under `lock`.
+// Invariants: pixels is null (no image) or holds stride x height words with
+// width <= stride; changed lies in image coordinates (it may reach outside
+// the image) and is empty after a flush. Only the thread that made the
+// image (`maker`, the drawing thread) writes its pixels or frees them, so
+// that thread may read them without the lock (ownPixels). Everything else
+// but the atomics is touched only under `lock`.
 struct ImageState {
     ImageLock lock;
     int width = 0;  // the rounded window size; kept after the image is freed
     int height = 0;
-    cairo_surface_t* surface = nullptr;  // RGB24, exactly width x height
-    cairo_t* context = nullptr;          // for shapes, text and pictures
-    std::uint32_t* pixels = nullptr;     // the surface's memory
-    int stride = 0;                      // pixels per row
-    bool pixelsWrittenDirectly = false;  // cairo has not yet been told
-    PixelRect changed{0, 0, 0, 0};       // bounding box since the last flush
-    std::atomic<bool> dirty{false};      // changed is not empty; read by the tick without the lock
-    std::uint32_t pixel = 0xFF000000u;   // the current colour as a pixel (main thread)
+    std::atomic<std::uint32_t*> pixels{nullptr};  // owned; exactly width x height in use
+    std::atomic<std::thread::id> maker{};         // the thread that made the image
+    int stride = 0;                               // pixels per row
+    PixelRect changed{0, 0, 0, 0};                // bounding box since the last flush
+    std::atomic<bool> dirty{false};               // changed is not empty; read by the tick without the lock
+    std::uint32_t pixel = 0xFF000000u;            // the current colour as a pixel (main thread)
     // The backend's tick sleeps while nothing changes (letTickSleep); the
     // first change calls wakeTick once.
     std::atomic<bool> tickAsleep{false};
@@ -87,10 +89,10 @@ void noteFirstChange(ImageState& s);
 }  // namespace detail
 
 // Holds the image lock for its lifetime (after the 3000 ms limit it goes on
-// without it) and keeps cairo and our direct pixel writes in step:
+// without it):
 //     ImageGuard image;
-//     if (!image.ready()) return;            // window closed: no effect
-//     cairo_t* cr = image.context();         // state saved, restored at the end
+//     std::uint32_t* pixels = image.pixelsForWriting();
+//     if (pixels == nullptr) return;         // window closed: no effect
 //     ...
 //     image.markChanged(rect);
 // Keep the work inside short, and never wait for the graphics thread while
@@ -101,7 +103,6 @@ public:
         if (locked) detail::imageLockHeldHere = true;
     }
     ~ImageGuard() {
-        if (saved) restoreContext();
         if (locked) {
             detail::imageLockHeldHere = false;
             s.lock.release();
@@ -116,7 +117,7 @@ public:
     }
     // True when there is an image.
     bool ready() const {
-        return s.surface != nullptr;
+        return s.pixels.load(std::memory_order_relaxed) != nullptr;
     }
     int width() const {
         return s.width;
@@ -125,24 +126,13 @@ public:
         return s.height;
     }
 
-    // A cairo context on the image (null when not ready); cairo first learns
-    // of direct pixel writes, and the context's state is restored and the
-    // surface flushed when the guard ends.
-    cairo_t* context();
-
-    // The surface for painting from (null when not ready); cairo first learns
-    // of direct pixel writes. Flush it before reading its memory.
-    cairo_surface_t* surfaceForReading();
-
-    // The pixels for writing them directly (null when not ready); cairo is
-    // told before its next use.
+    // The pixels for writing (null when not ready); mark what is written.
     std::uint32_t* pixelsForWriting() {
-        if (s.pixels != nullptr) s.pixelsWrittenDirectly = true;
-        return s.pixels;
+        return s.pixels.load(std::memory_order_relaxed);
     }
-    // The pixels for reading (current: every cairo use ends with a flush).
+    // The pixels for reading (null when not ready).
     const std::uint32_t* pixels() const {
-        return s.pixels;
+        return s.pixels.load(std::memory_order_relaxed);
     }
     int stride() const {
         return s.stride;
@@ -173,19 +163,27 @@ public:
     }
 
 private:
-    void restoreContext();
-
     detail::ImageState& s;
     bool locked;
-    bool saved = false;
 };
 
 // Makes the white image of width x height, all of it marked changed; false
-// when the surface cannot be made (negative or huge sizes).
+// when it cannot be made (negative or huge sizes, no memory).
 bool createImage(int width, int height);
 
 // Frees the image; the size is kept.
 void destroyImage();
+
+// The pixels, for reading without the lock on the thread that made the
+// image, which alone writes and frees them (a single pixel read is never
+// half a figure); null on any other thread or when there is no image, and
+// then an ImageGuard is needed. Width, height and stride as the guard's.
+inline const std::uint32_t* ownPixels() {
+    detail::ImageState& s = detail::imageState();
+    const std::uint32_t* pixels = s.pixels.load(std::memory_order_relaxed);
+    if (pixels == nullptr || s.maker.load(std::memory_order_relaxed) != std::this_thread::get_id()) return nullptr;
+    return pixels;
+}
 
 // True when the changed area is not empty (read without the lock).
 inline bool imageHasChanges() {

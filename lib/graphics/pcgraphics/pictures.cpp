@@ -3,7 +3,6 @@
 // then decoded by the picture codec (picturecodec.h) into premultiplied
 // ARGB pixels kept for the life of the process. Main thread; draws through
 // ImageGuard.
-#include <cairo.h>
 
 #include <cstdint>
 #include <map>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/pcgraphics/blit.h"
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/pcpictures.h"
 #include "graphics/pcgraphics/picturecodec.h"
@@ -78,39 +78,17 @@ int getPictureIndex(const std::string& name) {
     return index;
 }
 
-// Paints the picture scaled into the image's rectangle at (X, Y) of size
-// w x h (either may be negative: the picture is then mirrored, as the
-// rectangle is), clipped to the image.
-void drawPicturePixels(ImageGuard& image, const PicturePixels& pic, int X, int Y, int w, int h) {
-    // The pixels stay the cache's: the surface only borrows them for this paint.
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pic.pixels.data()));
-    cairo_surface_t* source = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, pic.width, pic.height,
-                                                                  pic.width * static_cast<int>(sizeof(std::uint32_t)));
-    // The guard saved the context's state and restores it.
-    cairo_t* cr = image.context();
-    cairo_rectangle(cr, X, Y, w, h);
-    cairo_clip(cr);
-    cairo_translate(cr, X, Y);
-    cairo_scale(cr, static_cast<double>(w) / pic.width, static_cast<double>(h) / pic.height);
-    cairo_set_source_surface(cr, source, 0, 0);
-    // The edge pixels reach to the rectangle's edge; without this the
-    // filter fades the border of a scaled picture into what lies below.
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_paint(cr);
-    // Let go of the source before its surface, which the pixels outlive.
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_surface_finish(source);
-    cairo_surface_destroy(source);
-}
-
 // Paints picture `index` into the rectangle at (X, Y) of size w x h.
 void paintPicture(int index, int X, int Y, int w, int h) {
     const PicturePixels& pic = cache().pictures[static_cast<size_t>(index)];
     PixelRect changed = makeRect(X, Y, w + 1, h + 1);
     ImageGuard image;
     if (!image.ready()) return;
-    if (w != 0 && h != 0) drawPicturePixels(image, pic, X, Y, w, h);
+    if (w != 0 && h != 0) {
+        // Premultiplied, as the codec decodes them.
+        PictureView view{pic.pixels.data(), pic.width, pic.height, pic.width};
+        blitPicture(image, view, X, Y, w, h);
+    }
     image.markChanged(changed);
 }
 

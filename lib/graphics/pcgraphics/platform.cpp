@@ -268,33 +268,32 @@ void stopAllTimers() {
 
 // --- Single pixels --------------------------------------------------------------
 
-namespace {
-
-// The pixel's index in the image's memory, or -1 when (x, y) is no pixel of it.
-long pixelIndex(const ImageGuard& image, double x, double y) {
-    if (!image.ready() || !std::isfinite(x) || !std::isfinite(y)) return -1;
-    int ix = roundPixel(x);
-    int iy = roundPixel(y);
-    if (ix < 0 || iy < 0 || ix >= image.width() || iy >= image.height()) return -1;
-    return static_cast<long>(iy) * image.stride() + ix;
-}
-
-}  // namespace
+// A learner's image filter or fractal calls these for every pixel, so each
+// is one bounds test on the unrounded values and one word: floor(v + 0.5)
+// lies in [0, n) exactly when v + 0.5 does (NaN and infinities fail it).
 
 int pixelAt(int, double x, double y) {
+    double sx = x + 0.5, sy = y + 0.5;
+    if (const std::uint32_t* own = ownPixels()) {
+        const detail::ImageState& s = detail::imageState();
+        if (!(sx >= 0 && sy >= 0 && sx < s.width && sy < s.height)) return -1;
+        return static_cast<int>(own[static_cast<std::size_t>(static_cast<int>(sy)) * s.stride + static_cast<int>(sx)] &
+                                0xFFFFFFu);
+    }
     ImageGuard image;
-    long index = pixelIndex(image, x, y);
-    if (index < 0) return -1;
-    return static_cast<int>(image.pixels()[index] & 0xFFFFFFu);
+    const std::uint32_t* pixels = image.pixels();
+    if (pixels == nullptr || !(sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height())) return -1;
+    std::size_t index = static_cast<std::size_t>(static_cast<int>(sy)) * image.stride() + static_cast<int>(sx);
+    return static_cast<int>(pixels[index] & 0xFFFFFFu);
 }
 
 void setPixel(int, double x, double y) {
+    double sx = x + 0.5, sy = y + 0.5;
     ImageGuard image;
-    long index = pixelIndex(image, x, y);
-    if (index < 0) return;
-    image.pixelsForWriting()[index] = detail::imageState().pixel;
-    int ix = roundPixel(x);
-    int iy = roundPixel(y);
+    std::uint32_t* pixels = image.pixelsForWriting();
+    if (pixels == nullptr || !(sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height())) return;
+    int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
+    pixels[static_cast<std::size_t>(iy) * image.stride() + ix] = detail::imageState().pixel;
     image.markChanged(PixelRect{ix, iy, ix + 1, iy + 1});
 }
 

@@ -48,10 +48,17 @@ bool painted = false;  // the drawing area has been painted once
 gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
     painted = true;
     ImageGuard image;
-    if (cairo_surface_t* surface = image.surfaceForReading()) {
+    if (const std::uint32_t* pixels = image.pixels()) {
+        // The image's layout is cairo's RGB24: wrapped, not copied. cairo
+        // only reads it here, under the guard.
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)),
+                                                CAIRO_FORMAT_RGB24, image.width(), image.height(), image.stride() * 4);
         cairo_set_source_surface(cr, surface, 0, 0);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);  // lets go of the surface before it is destroyed
+        cairo_surface_destroy(surface);
     }
     return TRUE;
 }
