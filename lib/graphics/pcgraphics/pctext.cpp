@@ -1,9 +1,8 @@
 // pctext.cpp: the platform's text operations: setFont and the metrics,
 // drawString into the offscreen image, getStringWidth, and the stack of saved
 // font-and-colour states. Main thread; draws through ImageGuard.
+#include <cstdint>
 #include <vector>
-
-#include <cairo.h>
 
 #include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/image.h"
@@ -70,11 +69,10 @@ void drawString(const std::string& text, double x, double y) {
     TextBox box = textInkBounds(font, shaped, X, Y);
     ImageGuard image;
     if (!image.ready()) return;
-    cairo_t* cr = image.context();
     // -1 (the colour without a name) has every byte 255: white.
-    unsigned rgb = static_cast<unsigned>(getColor(0));
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-    renderText(cr, shaped, X, Y);
+    std::uint32_t rgb = static_cast<std::uint32_t>(getColor(0)) & 0xFFFFFFu;
+    TextTarget target{image.pixelsForWriting(), image.width(), image.height(), image.stride()};
+    drawShapedText(shaped, target, X, Y, rgb);
     image.markChanged(PixelRect{box.left, box.top, box.right, box.bottom});
 }
 
