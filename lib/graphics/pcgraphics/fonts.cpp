@@ -119,7 +119,8 @@ namespace {
 // of the text whose turn is p; every text is reached from its home slot
 // without passing a free slot; once a text is shaped, last < order.size().
 struct ShapedTextCache {
-    static const int SLOTS = 2 * MAX_SHAPED_TEXTS;  // a power of two
+    static const int SLOT_BITS = 12;
+    static const int SLOTS = 1 << SLOT_BITS;
     std::vector<ShapedText> table = std::vector<ShapedText>(SLOTS);
     std::vector<std::uint16_t> order;  // slot of each place, up to MAX_SHAPED_TEXTS
     size_t last = 0;                   // the place of the latest lookup
@@ -132,6 +133,7 @@ struct ShapedTextCache {
     }
 };
 static_assert(ShapedTextCache::SLOTS <= 65536, "slots and places fit in 16 bits");
+static_assert(ShapedTextCache::SLOTS >= 2 * MAX_SHAPED_TEXTS, "the table stays at most half full");
 
 // Made with the first text (main thread), never freed.
 ShapedTextCache* shapedTexts = nullptr;
@@ -165,31 +167,36 @@ void shortWords(const char* p, size_t n, std::uint64_t& a, std::uint64_t& b) {
     }
 }
 
-// Both words multiplied, folded, multiplied again and folded: every input
-// bit reaches the low bits the slot is taken from. The first two products
-// are independent, so the cost is two multiplications deep.
+// Both words multiplied, folded, multiplied again and folded, for the
+// words of a long text.
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
     std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xBF58476D1CE4E5B9ull);
     h = (h ^ (h >> 32)) * 0x94D049BB133111EBull;
     return h ^ (h >> 32);
 }
 
-std::uint64_t hashOf(const FontEntry* font, const std::string& text) {
-    const std::uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull, K2 = 0x8EBC6AF09C88C6E3ull;
+const std::uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull, K2 = 0x8EBC6AF09C88C6E3ull;
+
+// What a text longer than 16 bytes adds to the seed before its last words.
+std::uint64_t longSeed(std::uint64_t seed, const char*& p, size_t& n) {
+    seed = mix(seed, n ^ K1);
+    for (; n > 16; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
+    return seed;
+}
+
+// Short texts, the usual ones, take two multiplications side by side; the
+// slot is taken from the top bits, which every input bit reaches.
+inline std::uint64_t hashOf(const FontEntry* font, const std::string& text) {
     const char* p = text.data();
     size_t n = text.size();
     std::uint64_t seed = reinterpret_cast<std::uintptr_t>(font) ^ K0;
-    // Short texts, the usual ones, take one mix.
-    if (n > 16) {
-        seed = mix(seed, n ^ K1);
-        for (; n > 16; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
-    }
+    if (n > 16) seed = longSeed(seed, p, n);
     std::uint64_t a, b;
     shortWords(p, n, a, b);
-    return mix(a ^ K2 ^ (static_cast<std::uint64_t>(n) << 56), b ^ seed);
+    return (a ^ seed) * K1 + (b ^ (static_cast<std::uint64_t>(n) << 56)) * K2;
 }
 
-bool sameBytes(const std::string& x, const std::string& y) {
+inline bool sameBytes(const std::string& x, const std::string& y) {
     size_t n = x.size();
     if (n != y.size()) return false;
     if (n > 16) return std::memcmp(x.data(), y.data(), n) == 0;
@@ -204,10 +211,14 @@ inline bool holds(const ShapedText& t, const FontEntry* font, const std::string&
     return t.font == font && sameBytes(t.text, text);
 }
 
+inline int homeSlot(std::uint64_t hash) {
+    return static_cast<int>(hash >> (64 - ShapedTextCache::SLOT_BITS));
+}
+
 // The slot holding the text, or the free slot where it belongs.
 inline int findSlot(const ShapedTextCache& c, const FontEntry* font, const std::string& text, std::uint64_t hash) {
     int mask = ShapedTextCache::SLOTS - 1;
-    for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
+    for (int i = homeSlot(hash);; i = (i + 1) & mask) {
         const ShapedText& t = c.table[i];
         if (t.font == nullptr) return i;
         if (t.hash == hash && holds(t, font, text)) return i;
@@ -221,7 +232,7 @@ void closeGap(ShapedTextCache& c, int i) {
     for (int j = i;;) {
         j = (j + 1) & mask;
         if (c.table[j].font == nullptr) return;
-        int home = static_cast<int>(c.table[j].hash) & mask;
+        int home = homeSlot(c.table[j].hash);
         bool staysPut = i <= j ? (i < home && home <= j) : (i < home || home <= j);
         if (staysPut) continue;
         c.table[i] = std::move(c.table[j]);
