@@ -108,22 +108,28 @@ namespace {
 
 // Open addressing with linear probing, the entries in the table itself (a
 // lookup reads one cache line); at most MAX_SHAPED_TEXTS of its slots are
-// used. `order` lists the slots in the order their texts were first shaped:
-// a frame that shows or measures its texts in the order of an earlier one
-// finds each one after the last without hashing, and a text measured and
-// then drawn is found again as the last one. When full, texts are replaced in
-// that order as a clock: a hit marks one recently used, and the hand passes
-// over it once.
+// used. `order` lists the slots in the order their texts were first shaped
+// (each text's place). `follower` remembers, for each place, the place of
+// the text asked for next the last time: a frame that shows or measures its
+// texts in the order of an earlier one, whatever that order, finds each one
+// where the last one points without hashing, and a text measured and then
+// drawn is found again as the last one. When full, texts are replaced in the
+// order of their places as a clock: a hit marks one recently used, and the
+// hand passes over it once.
 //
 // Invariants: exactly order.size() slots hold a text; order[p] is the slot
 // of the text whose turn is p; every text is reached from its home slot
 // without passing a free slot; once a text is shaped, last < order.size().
+// A follower is only a guess (NO_PLACE, or a place since given to another
+// text): a guessed text is taken only when it holds the very bytes asked for.
 struct ShapedTextCache {
     static const int SLOT_BITS = 12;
     static const int SLOTS = 1 << SLOT_BITS;
     std::vector<ShapedText> table = std::vector<ShapedText>(SLOTS);
+    static const std::uint16_t NO_PLACE = 0xFFFF;
     std::vector<std::uint16_t> order;  // slot of each place, up to MAX_SHAPED_TEXTS
-    size_t last = 0;                   // the place of the latest lookup
+    std::vector<std::uint16_t> follower = std::vector<std::uint16_t>(MAX_SHAPED_TEXTS, NO_PLACE);
+    size_t last = 0;  // the place of the latest lookup
     size_t hand = 0;
     bool inOrder = true;  // whether lookups follow an earlier order, so a guess pays
     ShapedTextCounts counts{0, 0, 0};
@@ -299,6 +305,8 @@ const ShapedText& shapeNew(FontEntry& font, const std::string& text, std::uint64
     fresh.turn = static_cast<std::uint16_t>(place);
     c.table[slot] = std::move(fresh);
     c.order[place] = static_cast<std::uint16_t>(slot);
+    c.follower[place] = ShapedTextCache::NO_PLACE;
+    if (c.last != place) c.follower[c.last] = static_cast<std::uint16_t>(place);
     c.last = place;
     c.inOrder = true;
     return c.table[slot];
@@ -318,7 +326,7 @@ inline const ShapedText& shaped(FontEntry& font, const std::string& text) {
     if (shapedTexts == nullptr) return shapeNew(font, text, hashOf(&font, text));
     ShapedTextCache& c = *shapedTexts;
     if (c.inOrder) {
-        size_t next = c.last + 1;
+        size_t next = c.follower[c.last];
         if (next < c.order.size()) {
             ShapedText& t = c.table[c.order[next]];
             if (holds(t, &font, text)) return hit(c, t, next);
@@ -331,7 +339,8 @@ inline const ShapedText& shaped(FontEntry& font, const std::string& text) {
     if (found.font == nullptr) return shapeNew(font, text, hash);
     // Texts asked for in no earlier order are found by hashing alone, until
     // one comes again where a guess would have found it.
-    c.inOrder = found.turn == c.last + 1 || found.turn == c.last;
+    c.inOrder = found.turn == c.follower[c.last] || found.turn == c.last;
+    if (found.turn != c.last) c.follower[c.last] = found.turn;
     return hit(c, found, found.turn);
 }
 
