@@ -29,14 +29,15 @@ std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
     return sum > TOO_MANY_WORDS ? TOO_MANY_WORDS : sum;
 }
 
-// Edge words as stored on disk (most significant byte first) to host order.
+// Edge words as stored on disk (most significant byte first) to host order,
+// on any host: the compiler makes one byte swap of it where one is needed.
 void toHostOrder(DawgEdge* edges, int count) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    for (int i = 0; i < count; ++i) edges[i] = __builtin_bswap32(edges[i]);
-#else
-    (void)edges;
-    (void)count;
-#endif
+    for (int i = 0; i < count; ++i) {
+        unsigned char b[4];
+        std::memcpy(b, &edges[i], 4);
+        edges[i] = (static_cast<DawgEdge>(b[0]) << 24) | (static_cast<DawgEdge>(b[1]) << 16) |
+                   (static_cast<DawgEdge>(b[2]) << 8) | static_cast<DawgEdge>(b[3]);
+    }
 }
 
 // Bytes left between the stream's position and its end, or -1 when the
@@ -135,7 +136,7 @@ bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t sta
         // Within one list the sum cannot overflow 64 bits (each term is at
         // most 2 * TOO_MANY_WORDS), so only the stored count is capped.
         std::uint64_t sum = ((edge >> 6) & 1) + below + (rest & keepRest);
-        if (__builtin_expect((edge & ~static_cast<DawgEdge>(0xbf)) == 0, 0)) sum += TOO_MANY_WORDS;
+        if ((edge & ~static_cast<DawgEdge>(0xbf)) == 0) sum += TOO_MANY_WORDS;
         rest = sum;
         if (sum < LARGE) {
             counts[i] = static_cast<std::uint16_t>(sum);
