@@ -23,7 +23,12 @@
 namespace {
 
 void lowerInPlace(std::string& s) {
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        // Outside A to Z, tolower leaves every ASCII byte as it is in every
+        // locale; the call costs more than the rest of a lookup.
+        if (c >= 0x80 || (c >= 'A' && c <= 'Z')) ch = static_cast<char>(std::tolower(c));
+    }
 }
 
 char letterChar(DawgEdge edge) {
