@@ -8,6 +8,7 @@
 #define VELLO_COLLECTIONS_LEXICON_H
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "collections/dawg.h"
@@ -136,7 +137,6 @@ public:
     void forEachWord(void fn(const std::string&)) const;
 
 private:
-    const DawgEdge* findEdge(const DawgEdge* list, char ch) const;
     const DawgEdge* traceWord(const std::string& word) const;
     bool addedWordHasPrefix(const std::string& prefix) const;
     void loadDawg(std::istream& file, const std::string& filename);
@@ -148,6 +148,8 @@ private:
     int edgeCount;
     int dawgWordCount;
     Set<std::string> addedWords;
+    // Set exactly when `edges` is: the first two steps of every lookup.
+    std::unique_ptr<dawg::Shortcuts> shortcuts;
 };
 
 #endif
