@@ -123,10 +123,10 @@ namespace {
 // A follower is only a guess (NO_PLACE, or a place since given to another
 // text): a guessed text is taken only when it holds the very bytes asked for.
 struct ShapedTextCache {
-    static const int SLOT_BITS = 12;
-    static const int SLOTS = 1 << SLOT_BITS;
+    static constexpr int SLOT_BITS = 12;
+    static constexpr int SLOTS = 1 << SLOT_BITS;
     std::vector<ShapedText> table = std::vector<ShapedText>(SLOTS);
-    static const std::uint16_t NO_PLACE = 0xFFFF;
+    static constexpr std::uint16_t NO_PLACE = 0xFFFF;
     std::vector<std::uint16_t> order;  // slot of each place, up to MAX_SHAPED_TEXTS
     std::vector<std::uint16_t> follower = std::vector<std::uint16_t>(MAX_SHAPED_TEXTS, NO_PLACE);
     size_t last = 0;  // the place of the latest lookup
