@@ -39,8 +39,7 @@ const FontCase FONTS[] = {{"Liberation Sans", 0, 12},  {"Liberation Sans", 1, 20
 const char* const TEXTS[] = {"quarble 17",
                              "AVAWAY To Wa",
                              "ffi fjord",
-                             "Gr\xC3\xB6\xC3\x9F"
-                             "e \xE2\x82\xAC",
+                             "Gr\u00F6\u00DFe \u20AC",
                              "   ",
                              "0123456789",
                              "W",
@@ -72,6 +71,10 @@ protected:
     static PangoTextEngine* engine;
     static void SetUpTestSuite() {
         engine = new PangoTextEngine;
+    }
+    static void TearDownTestSuite() {
+        delete engine;
+        engine = nullptr;
     }
 };
 PangoTextEngine* TextEngineTest::engine = nullptr;

@@ -57,7 +57,8 @@ public:
 
     // Makes `face` in `style` (bit 1 bold, bit 2 italic) with a character
     // height of `size` pixels (1..2000). On MADE, `font` and `metrics` are
-    // set; otherwise they are left alone and nothing is kept.
+    // set (the font lives as long as the engine); otherwise they are left
+    // alone and nothing is kept.
     virtual FontMaking makeFont(const std::string& face, int style, int size, EngineFont*& font,
                                 EngineFontMetrics& metrics) = 0;
 

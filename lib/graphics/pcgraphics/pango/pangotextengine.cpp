@@ -270,6 +270,10 @@ PangoTextEngine::PangoTextEngine()
 }
 
 PangoTextEngine::~PangoTextEngine() {
+    for (EngineFont* font : fonts) {
+        g_object_unref(font->layout);
+        delete font;
+    }
     g_object_unref(context);
     g_object_unref(fontMap);
 }
@@ -310,6 +314,7 @@ FontMaking PangoTextEngine::makeFont(const std::string& face, int style, int siz
     int externalLeading = height - metrics.ascent - metrics.descent;
     metrics.lineHeight = metrics.ascent + metrics.descent + (externalLeading > 0 ? externalLeading : 0);
     made = new EngineFont{newLayout(context, desc)};
+    fonts.push_back(made);
     pango_font_metrics_unref(fontMetrics);
     g_object_unref(font);
     pango_font_description_free(desc);

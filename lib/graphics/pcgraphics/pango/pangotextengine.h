@@ -3,6 +3,8 @@
 #ifndef VELLO_GRAPHICS_PCGRAPHICS_PANGO_PANGOTEXTENGINE_H
 #define VELLO_GRAPHICS_PCGRAPHICS_PANGO_PANGOTEXTENGINE_H
 
+#include <vector>
+
 #include "graphics/pcgraphics/textengine.h"
 
 typedef struct _PangoFontMap PangoFontMap;
@@ -37,6 +39,7 @@ public:
 private:
     PangoFontMap* fontMap;
     PangoContext* context;
+    std::vector<EngineFont*> fonts;  // every font made, freed with the engine
 };
 
 }  // namespace pcgraphics
