@@ -84,6 +84,18 @@ struct ShapedRun {
 
 enum class MaskState { NOT_MADE, MADE, CAIRO_DRAWS };
 
+// A stretch of one row of a mask, from its first to its last covered pixel
+// (short gaps inside are kept: blending coverage 0 changes nothing).
+struct MaskRun {
+    std::uint16_t row;
+    std::uint16_t x;
+    std::uint16_t length;
+    std::uint32_t offset;  // of its first coverage byte
+};
+
+// Gaps of at least this many uncovered pixels split a row into runs.
+const int RUN_GAP = 4;
+
 }  // namespace
 
 struct EngineFont {
@@ -99,10 +111,11 @@ struct EngineText {
     std::vector<ShapedRun> runs;
     PangoRectangle ink{};  // pixels, from the layout's top-left corner
     MaskState maskState = MaskState::NOT_MADE;
-    // Coverage 0..255 of the glyphs added up; its top-left corner relative
-    // to the layout's.
+    // The mask: coverage 0..255 of the glyphs added up, kept as runs; its
+    // top-left corner relative to the layout's.
     int maskLeft = 0, maskTop = 0, maskWidth = 0, maskHeight = 0;
-    std::vector<std::uint8_t> mask;
+    std::vector<MaskRun> maskRuns;
+    std::vector<std::uint8_t> coverage;
 };
 
 namespace {
@@ -173,6 +186,31 @@ void showRuns(cairo_t* cr, const EngineText& t, double left, double top) {
     }
 }
 
+// The runs of one row of the mask (maskWidth words whose top byte is the
+// coverage).
+void addRuns(EngineText& t, int y, const std::uint32_t* row) {
+    for (int x = 0; x < t.maskWidth;) {
+        if (row[x] == 0) {
+            x++;
+            continue;
+        }
+        int end = x + 1, gap = 0;
+        for (int i = end; i < t.maskWidth && gap < RUN_GAP; i++) {
+            if (row[i] == 0) {
+                gap++;
+            } else {
+                gap = 0;
+                end = i + 1;
+            }
+        }
+        t.maskRuns.push_back(MaskRun{static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x),
+                                     static_cast<std::uint16_t>(end - x),
+                                     static_cast<std::uint32_t>(t.coverage.size())});
+        for (int i = x; i < end; i++) t.coverage.push_back(static_cast<std::uint8_t>(row[i] >> 24));
+        x = end;
+    }
+}
+
 // Renders the glyphs once, adding up their coverage as cairo does when
 // glyphs overlap; on a white source every word is its coverage in all four
 // bytes, unless a glyph brings colours of its own. False when cairo must
@@ -183,7 +221,7 @@ bool makeMask(EngineText& t) {
     // each glyph's origin rounds to the same pixel of it.
     int x0 = t.ink.x - MASK_MARGIN, y0 = t.ink.y - MASK_MARGIN;
     int w = std::max(t.ink.width, 0) + 2 * MASK_MARGIN, h = std::max(t.ink.height, 0) + 2 * MASK_MARGIN;
-    if (static_cast<long>(w) * h > MAX_MASK_PIXELS) return false;
+    if (static_cast<long>(w) * h > MAX_MASK_PIXELS || w > 0xFFFF || h > 0xFFFF) return false;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -218,12 +256,9 @@ bool makeMask(EngineText& t) {
         t.maskTop = y0 + top;
         t.maskWidth = right - left + 1;
         t.maskHeight = bottom - top + 1;
-        t.mask.resize(static_cast<size_t>(t.maskWidth) * t.maskHeight);
         for (int y = 0; y < t.maskHeight; y++) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y + top) * stride);
-            for (int x = 0; x < t.maskWidth; x++) {
-                t.mask[static_cast<size_t>(y) * t.maskWidth + x] = static_cast<std::uint8_t>(row[x + left] >> 24);
-            }
+            addRuns(t, y, row + left);
         }
     }
     cairo_surface_destroy(surface);
@@ -244,13 +279,17 @@ inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t a) {
 void blendMask(const EngineText& t, const TextTarget& target, int left, int top, std::uint32_t source) {
     int x0 = std::max(left, 0), x1 = std::min(left + t.maskWidth, target.width);
     int y0 = std::max(top, 0), y1 = std::min(top + t.maskHeight, target.height);
-    for (int y = y0; y < y1; y++) {
-        const std::uint8_t* m = t.mask.data() + static_cast<size_t>(y - top) * t.maskWidth + (x0 - left);
+    for (const MaskRun& run : t.maskRuns) {
+        int y = top + run.row;
+        if (y < y0 || y >= y1) continue;
+        int from = std::max(left + run.x, x0), to = std::min(left + run.x + run.length, x1);
+        const std::uint8_t* m = t.coverage.data() + run.offset + (from - left - run.x);
         std::uint32_t* d = target.pixels + static_cast<size_t>(y) * target.stride;
-        for (int x = x0; x < x1; x++, m++) {
+        // Without a branch: coverage 0 leaves the pixel and 255 gives the
+        // source exactly, as the rounding of scaleBytes has it.
+        for (int x = from; x < to; x++, m++) {
             std::uint32_t a = *m;
-            if (a == 0) continue;
-            d[x] = a == 255 ? source : scaleBytes(source, a) + scaleBytes(d[x], 255 - a);
+            d[x] = scaleBytes(source, a) + scaleBytes(d[x], 255 - a);
         }
     }
 }
@@ -360,7 +399,7 @@ void PangoTextEngine::draw(EngineText* text, const TextTarget& target, int x, in
         drawWithCairo(text, target, x, y, rgb);
         return;
     }
-    if (target.pixels == nullptr || text->mask.empty()) return;
+    if (target.pixels == nullptr || text->maskRuns.empty()) return;
     blendMask(*text, target, x + text->maskLeft, y - text->baselinePixels + text->maskTop,
               0xFF000000u | (rgb & 0xFFFFFFu));
 }
