@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,8 +202,10 @@ void BM_DrawStringRatio(benchmark::State& state) {
 BENCHMARK(BM_DrawStringRatio)->Unit(benchmark::kMillisecond);
 
 // Argument 0: the texts in the order they were first shaped, as a frame
-// drawn again measures them. Argument 1: in a fixed shuffled order, which
-// the library finds by hashing and plain Pango reads in the same order.
+// drawn again measures them. Argument 1: in one shuffled order, the same
+// every frame, as a program that measures its texts in an order of its own.
+// Argument 2: shuffled anew before every frame (outside the timing), so the
+// library finds every text by hashing. Plain Pango reads the same orders.
 void BM_StringWidthRatio(benchmark::State& state) {
     GWindow& window = headlessWindow();
     window.setFont("Arial-12");
@@ -211,7 +215,9 @@ void BM_StringWidthRatio(benchmark::State& state) {
     for (int i = 0; i < STRINGS; i++) order[i] = state.range(0) == 0 ? i : static_cast<int>((i * 379L + 11) % STRINGS);
     PlainPango plain;
     double ours = 0, theirs = 0;
+    std::mt19937 random(31);
     for (auto _ : state) {
+        if (state.range(0) == 2) std::shuffle(order.begin(), order.end(), random);
         auto t0 = std::chrono::steady_clock::now();
         double sum = 0;
         for (int i : order) sum += window.getStringWidth(texts[i]);
@@ -230,7 +236,7 @@ void BM_StringWidthRatio(benchmark::State& state) {
     }
     reportTurns(state, ours, theirs);
 }
-BENCHMARK(BM_StringWidthRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StringWidthRatio)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -29,14 +29,14 @@ std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
     return sum > TOO_MANY_WORDS ? TOO_MANY_WORDS : sum;
 }
 
-// Edge words as stored on disk (most significant byte first) to host order.
-// Read as bytes, so it holds on any host; compilers make it one byte swap.
+// Edge words as stored on disk (most significant byte first) to host order,
+// on any host: the compiler makes one byte swap of it where one is needed.
 void toHostOrder(DawgEdge* edges, int count) {
     for (int i = 0; i < count; ++i) {
         unsigned char b[4];
         std::memcpy(b, &edges[i], 4);
-        edges[i] = static_cast<DawgEdge>(b[0]) << 24 | static_cast<DawgEdge>(b[1]) << 16 |
-                   static_cast<DawgEdge>(b[2]) << 8 | static_cast<DawgEdge>(b[3]);
+        edges[i] = (static_cast<DawgEdge>(b[0]) << 24) | (static_cast<DawgEdge>(b[1]) << 16) |
+                   (static_cast<DawgEdge>(b[2]) << 8) | static_cast<DawgEdge>(b[3]);
     }
 }
 
@@ -149,7 +149,64 @@ bool checkForwardGraph(const DawgEdge* edges, std::uint32_t n, std::uint32_t sta
     return true;
 }
 
+// The edge for letter code `code` in the list starting at `list`, as a scan
+// in array order finds it; null when the list has none.
+inline const DawgEdge* findInList(const DawgEdge* list, int code) {
+    // Codes outside 0-31 match no 5-bit letter: the scan would end at the
+    // list's last edge.
+    if (code < 0 || code > 31) return nullptr;
+    for (const DawgEdge* e = list;; ++e) {
+        if (letterOf(*e) == code) return e;
+        if (isLastSibling(*e)) return nullptr;
+    }
+}
+
+inline int codeOfLowered(char ch) {
+    return static_cast<unsigned char>(ch) - 96;
+}
+
 }  // namespace
+
+namespace {
+
+// Sets table[code] to 1 + the index of the first edge of the list with that
+// letter code, for every code the list holds.
+void noteFirstEdges(const DawgEdge* edges, std::uint32_t list, std::uint32_t (&table)[32]) {
+    for (std::uint32_t i = list;; ++i) {
+        std::uint32_t& entry = table[letterOf(edges[i])];
+        if (entry == 0) entry = i + 1;
+        if (isLastSibling(edges[i])) return;
+    }
+}
+
+}  // namespace
+
+Shortcuts::Shortcuts(const DawgEdge* edges, const DawgEdge* start) : first(), second() {
+    noteFirstEdges(edges, static_cast<std::uint32_t>(start - edges), first);
+    for (int c0 = 0; c0 < 32; ++c0) {
+        if (first[c0] == 0) continue;
+        std::uint32_t child = firstChildOf(edges[first[c0] - 1]);
+        if (child != 0) noteFirstEdges(edges, child, second[c0]);
+    }
+}
+
+const DawgEdge* Shortcuts::trace(const DawgEdge* edges, const char* word, std::size_t length) const {
+    // The empty word's terminating zero matches no edge.
+    if (length == 0) return nullptr;
+    int c0 = codeOfLowered(word[0]);
+    if (c0 < 0 || c0 > 31) return nullptr;
+    if (length == 1) return first[c0] == 0 ? nullptr : edges + (first[c0] - 1);
+    int c1 = codeOfLowered(word[1]);
+    if (c1 < 0 || c1 > 31 || second[c0][c1] == 0) return nullptr;
+    const DawgEdge* edge = edges + (second[c0][c1] - 1);
+    for (std::size_t i = 2; i < length; ++i) {
+        std::uint32_t child = firstChildOf(*edge);
+        if (child == 0) return nullptr;
+        edge = findInList(edges + child, codeOfLowered(word[i]));
+        if (edge == nullptr) return nullptr;
+    }
+    return edge;
+}
 
 bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordCount) {
     if (edges == nullptr || edgeCount <= 0 || startIndex < 0 || startIndex >= edgeCount) return false;

@@ -6,6 +6,7 @@
 #ifndef VELLO_COLLECTIONS_DAWG_H
 #define VELLO_COLLECTIONS_DAWG_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -85,6 +86,28 @@ bool readGraph(std::istream& stream, Graph& graph);
 /// end and its cost stays bounded by the words it yields), and the number of
 /// words fits an int. Stores that number in `wordCount` when it returns true.
 bool checkGraph(const DawgEdge* edges, int edgeCount, int startIndex, int& wordCount);
+
+/// Where the first two letters of every word lead in a checked graph, so a
+/// lookup skips the two longest sibling lists. Holds edge indices, so it
+/// serves any copy of the same edges.
+class Shortcuts {
+public:
+    /// Built from edges that passed checkGraph from `start`.
+    Shortcuts(const DawgEdge* edges, const DawgEdge* start);
+
+    /// The edge that the `length` letters of `word`, already lower-cased,
+    /// trace through `edges` (the ones it was built from, or a copy): the
+    /// edge of the last letter when every letter finds one in the list its
+    /// predecessor leads to, else null (always null for the empty word).
+    /// The same edge a scan of each list in array order finds.
+    const DawgEdge* trace(const DawgEdge* edges, const char* word, std::size_t length) const;
+
+private:
+    // 1 + the index of the edge each first letter code, and each pair of
+    // codes, leads to; 0 for none.
+    std::uint32_t first[32];
+    std::uint32_t second[32][32];
+};
 
 }  // namespace dawg
 

@@ -20,7 +20,12 @@
 namespace {
 
 void lowerInPlace(std::string& s) {
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        // Outside A to Z, tolower leaves every ASCII byte as it is in every
+        // locale; the call costs more than the rest of a lookup.
+        if (c >= 0x80 || (c >= 'A' && c <= 'Z')) ch = static_cast<char>(std::tolower(c));
+    }
 }
 
 char letterChar(DawgEdge edge) {
@@ -182,6 +187,7 @@ void Lexicon::copyFrom(const Lexicon& src) {
     start = copy == nullptr ? nullptr : copy + (src.start - src.edges);
     edgeCount = src.edgeCount;
     dawgWordCount = src.dawgWordCount;
+    if (src.shortcuts) shortcuts.reset(new dawg::Shortcuts(*src.shortcuts));
 }
 
 void Lexicon::releaseDawg() {
@@ -189,6 +195,7 @@ void Lexicon::releaseDawg() {
     delete[] edges;
     edges = nullptr;
     start = nullptr;
+    shortcuts.reset();
     edgeCount = 0;
     dawgWordCount = 0;
 }
@@ -233,6 +240,7 @@ void Lexicon::loadDawg(std::istream& file, const std::string& filename) {
     edgeCount = graph.edgeCount;
     start = edges + graph.startIndex;
     dawgWordCount = graph.wordCount;
+    shortcuts.reset(new dawg::Shortcuts(edges, start));
 }
 
 void Lexicon::add(std::string word) {
@@ -242,23 +250,10 @@ void Lexicon::add(std::string word) {
     changes++;
 }
 
-const DawgEdge* Lexicon::findEdge(const DawgEdge* list, char ch) const {
-    int code = dawg::letterCode(ch);
-    for (const DawgEdge* e = list;; ++e) {
-        if (dawg::letterOf(*e) == code) return e;
-        if (dawg::isLastSibling(*e)) return nullptr;
-    }
-}
-
+// `word` is lower-cased already.
 const DawgEdge* Lexicon::traceWord(const std::string& word) const {
     if (start == nullptr) return nullptr;
-    // For the empty word this looks for its terminating zero, which no edge carries.
-    const DawgEdge* edge = findEdge(start, word.c_str()[0]);
-    for (std::size_t i = 1; i < word.size(); ++i) {
-        if (edge == nullptr || dawg::firstChildOf(*edge) == 0) return nullptr;
-        edge = findEdge(edges + dawg::firstChildOf(*edge), word[i]);
-    }
-    return edge;
+    return shortcuts->trace(edges, word.data(), word.size());
 }
 
 bool Lexicon::contains(std::string word) const {

@@ -8,6 +8,7 @@
 #define VELLO_COLLECTIONS_LEXICON_H
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "collections/dawg.h"
@@ -145,7 +146,6 @@ public:
     void forEachWord(void fn(const std::string&)) const;
 
 private:
-    const DawgEdge* findEdge(const DawgEdge* list, char ch) const;
     const DawgEdge* traceWord(const std::string& word) const;
     bool addedWordHasPrefix(const std::string& prefix) const;
     void loadDawg(std::istream& file, const std::string& filename);
@@ -160,6 +160,8 @@ private:
     /// Counts the changes of the words, so that iterators tell when their
     /// edges or added words are stale; it wraps around harmlessly.
     unsigned changes = 0;
+    // Set exactly when `edges` is: the first two steps of every lookup.
+    std::unique_ptr<dawg::Shortcuts> shortcuts;
 };
 
 /// Writes the words as {"at", "bat", "be"} in iteration order, each in

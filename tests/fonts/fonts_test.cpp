@@ -391,6 +391,8 @@ TEST_F(FontTest, TextsAreFoundAsThemselvesInAnyOrderAndThroughReuse) {
         {"in order again", [](int k) { return k; }, frame},
         {"backwards", [](int k) { return frame - 1 - k; }, frame},
         {"shuffled", [](int k) { return (k * 379 + 11) % frame; }, frame},
+        {"shuffled again", [](int k) { return (k * 379 + 11) % frame; }, frame},
+        {"shuffled otherwise", [](int k) { return (k * 211 + 5) % frame; }, frame},
         {"each twice", [](int k) { return k / 2; }, 2 * frame},
         {"every other", [](int k) { return 2 * k; }, frame / 2},
         {"past the cache's size", [pool](int k) { return k % pool; }, 3 * pool},

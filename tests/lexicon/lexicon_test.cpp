@@ -580,6 +580,67 @@ TEST(DawgBuilder, RoundTripOfRandomWordSets) {
     }
 }
 
+// The plain lookup: each list scanned in array order for the letter code
+// of each character as tolower gives it.
+const DawgEdge* scanTrace(const DawgEdge* edges, const DawgEdge* start, const std::string& word) {
+    auto find = [](const DawgEdge* e, char ch) -> const DawgEdge* {
+        for (;; ++e) {
+            if (dawg::letterOf(*e) == dawg::letterCode(ch)) return e;
+            if (dawg::isLastSibling(*e)) return nullptr;
+        }
+    };
+    const DawgEdge* edge = find(start, word.c_str()[0]);
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        if (edge == nullptr || dawg::firstChildOf(*edge) == 0) return nullptr;
+        edge = find(edges + dawg::firstChildOf(*edge), word[i]);
+    }
+    return edge;
+}
+
+// Graphs no builder writes but the reader accepts: lists out of letter
+// order, a letter twice in one list (the first one counts), codes 0 and
+// 27-31, shared lists; words of every length with bytes that map to those
+// codes, to none, and from above 127.
+TEST(DawgShortcuts, TraceTheEdgeAPlainScanFinds) {
+    std::mt19937 random(4242);
+    const int codes[] = {0, 1, 2, 3, 26, 27, 31};
+    const char chars[] = {'`', 'a', 'b', 'c', 'z', '{', '\x7f', '\xe1', '0', '_'};
+    for (int round = 0; round < 200; ++round) {
+        // Lists laid out one after another, each edge's child a later list.
+        std::vector<std::uint32_t> listStarts;
+        std::vector<int> listLengths;
+        std::uint32_t n = 0;
+        int lists = 1 + static_cast<int>(random() % 12);
+        for (int l = 0; l < lists; ++l) {
+            listStarts.push_back(n);
+            listLengths.push_back(1 + static_cast<int>(random() % 9));
+            n += static_cast<std::uint32_t>(listLengths.back());
+        }
+        std::vector<DawgEdge> edges;
+        for (int l = 0; l < lists; ++l) {
+            for (int k = 0; k < listLengths[l]; ++k) {
+                int later = l + 1 + static_cast<int>(random() % 3);
+                std::uint32_t child = later < lists && random() % 4 != 0 ? listStarts[later] : 0;
+                bool word = child == 0 || random() % 2 == 0;
+                edges.push_back(makeEdge(codes[random() % 7], k == listLengths[l] - 1, word, child));
+            }
+        }
+        int wordCount = 0;
+        ASSERT_TRUE(dawg::checkGraph(edges.data(), static_cast<int>(n), 0, wordCount)) << "round " << round;
+        dawg::Shortcuts shortcuts(edges.data(), edges.data());
+        // A copy of the edges is served by the same shortcuts.
+        std::vector<DawgEdge> copy = edges;
+        for (int q = 0; q < 300; ++q) {
+            std::string w(random() % 6, ' ');
+            for (char& ch : w) ch = chars[random() % sizeof chars];
+            const DawgEdge* expected = scanTrace(edges.data(), edges.data(), w);
+            const DawgEdge* found = shortcuts.trace(copy.data(), w.data(), w.size());
+            ASSERT_EQ(found == nullptr ? -1 : found - copy.data(), expected == nullptr ? -1 : expected - edges.data())
+                << "round " << round << ", word of " << w.size();
+        }
+    }
+}
+
 #ifdef VELLO_ENGLISH_WORDS_FILE
 TEST(EnglishWords, HoldsExactlyTheLowerCaseWordsOfTheList) {
     std::ifstream list(VELLO_WORD_LIST_FILE);

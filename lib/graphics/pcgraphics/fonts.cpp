@@ -1,14 +1,11 @@
-// fonts.cpp: font texts, aliases, the font table, measuring and rendering.
-// Pango on its own cairo font map (no display needed); fontconfig decides
-// whether the face it found is the family that was asked for.
+// fonts.cpp: font texts, the alias tables, the font table and the cache of
+// laid-out texts; the text engine (textengine.h) makes the fonts, lays the
+// texts out and draws them.
 // Thread: main (the initial font may be made on the graphics thread before
 // the main thread's first font call; the start hand-over orders the two).
 #include "graphics/pcgraphics/fonts.h"
 
-#include <fontconfig/fontconfig.h>
-#include <glib.h>
-#include <pango/pangocairo.h>
-
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphics/pcgraphics/textengine.h"
 #include "runtime/error.h"
 #include "text/strutil.h"
 
@@ -41,12 +39,6 @@ const Alias SECOND_ALIASES[] = {{"Serif", "Times New Roman"},  {"Times", "Times 
                                 {"SansSerif", "Arial"},        {"Helvetica Neue", "Arial"},
                                 {"Monospaced", "Courier New"}, {"Courier", "Courier New"}};
 
-// Families the applications use, pinned to the metric-compatible Liberation
-// faces so text looks and measures the same on every machine.
-const Alias PLATFORM_FACES[] = {{"Arial", "Liberation Sans"},   {"Helvetica", "Liberation Sans"},
-                                {"Times", "Liberation Serif"},  {"Times New Roman", "Liberation Serif"},
-                                {"Courier", "Liberation Mono"}, {"Courier New", "Liberation Mono"}};
-
 template <size_t N>
 const char* lookupAlias(const Alias (&table)[N], const std::string& family) {
     for (const Alias& a : table) {
@@ -56,146 +48,45 @@ const char* lookupAlias(const Alias (&table)[N], const std::string& family) {
 }
 
 struct FontState {
-    PangoFontMap* fontMap = nullptr;
-    PangoContext* context = nullptr;
     std::unordered_map<std::string, FontEntry*> fontTable;
     FontEntry* currentFont = nullptr;
 };
 
 FontState& state() {
-    static FontState* s = [] {
-        auto* fs = new FontState;
-        fs->fontMap = pango_cairo_font_map_new();
-        fs->context = pango_font_map_create_context(fs->fontMap);
-        cairo_font_options_t* options = cairo_font_options_create();
-        // Whole-pixel metrics: ascent, descent and widths are integers as the
-        // drawing and the board layouts expect.
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(fs->context, options);
-        cairo_font_options_destroy(options);
-        return fs;
-    }();
+    static FontState* s = new FontState;
     return *s;
-}
-
-// The families fontconfig binds strongly to a request: the request itself
-// and its true aliases (metric-compatible faces), not generic fallbacks.
-std::vector<std::string> strongFamilies(const std::string& face) {
-    std::vector<std::string> result;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcValue value;
-    FcValueBinding binding;
-    for (int i = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; i++) {
-        if (value.type == FcTypeString && binding != FcValueBindingWeak) {
-            result.emplace_back(reinterpret_cast<const char*>(value.u.s));
-        }
-    }
-    FcPatternDestroy(pattern);
-    return result;
-}
-
-bool isStrongFamily(const std::vector<std::string>& strong, const char* found) {
-    if (found == nullptr) return false;
-    for (const std::string& s : strong) {
-        if (equalsIgnoreCase(s, found)) return true;
-    }
-    return false;
-}
-
-PangoLayout* newLayout(PangoContext* context, const PangoFontDescription* desc) {
-    PangoLayout* layout = pango_layout_new(context);
-    // Line breaks and other control bytes stay on the one baseline.
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_font_description(layout, desc);
-    return layout;
 }
 
 // Creates the font for a key not yet in the table; nullptr when the
 // platform cannot make it. Raises the no-font error on a wrong face.
 FontEntry* createFont(const std::string& family, int style, int size, const std::string& key) {
     if (size <= 0 || size > MAX_FONT_SIZE) return nullptr;
-    FontState& s = state();
-    std::string face = platformFace(family);
-
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, face.c_str());
-    pango_font_description_set_weight(desc, (style & BOLD) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(desc, (style & ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(desc, static_cast<double>(size) * PANGO_SCALE);
-
-    PangoFont* font = pango_font_map_load_font(s.fontMap, s.context, desc);
-    if (font == nullptr) {
-        pango_font_description_free(desc);
-        return nullptr;
-    }
-    PangoFontDescription* chosen = pango_font_describe(font);
-    bool accepted = isStrongFamily(strongFamilies(face), pango_font_description_get_family(chosen));
-    pango_font_description_free(chosen);
-    if (!accepted) {
-        g_object_unref(font);
-        pango_font_description_free(desc);
-        error("setFont: No font named " + key);
-    }
-
-    PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+    EngineFont* made = nullptr;
+    EngineFontMetrics metrics{0, 0, 0};
+    FontMaking result = textEngine().makeFont(platformFace(family), style, size, made, metrics);
+    if (result == FontMaking::NOT_MADE) return nullptr;
+    if (result == FontMaking::OTHER_FACE) error("setFont: No font named " + key);
     auto* entry = new FontEntry;
     entry->fontName = key;
-    entry->ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics));
-    entry->descent = PANGO_PIXELS(pango_font_metrics_get_descent(metrics));
-    int height = PANGO_PIXELS(pango_font_metrics_get_height(metrics));
-    int externalLeading = height - entry->ascent - entry->descent;
-    entry->lineHeight = entry->ascent + entry->descent + (externalLeading > 0 ? externalLeading : 0);
+    entry->ascent = metrics.ascent;
+    entry->descent = metrics.descent;
+    entry->lineHeight = metrics.lineHeight;
     entry->style = style;
     entry->size = size;
-    entry->layout = newLayout(s.context, desc);
-    pango_font_metrics_unref(metrics);
-    g_object_unref(font);
-    pango_font_description_free(desc);
+    entry->font = made;
     return entry;
-}
-
-void setLayoutText(FontEntry& font, const std::string& text) {
-    std::string utf8 = windowTextToUtf8(text);
-    pango_layout_set_text(font.layout, utf8.data(), static_cast<int>(utf8.size()));
-}
-
-int baselineOf(FontEntry& font) {
-    return PANGO_PIXELS(pango_layout_get_baseline(font.layout));
 }
 
 // --- Shaped texts -----------------------------------------------------------
 //
-// Laying out and shaping (Pango, HarfBuzz) cost far more than drawing the
-// glyphs, and programs draw and measure the same few texts again and again.
-// Each text is shaped once per font; drawing it then hands its glyphs
-// straight to cairo, placed exactly as Pango's renderer places them, so the
-// pixels are the same. A text whose layout holds anything but plain glyphs
-// (a hex box for a control byte, say) keeps its layout and is drawn by Pango.
+// Laying out and shaping cost far more than drawing the glyphs, and programs
+// draw and measure the same few texts again and again: each text is laid out
+// once per font and kept here with what the engine made of it.
 
-struct ShapedGlyph {
-    unsigned long index;
-    int x;        // Pango units from the run's start (position plus offset)
-    int yOffset;  // Pango units below the baseline
-};
-
-struct ShapedRun {
-    PangoFont* font;                  // referenced: keeps the scaled font's face
-    cairo_scaled_font_t* scaledFont;  // referenced
-    int x;                            // Pango units from the layout's left edge
-    std::vector<ShapedGlyph> glyphs;
-};
-
-// What drawing a shaped text needs beyond its width.
+// What drawing a laid-out text needs beyond its width.
 struct ShapedDetail {
-    PangoRectangle ink{};           // pixels, from the layout's top-left corner
-    int baselinePixels = 0;         // the first line's baseline, whole pixels from the top
-    int baselineUnits = 0;          // the same in Pango units, where the renderer puts it
-    PangoLayout* layout = nullptr;  // only for texts drawn by Pango
-    std::vector<ShapedRun> runs;
+    TextInk ink{0, 0, 0, 0};
+    EngineText* engineText = nullptr;
 };
 
 }  // namespace
@@ -217,21 +108,28 @@ namespace {
 
 // Open addressing with linear probing, the entries in the table itself (a
 // lookup reads one cache line); at most MAX_SHAPED_TEXTS of its slots are
-// used. `order` lists the slots in the order their texts were first shaped:
-// a frame that shows or measures its texts in the order of an earlier one
-// finds each one after the last without hashing, and a text measured and
-// then drawn is found again as the last one. When full, texts are replaced in
-// that order as a clock: a hit marks one recently used, and the hand passes
-// over it once.
+// used. `order` lists the slots in the order their texts were first shaped
+// (each text's place). `follower` remembers, for each place, the place of
+// the text asked for next the last time: a frame that shows or measures its
+// texts in the order of an earlier one, whatever that order, finds each one
+// where the last one points without hashing, and a text measured and then
+// drawn is found again as the last one. When full, texts are replaced in the
+// order of their places as a clock: a hit marks one recently used, and the
+// hand passes over it once.
 //
 // Invariants: exactly order.size() slots hold a text; order[p] is the slot
 // of the text whose turn is p; every text is reached from its home slot
 // without passing a free slot; once a text is shaped, last < order.size().
+// A follower is only a guess (NO_PLACE, or a place since given to another
+// text): a guessed text is taken only when it holds the very bytes asked for.
 struct ShapedTextCache {
-    static const int SLOTS = 2 * MAX_SHAPED_TEXTS;  // a power of two
+    static constexpr int SLOT_BITS = 12;
+    static constexpr int SLOTS = 1 << SLOT_BITS;
     std::vector<ShapedText> table = std::vector<ShapedText>(SLOTS);
+    static constexpr std::uint16_t NO_PLACE = 0xFFFF;
     std::vector<std::uint16_t> order;  // slot of each place, up to MAX_SHAPED_TEXTS
-    size_t last = 0;                   // the place of the latest lookup
+    std::vector<std::uint16_t> follower = std::vector<std::uint16_t>(MAX_SHAPED_TEXTS, NO_PLACE);
+    size_t last = 0;  // the place of the latest lookup
     size_t hand = 0;
     bool inOrder = true;  // whether lookups follow an earlier order, so a guess pays
     ShapedTextCounts counts{0, 0, 0};
@@ -241,6 +139,7 @@ struct ShapedTextCache {
     }
 };
 static_assert(ShapedTextCache::SLOTS <= 65536, "slots and places fit in 16 bits");
+static_assert(ShapedTextCache::SLOTS >= 2 * MAX_SHAPED_TEXTS, "the table stays at most half full");
 
 // Made with the first text (main thread), never freed.
 ShapedTextCache* shapedTexts = nullptr;
@@ -274,35 +173,36 @@ void shortWords(const char* p, size_t n, std::uint64_t& a, std::uint64_t& b) {
     }
 }
 
-// One wide multiplication folded (as in wyhash): every input bit reaches the
-// low bits the slot is taken from. The 128-bit product from 32-bit halves,
-// as standard C++ has no wider integer.
+// Both words multiplied, folded, multiplied again and folded, for the
+// words of a long text.
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t low32 = 0xFFFFFFFFull;
-    std::uint64_t aLow = a & low32, aHigh = a >> 32, bLow = b & low32, bHigh = b >> 32;
-    std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
-    std::uint64_t middle = (ll >> 32) + (lh & low32) + (hl & low32);
-    std::uint64_t low = (middle << 32) | (ll & low32);
-    std::uint64_t high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
-    return low ^ high;
+    std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xBF58476D1CE4E5B9ull);
+    h = (h ^ (h >> 32)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
 }
 
-std::uint64_t hashOf(const FontEntry* font, const std::string& text) {
-    const std::uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull, K2 = 0x8EBC6AF09C88C6E3ull;
+const std::uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull, K2 = 0x8EBC6AF09C88C6E3ull;
+
+// What a text longer than 16 bytes adds to the seed before its last words.
+std::uint64_t longSeed(std::uint64_t seed, const char*& p, size_t& n) {
+    seed = mix(seed, n ^ K1);
+    for (; n > 16; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
+    return seed;
+}
+
+// Short texts, the usual ones, take two multiplications side by side; the
+// slot is taken from the top bits, which every input bit reaches.
+inline std::uint64_t hashOf(const FontEntry* font, const std::string& text) {
     const char* p = text.data();
     size_t n = text.size();
     std::uint64_t seed = reinterpret_cast<std::uintptr_t>(font) ^ K0;
-    // Short texts, the usual ones, take one multiplication.
-    if (n > 16) {
-        seed = mix(seed, n ^ K1);
-        for (; n > 16; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
-    }
+    if (n > 16) seed = longSeed(seed, p, n);
     std::uint64_t a, b;
     shortWords(p, n, a, b);
-    return mix(a ^ K2 ^ (static_cast<std::uint64_t>(n) << 56), b ^ seed);
+    return (a ^ seed) * K1 + (b ^ (static_cast<std::uint64_t>(n) << 56)) * K2;
 }
 
-bool sameBytes(const std::string& x, const std::string& y) {
+inline bool sameBytes(const std::string& x, const std::string& y) {
     size_t n = x.size();
     if (n != y.size()) return false;
     if (n > 16) return std::memcmp(x.data(), y.data(), n) == 0;
@@ -317,10 +217,14 @@ inline bool holds(const ShapedText& t, const FontEntry* font, const std::string&
     return t.font == font && sameBytes(t.text, text);
 }
 
+inline int homeSlot(std::uint64_t hash) {
+    return static_cast<int>(hash >> (64 - ShapedTextCache::SLOT_BITS));
+}
+
 // The slot holding the text, or the free slot where it belongs.
 inline int findSlot(const ShapedTextCache& c, const FontEntry* font, const std::string& text, std::uint64_t hash) {
     int mask = ShapedTextCache::SLOTS - 1;
-    for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
+    for (int i = homeSlot(hash);; i = (i + 1) & mask) {
         const ShapedText& t = c.table[i];
         if (t.font == nullptr) return i;
         if (t.hash == hash && holds(t, font, text)) return i;
@@ -334,7 +238,7 @@ void closeGap(ShapedTextCache& c, int i) {
     for (int j = i;;) {
         j = (j + 1) & mask;
         if (c.table[j].font == nullptr) return;
-        int home = static_cast<int>(c.table[j].hash) & mask;
+        int home = homeSlot(c.table[j].hash);
         bool staysPut = i <= j ? (i < home && home <= j) : (i < home || home <= j);
         if (staysPut) continue;
         c.table[i] = std::move(c.table[j]);
@@ -344,77 +248,22 @@ void closeGap(ShapedTextCache& c, int i) {
     }
 }
 
-void releaseRuns(ShapedDetail& d) {
-    for (ShapedRun& run : d.runs) {
-        cairo_scaled_font_destroy(run.scaledFont);
-        g_object_unref(run.font);
-    }
-    d.runs.clear();
-}
-
 void releaseShaped(ShapedText& t) {
     if (t.detail != nullptr) {
-        releaseRuns(*t.detail);
-        if (t.detail->layout != nullptr) g_object_unref(t.detail->layout);
+        textEngine().release(t.detail->engineText);
         t.detail.reset();
     }
     t.font = nullptr;
     t.text.clear();
 }
 
-// The glyph runs of a laid-out text, placed as pango_renderer_draw_layout
-// places them; false when the layout needs Pango's renderer.
-bool takeGlyphRuns(PangoLayout* layout, ShapedDetail& t) {
-    if (pango_layout_get_line_count(layout) != 1) return false;
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    PangoRectangle line;
-    pango_layout_iter_get_line_extents(iter, nullptr, &line);
-    t.baselineUnits = pango_layout_iter_get_baseline(iter);
-    pango_layout_iter_free(iter);
-    int runStart = line.x;
-    for (GSList* l = pango_layout_get_line_readonly(layout, 0)->runs; l != nullptr; l = l->next) {
-        auto* item = static_cast<PangoGlyphItem*>(l->data);
-        if (item->y_offset != 0 || item->start_x_offset != 0 || item->end_x_offset != 0) return false;
-        PangoFont* font = item->item->analysis.font;
-        if (font == nullptr || !PANGO_IS_CAIRO_FONT(font)) return false;
-        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-        if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
-        ShapedRun run{static_cast<PangoFont*>(g_object_ref(font)), cairo_scaled_font_reference(scaled), runStart, {}};
-        t.runs.push_back(run);
-        int position = 0;
-        for (int i = 0; i < item->glyphs->num_glyphs; i++) {
-            const PangoGlyphInfo& g = item->glyphs->glyphs[i];
-            if (g.glyph != PANGO_GLYPH_EMPTY) {
-                // Pango draws a hex box for an unknown glyph, except a blank's.
-                if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
-                    if (g.glyph != PANGO_GET_UNKNOWN_GLYPH(0x20)) return false;
-                } else {
-                    t.runs.back().glyphs.push_back(
-                        ShapedGlyph{g.glyph, position + g.geometry.x_offset, g.geometry.y_offset});
-                }
-            }
-            position += g.geometry.width;
-        }
-        runStart += pango_glyph_string_get_width(item->glyphs);
-    }
-    return true;
-}
-
-// Lays out and shapes a new text into t.
+// Lays out a new text into t.
 void shapeInto(ShapedText& t, FontEntry& font, const std::string& text, std::uint64_t hash) {
-    setLayoutText(font, text);
     auto d = std::make_unique<ShapedDetail>();
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(font.layout, &d->ink, &logical);
-    d->baselinePixels = baselineOf(font);
-    if (!takeGlyphRuns(font.layout, *d)) {
-        releaseRuns(*d);
-        // The font's layout stays with the text; the font gets a new one.
-        d->layout = font.layout;
-        font.layout = newLayout(pango_layout_get_context(d->layout), pango_layout_get_font_description(d->layout));
-    }
+    int width = 0;
+    d->engineText = textEngine().layOut(font.font, windowTextToUtf8(text), width, d->ink);
     t.text = text;
-    t.width = logical.width;
+    t.width = width;
     t.detail = std::move(d);
     t.hash = hash;
     t.font = &font;
@@ -442,8 +291,8 @@ size_t freePlace(ShapedTextCache& c) {
     return place;
 }
 
-// A text not in the cache, shaped now. Kept out of the lookup, which is hot.
-[[gnu::noinline]] const ShapedText& shapeNew(FontEntry& font, const std::string& text, std::uint64_t hash) {
+// A text not in the cache, shaped now.
+const ShapedText& shapeNew(FontEntry& font, const std::string& text, std::uint64_t hash) {
     if (shapedTexts == nullptr) shapedTexts = new ShapedTextCache;
     ShapedTextCache& c = *shapedTexts;
     c.counts.misses++;
@@ -456,6 +305,8 @@ size_t freePlace(ShapedTextCache& c) {
     fresh.turn = static_cast<std::uint16_t>(place);
     c.table[slot] = std::move(fresh);
     c.order[place] = static_cast<std::uint16_t>(slot);
+    c.follower[place] = ShapedTextCache::NO_PLACE;
+    if (c.last != place) c.follower[c.last] = static_cast<std::uint16_t>(place);
     c.last = place;
     c.inOrder = true;
     return c.table[slot];
@@ -475,7 +326,7 @@ inline const ShapedText& shaped(FontEntry& font, const std::string& text) {
     if (shapedTexts == nullptr) return shapeNew(font, text, hashOf(&font, text));
     ShapedTextCache& c = *shapedTexts;
     if (c.inOrder) {
-        size_t next = c.last + 1;
+        size_t next = c.follower[c.last];
         if (next < c.order.size()) {
             ShapedText& t = c.table[c.order[next]];
             if (holds(t, &font, text)) return hit(c, t, next);
@@ -488,7 +339,8 @@ inline const ShapedText& shaped(FontEntry& font, const std::string& text) {
     if (found.font == nullptr) return shapeNew(font, text, hash);
     // Texts asked for in no earlier order are found by hashing alone, until
     // one comes again where a guess would have found it.
-    c.inOrder = found.turn == c.last + 1 || found.turn == c.last;
+    c.inOrder = found.turn == c.follower[c.last] || found.turn == c.last;
+    if (found.turn != c.last) c.follower[c.last] = found.turn;
     return hit(c, found, found.turn);
 }
 
@@ -541,8 +393,7 @@ std::string fontKey(const std::string& family, int style, int size) {
 }
 
 std::string platformFace(const std::string& family) {
-    const char* face = lookupAlias(PLATFORM_FACES, family);
-    return face ? face : family;
+    return textEngine().faceFor(family);
 }
 
 void selectFont(const std::string& requestedFamily, int style, int size) {
@@ -602,54 +453,66 @@ TextBox textInkBounds(FontEntry& font, const ShapedText* text, int X, int Y) {
     int h = font.ascent + font.descent;
     TextBox box{X, Y + font.descent - h, X + (text != nullptr ? text->width : 0), Y + font.descent};
     if (text == nullptr) return box;
-    const ShapedDetail& t = *text->detail;
-    const PangoRectangle& ink = t.ink;
-    int top = Y - t.baselinePixels;
-    if (ink.width > 0 && ink.height > 0) {
-        box.left = std::min(box.left, X + ink.x);
-        box.top = std::min(box.top, top + ink.y);
-        box.right = std::max(box.right, X + ink.x + ink.width);
-        box.bottom = std::max(box.bottom, top + ink.y + ink.height);
+    const TextInk& ink = text->detail->ink;
+    if (ink.right > ink.left && ink.bottom > ink.top) {
+        box.left = std::min(box.left, X + ink.left);
+        box.top = std::min(box.top, Y + ink.top);
+        box.right = std::max(box.right, X + ink.right);
+        box.bottom = std::max(box.bottom, Y + ink.bottom);
     }
     return box;
 }
 
-void renderText(cairo_t* cr, const ShapedText* text, int X, int Y) {
+void drawShapedText(const ShapedText* text, const TextTarget& target, int X, int Y, std::uint32_t rgb) {
     if (text == nullptr) return;
-    const ShapedDetail& t = *text->detail;
-    double left = X;
-    double top = Y - t.baselinePixels;
-    if (t.layout != nullptr) {
-        cairo_move_to(cr, left, top);
-        pango_cairo_show_layout(cr, t.layout);
-        return;
-    }
-    // The arithmetic of Pango's cairo renderer, so every glyph lands on the
-    // same subpixel position.
-    static std::vector<cairo_glyph_t> placed;  // main thread, like all drawing
-    double baseY = top + static_cast<double>(t.baselineUnits) / PANGO_SCALE;
-    for (const ShapedRun& run : t.runs) {
-        double baseX = left + static_cast<double>(run.x) / PANGO_SCALE;
-        placed.resize(run.glyphs.size());
-        for (size_t i = 0; i < run.glyphs.size(); i++) {
-            const ShapedGlyph& g = run.glyphs[i];
-            placed[i].index = g.index;
-            placed[i].x = baseX + static_cast<double>(g.x) / PANGO_SCALE;
-            placed[i].y = g.yOffset == 0 ? baseY : baseY + static_cast<double>(g.yOffset) / PANGO_SCALE;
-        }
-        cairo_set_scaled_font(cr, run.scaledFont);
-        cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
-    }
+    textEngine().draw(text->detail->engineText, target, X, Y, rgb);
 }
 
+namespace {
+
+// Whether the bytes are UTF-8 as RFC 3629 has it: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool isValidUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        unsigned c = *p++;
+        if (c < 0x80) continue;
+        int more;
+        unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < more) return false;
+        if (*p < low || *p > high) return false;
+        for (int i = 1; i < more; i++) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+        }
+        p += more;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string windowTextToUtf8(const std::string& text) {
-    // NUL would end the text for GTK and Pango; it shows as nothing.
+    // NUL would end the text for the system's text calls; it shows as nothing.
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         if (c != '\0') out += c;
     }
-    if (g_utf8_validate(out.data(), static_cast<gssize>(out.size()), nullptr)) return out;
+    if (isValidUtf8(out)) return out;
     std::string latin1;
     latin1.reserve(2 * out.size());
     for (unsigned char c : out) {

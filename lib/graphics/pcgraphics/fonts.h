@@ -1,14 +1,14 @@
 // fonts.h: font texts, the two alias tables, the table of created fonts and
-// text measuring and rendering with Pango on fontconfig.
+// the cache of laid-out texts, on the system's text engine (textengine.h).
 // Runs on the main thread (and once on the graphics thread for the initial
 // font, before the main thread uses any font). The table is not locked.
 #ifndef VELLO_PCGRAPHICS_FONTS_H
 #define VELLO_PCGRAPHICS_FONTS_H
 
+#include <cstdint>
 #include <string>
 
-typedef struct _cairo cairo_t;
-typedef struct _PangoLayout PangoLayout;
+#include "graphics/pcgraphics/textengine.h"
 
 namespace pcgraphics {
 
@@ -23,7 +23,7 @@ struct FontEntry {
     int lineHeight;        // ascent + descent + external leading
     int style;             // as requested, so a later text may leave it out
     int size;              // character height in pixels, likewise
-    PangoLayout* layout;   // holds the font; lays out each text not yet shaped
+    EngineFont* font;      // the engine's font
 };
 
 // Texts laid out and shaped at most once: the shaped texts of every font,
@@ -54,8 +54,9 @@ std::string resolveFamilyAlias(const std::string& family);
 // The table key for a family (after resolveFamilyAlias), style and size.
 std::string fontKey(const std::string& family, int style, int size);
 
-// The face actually asked of fontconfig: the Liberation face standing in for
-// Arial/Helvetica, Times/Times New Roman, Courier/Courier New, else `family`.
+// The face actually asked of the system for `family` (the text engine's
+// faceFor): on Linux the Liberation face standing in for Arial/Helvetica,
+// Times/Times New Roman, Courier/Courier New, else `family`.
 std::string platformFace(const std::string& family);
 
 // Makes the font current, creating it on first use. Raises
@@ -87,14 +88,15 @@ struct TextBox {
 };
 TextBox textInkBounds(FontEntry& font, const ShapedText* text, int X, int Y);
 
-// Paints the shaped text into `cr` with its baseline's left end at (X, Y),
-// in the source colour already set on `cr`.
-void renderText(cairo_t* cr, const ShapedText* text, int X, int Y);
+// Paints the shaped text into the target with its baseline's left end at
+// (X, Y) in the colour 0x00RRGGBB.
+void drawShapedText(const ShapedText* text, const TextTarget& target, int X, int Y, std::uint32_t rgb);
 
 // How every text for the window (drawn, measured, caption, message box) is
 // read: as UTF-8 when it is valid UTF-8 (sources and terminals on Linux are),
 // else as Latin-1 bytes (a single byte from getKey(), 252 for ü, say). NUL
-// bytes are dropped. Gives the text as UTF-8, for Pango and GTK.
+// bytes are dropped. Gives the text as UTF-8, for the text engine and the
+// window system.
 std::string windowTextToUtf8(const std::string& text);
 
 }  // namespace pcgraphics
