@@ -36,9 +36,11 @@ __attribute__((constructor(101))) void guardStandardStreams() {
     std::abort();
 }
 
+// Standard error gets the text once: without a display there is no box, and
+// the text is not written a second time in its place.
 void reportError(const std::string& text) {
     std::cerr << text << std::endl;
-    showMessageBox("Error!", text, MessageBoxIcon::Error);
+    tryMessageBox("Error!", text, MessageBoxIcon::Error);
 }
 
 int mainWrapper() {
