@@ -25,11 +25,12 @@ std::string ErrorException::getMessage() const {
 
 void error(std::string message) {
     if (applicationStarted) throw ErrorException(std::move(message));
-    std::cerr << "Error: " << message << std::endl;
+    // The cause first: what follows it is only how the cause shows.
     if (programInstance == nullptr && velloEntryLinked == nullptr) {
         std::cerr << "This program defines main: define applicationMain instead; VelloLib's own main sets "
                      "the library up and calls it."
                   << std::endl;
     }
+    std::cerr << "Error: " << message << std::endl;
     std::exit(1);
 }
