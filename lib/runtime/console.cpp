@@ -163,10 +163,12 @@ bool writeWithoutWaiting(const Sequence& sequence) {
 // signal handler or a thread that is not the main one. A terminal that takes
 // no output within the limit is no failed write: the program ends all the
 // same, and only a real error is kept for the end's report.
-void closeConsoleOnce(bool withoutWaiting) {
+void closeConsoleOnce(bool withoutWaiting, bool lineBreak = true) {
     if (consoleClosed.exchange(true)) return;
     int savedErrno = errno;
-    bool written = withoutWaiting ? writeWithoutWaiting(closeSequence) : writeAll(STDOUT_FILENO, closeSequence);
+    Sequence close = closeSequence;
+    if (!lineBreak) close.length--;  // the line break is its last byte
+    bool written = withoutWaiting ? writeWithoutWaiting(close) : writeAll(STDOUT_FILENO, close);
     if (!written && !(withoutWaiting && errno == EAGAIN)) closeWriteError.store(errno != 0 ? errno : EIO);
     errno = savedErrno;
 }
@@ -370,6 +372,10 @@ void closeConsole() {
     // be blocked writing to a terminal nobody reads, and would keep the
     // restore waiting behind it for ever.
     closeConsoleOnce(gettid() != getpid());
+}
+
+void restoreConsole() {
+    closeConsoleOnce(gettid() != getpid(), false);
 }
 
 int consoleCloseError() {

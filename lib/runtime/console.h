@@ -64,6 +64,11 @@ void exitPrompt();
 /// that takes no output, then gives the restore up, so the end is never held.
 void closeConsole();
 
+/// What closeConsole does without its final line break, for an end where the
+/// console is not closed (File > Exit): the terminal gets its colours and
+/// title back and nothing is written. Closes the console as closeConsole does.
+void restoreConsole();
+
 /// The errno of closeConsole's write when standard output refused it; 0 when it
 /// went out or has not run.
 int consoleCloseError();

@@ -54,7 +54,7 @@ void writeError(const std::string& line) {
     }
 }
 
-[[noreturn]] void finish(int status, const std::string& message) {
+[[noreturn]] void finish(int status, const std::string& message, bool closingLine = true) {
     // A second caller (another thread, or a hook calling back) does not wait
     // for the first: waiting could deadlock against a hook that joins it.
     if (!programEnding.exchange(true)) runShutdownHooks();
@@ -68,7 +68,11 @@ void writeError(const std::string& line) {
         flushUnlessBusy(stdout);
         flushUnlessBusy(stderr);
     }
-    closeConsole();
+    if (closingLine) {
+        closeConsole();
+    } else {
+        restoreConsole();
+    }
     if (reportLostConsoleOutput() && status == 0) status = 1;
     if (!message.empty()) writeError(message);
     ::_exit(status);
@@ -94,6 +98,10 @@ void runShutdownHooks() {
 
 void endProgram(int status) {
     finish(status, "");
+}
+
+void exitProgram(int status) {
+    finish(status, "", false);
 }
 
 void failProgram(const std::string& message) {

@@ -156,7 +156,7 @@ void menuExit() {
     // The window's last picture first, as its repaint would show it.
     if (currentWindow() != nullptr) flushDirtyRegion();
     shutdownGraphics();
-    endProgram(0);
+    exitProgram(0);
 }
 
 std::string askSaveFileWithGtk() {
