@@ -2,6 +2,7 @@
 #include "runtime/error.h"
 
 #include "runtime/console.h"
+#include "runtime/learner.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -24,7 +25,10 @@ std::string ErrorException::getMessage() const {
 }
 
 void error(std::string message) {
-    if (applicationStarted) throw ErrorException(std::move(message));
+    if (applicationStarted) {
+        if (isLearnerDebugBuild()) rememberErrorLocation();
+        throw ErrorException(std::move(message));
+    }
     // The cause first: what follows it is only how the cause shows.
     if (programInstance == nullptr && velloEntryLinked == nullptr) {
         std::cerr << "This program defines main: define applicationMain instead; VelloLib's own main sets "
