@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/error.h"
+#include "runtime/learner.h"
 #include "text/strutil.h"
 
 // foreach.h makes `in` a macro, so it comes after every other header.
@@ -206,8 +207,10 @@ void Lexicon::addFromFile(std::string filename) {
     // Opened without waiting, so a FIFO that nobody writes to cannot hold the
     // program in open(); such a FIFO then reads as empty, which is refused
     // below. A pipe whose writer is at work is then read waiting as usual.
-    int fd = open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) error("Couldn't open lexicon file " + filename);
+    // A learner's program also finds the file beside itself and in the
+    // installed data folder, and says where it looked.
+    int fd = open(findDataFile(filename).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) error("Couldn't open lexicon file " + filename + dataFoldersSearched(filename));
     struct stat info;
     int flags = fcntl(fd, F_GETFL);
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
