@@ -34,6 +34,12 @@ void reopenClosedStandardStreams();
 /// (SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
 /// SIGTRAP, SIGSYS, SIGSTKFLT, SIGPOLL, SIGPWR, the real-time signals) while
 /// it has that default action: a handler the program installed stays.
+/// SIGPIPE: a console-only program writing into a pipe whose reader has gone
+/// (`fangs-demo | head -1`) ends by SIGPIPE, quietly, as other commands do.
+/// Once the graphics layer has started (the first GWindow or message box)
+/// SIGPIPE is ignored, as the toolkit's D-Bus connections need: the failed
+/// write then ends the program with "Error: console output could not be
+/// written (Broken pipe)" on standard error and status 1.
 /// Ctrl+Z (SIGTSTP) gives the terminal its colours and title back while the
 /// program is stopped and sets them again when it goes on (the screen is not
 /// painted again). A signal never waits for a terminal that takes no output
