@@ -88,9 +88,13 @@ bool isLearnerFrame(const std::string& module, const std::string& file, const st
 }  // namespace
 
 extern "C" void velloMarkLearnerBuild(int debug, const char* folder) {
-    dataFolder() = folder != nullptr ? folder : "";
-    learnerDebugBuild.store(debug != 0);
-    learnerBuild.store(true);
+    setLearnerBuild(true, debug != 0, folder != nullptr ? folder : "");
+}
+
+void setLearnerBuild(bool learner, bool debug, const std::string& folder) {
+    dataFolder() = folder;
+    learnerDebugBuild.store(learner && debug);
+    learnerBuild.store(learner);
 }
 
 bool isLearnerBuild() {

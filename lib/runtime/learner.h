@@ -12,6 +12,10 @@
 /// folder (EnglishWords.dat).
 extern "C" void velloMarkLearnerBuild(int debug, const char* dataFolder);
 
+// What velloMarkLearnerBuild records; also for tests, which turn a learner's
+// build on and off again.
+void setLearnerBuild(bool learner, bool debug, const std::string& dataFolder);
+
 // True in a program built as a learner's program.
 bool isLearnerBuild();
 
