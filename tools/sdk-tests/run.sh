@@ -181,6 +181,16 @@ learner_command() {
     zcat "$sdk/share/man/man1/vello.1.gz" | grep -q "^.SH SYNOPSIS"
 }
 
+# The installed manual pages and reference name no path of VelloLib's source
+# tree: a lab machine has only the package.
+installed_docs_paths() {
+  local found
+  found=$({ for page in "$sdk"/share/man/man1/*.gz; do zcat "$page"; done; cat "$sdk"/share/doc/vellolib/html/*.html; } |
+    grep -oE "(^|[^A-Za-z0-9_./-])(tests|tools|docs|apps|lib/(runtime|text|collections|graphics))/[A-Za-z0-9_<>.-]+" |
+    sort -u)
+  [ -z "$found" ] || { echo "source-tree paths in the installed documentation:"; echo "$found"; return 1; }
+}
+
 # learner_run NAME FILE [vello run options and -- ARGS]: vello run of a copy of
 # tools/sdk-tests/learner/FILE in the learner's folder; standard output and
 # error in NAME.out and NAME.err, the status in NAME.status.
@@ -459,6 +469,7 @@ check getting_started_examples examples
 check starter_projects starters
 check installed_examples installed_examples
 check learner_command learner_command
+check installed_docs_paths installed_docs_paths
 check learner_debug_build learner_debug_build
 check learner_mistakes learner_mistakes
 check learner_dictionary learner_dictionary
