@@ -273,6 +273,10 @@ bool environmentSet(const char* name) {
 
 }  // namespace
 
+void installAlternateSignalStack() {
+    installAlternateStack();
+}
+
 void reopenClosedStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

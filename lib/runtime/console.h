@@ -47,6 +47,11 @@ void reopenClosedStandardStreams();
 /// quarter of a second is given up. True on success.
 bool initConsole();
 
+/// Gives the main thread an alternate signal stack unless it has one, so that
+/// a handler can still run when the stack has overflowed. initConsole does it
+/// for a styled terminal, the crash report for every program.
+void installAlternateSignalStack();
+
 /// Sets the terminal's title (nothing happens when standard output is not a terminal).
 void setConsoleTitle(std::string title);
 

@@ -5,6 +5,7 @@
 // (its death callback, run where the sanitizer's own symbolizer already runs).
 #include "runtime/crashreport.h"
 
+#include "runtime/console.h"
 #include "runtime/learner.h"
 
 #include <dlfcn.h>
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -199,20 +199,6 @@ std::string describeCurrentException() {
     }
 }
 
-// A handler needs a stack of its own to report a stack overflow; the console
-// may have given the main thread one already.
-void installAlternateStack() {
-    stack_t stack;
-    if (sigaltstack(nullptr, &stack) == 0 && !(stack.ss_flags & SS_DISABLE)) return;
-    const size_t size = size_t{64} * 1024;
-    static char* area = static_cast<char*>(std::malloc(size));
-    if (area == nullptr) return;
-    stack.ss_sp = area;
-    stack.ss_size = size;
-    stack.ss_flags = 0;
-    sigaltstack(&stack, nullptr);
-}
-
 }  // namespace
 
 extern "C" void velloSanitizerPrinted(const char* text) {
@@ -227,7 +213,8 @@ extern "C" void velloSanitizerPrinted(const char* text) {
 }
 
 void installCrashReport() {
-    installAlternateStack();
+    // The line of a stack overflow needs a stack to run on.
+    installAlternateSignalStack();
     bool registered = false;
     if (isLearnerDebugBuild()) ::dl_iterate_phdr(registerDeathCallback, &registered);
     waitForSanitizer.store(registered);
