@@ -24,7 +24,8 @@
 # is the fast build. Such a program also finds its data files beside itself
 # and in VelloLib_DATA_DIR.
 include_guard(GLOBAL)
-set(_VELLO_PROGRAM_DIR "${CMAKE_CURRENT_LIST_DIR}")
+# Seen from every folder: the guard keeps a sibling folder from including this again.
+set(_VELLO_PROGRAM_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "where VelloProgram.cmake lies")
 
 # The learner's build of program `name` (see above).
 function(_vello_learner_program name)
