@@ -77,8 +77,10 @@ const char* const LEAK_LINE = "memory the program allocated (new) was never free
 const char* const UNDEFINED_LINE = "the program did something C++ does not allow, reported above";
 
 std::atomic<int> crashSignal{0};
-// The first "runtime error: " message the sanitizer printed.
+// The first "runtime error: " message the sanitizer printed, and whether it
+// reported leaks (also after exit() in the middle of the program).
 char undefinedMessage[256] = "";
+std::atomic<bool> leaksReported{false};
 std::atomic<bool> lineWritten{false};
 std::atomic<bool> normalEnd{false};
 std::atomic<bool> waitForSanitizer{false};
@@ -164,7 +166,7 @@ void onSanitizerDeath() {
         if (words == nullptr && std::strstr(undefinedMessage, report.kind) != nullptr) words = report.line;
     }
     if (words == nullptr && crashSignal.load() != 0) words = wordsForSignal(crashSignal.load());
-    if (words == nullptr) words = normalEnd.load() ? LEAK_LINE : UNDEFINED_LINE;
+    if (words == nullptr) words = normalEnd.load() || leaksReported.load() ? LEAK_LINE : UNDEFINED_LINE;
     std::string location = words == LEAK_LINE ? std::string() : learnerCodeLocation();
     writeLine(words, location.c_str());
 }
@@ -203,6 +205,9 @@ std::string describeCurrentException() {
 
 extern "C" void velloSanitizerPrinted(const char* text) {
     const char* const MARK = "runtime error: ";
+    if (text != nullptr && std::strstr(text, "LeakSanitizer: detected memory leaks") != nullptr) {
+        leaksReported.store(true);
+    }
     const char* found = text != nullptr ? std::strstr(text, MARK) : nullptr;
     if (found == nullptr || undefinedMessage[0] != '\0') return;
     found += std::strlen(MARK);
