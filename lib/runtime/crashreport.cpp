@@ -84,6 +84,9 @@ std::atomic<bool> leaksReported{false};
 std::atomic<bool> lineWritten{false};
 std::atomic<bool> normalEnd{false};
 std::atomic<bool> waitForSanitizer{false};
+// Set once a sanitizer has begun to end the program: the abort it may end
+// with (abort_on_error) is no crash of the program's own.
+std::atomic<bool> sanitizerEnding{false};
 struct sigaction previousActions[NSIG];
 
 void writeText(const char* text) {
@@ -139,7 +142,7 @@ void chain(int sig, siginfo_t* info, void* context) {
 void onCrashSignal(int sig, siginfo_t* info, void* context) {
     int savedErrno = errno;
     bool sent = sig != SIGABRT && (info == nullptr || info->si_code <= 0);
-    if (!sent) {
+    if (!sent && !sanitizerEnding.load()) {
         crashSignal.store(sig);
         if (!waitForSanitizer.load()) writeLine(wordsForSignal(sig), nullptr);
     }
@@ -152,8 +155,11 @@ Function sanitizerFunction(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
 }
 
-// In the sanitizer's dying moments: the kind of its report, the learner's place.
+// In the sanitizer's dying moments: in a learner's debug build the line, with
+// the kind of its report and the learner's place.
 void onSanitizerDeath() {
+    sanitizerEnding.store(true);
+    if (!waitForSanitizer.load()) return;
     const char* words = nullptr;
     auto present = sanitizerFunction<int (*)()>("__asan_report_present");
     auto description = sanitizerFunction<const char* (*)()>("__asan_get_report_description");
@@ -221,8 +227,11 @@ void installCrashReport() {
     // The line of a stack overflow needs a stack to run on.
     installAlternateSignalStack();
     bool registered = false;
-    if (isLearnerDebugBuild()) ::dl_iterate_phdr(registerDeathCallback, &registered);
-    waitForSanitizer.store(registered);
+    // Only a sanitized program has one; the walk is for it alone.
+    if (::dlsym(RTLD_DEFAULT, "__sanitizer_set_death_callback") != nullptr) {
+        ::dl_iterate_phdr(registerDeathCallback, &registered);
+    }
+    waitForSanitizer.store(registered && isLearnerDebugBuild());
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         struct sigaction& previous = previousActions[sig];
         if (sigaction(sig, nullptr, &previous) != 0) continue;
