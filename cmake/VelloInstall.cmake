@@ -28,6 +28,7 @@ install(FILES
   "${PROJECT_BINARY_DIR}/packaging/VelloLibConfig.cmake"
   "${PROJECT_BINARY_DIR}/packaging/VelloLibConfigVersion.cmake"
   "${PROJECT_SOURCE_DIR}/cmake/VelloProgram.cmake"
+  "${PROJECT_SOURCE_DIR}/cmake/VelloLearner.cpp.in"
   DESTINATION "${VELLO_CMAKE_DIR}" COMPONENT sdk)
 
 # pkg-config files that find their prefix from where they lie, so a moved

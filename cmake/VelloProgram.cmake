@@ -16,7 +16,39 @@
 # the Debian package's description.
 #
 # The program is started in its build folder, where it finds its data files.
+#
+# Through the installed package (a learner's program) the program is built
+# with -Wall -Wextra; its Debug build type is a debug build (-O0 -g, assert
+# on) with AddressSanitizer and UndefinedBehaviorSanitizer where the compiler
+# has them, and errors and crashes name the learner's file and line; Release
+# is the fast build. Such a program also finds its data files beside itself
+# and in VelloLib_DATA_DIR.
 include_guard(GLOBAL)
+# Seen from every folder: the guard keeps a sibling folder from including this again.
+set(_VELLO_PROGRAM_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "where VelloProgram.cmake lies")
+
+# The learner's build of program `name` (see above).
+function(_vello_learner_program name)
+  if(NOT DEFINED VELLO_LEARNER_SANITIZERS)
+    include(CheckCXXSourceCompiles)
+    set(CMAKE_REQUIRED_FLAGS "-fsanitize=address,undefined")
+    set(CMAKE_REQUIRED_LINK_OPTIONS "-fsanitize=address,undefined")
+    set(CMAKE_REQUIRED_QUIET ON)
+    check_cxx_source_compiles("int main() { return 0; }" VELLO_LEARNER_SANITIZERS)
+  endif()
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${name}-learner.cpp")
+  configure_file("${_VELLO_PROGRAM_DIR}/VelloLearner.cpp.in" "${source}" @ONLY)
+  target_sources(${name} PRIVATE "${source}")
+  set(debug "$<CONFIG:Debug>")
+  target_compile_options(${name} PRIVATE -Wall -Wextra "$<${debug}:-O0;-g;-fno-omit-frame-pointer>")
+  target_compile_definitions(${name} PRIVATE "$<${debug}:VELLO_LEARNER_DEBUG=1>")
+  if(VELLO_LEARNER_SANITIZERS)
+    set(sanitize "-fsanitize=address,undefined")
+    target_compile_options(${name} PRIVATE "$<${debug}:${sanitize};-fno-sanitize-recover=all>")
+    target_link_options(${name} PRIVATE "$<${debug}:${sanitize}>")
+    target_compile_definitions(${name} PRIVATE "$<${debug}:VELLO_LEARNER_SANITIZE=1>")
+  endif()
+endfunction()
 
 function(vello_add_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "CONSOLE" "MENU_NAME;DESCRIPTION" "SOURCES;DATA;LIBRARIES;DATA_TARGETS")
@@ -36,6 +68,9 @@ function(vello_add_program name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} ${library})
+  if(DEFINED VelloLib_DATA_DIR)
+    _vello_learner_program(${name})
+  endif()
 
   # Named here rather than through $<TARGET_FILE_DIR>, which older policy
   # settings turn into a dependency of the copy on the program itself.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/error.h"
+#include "runtime/learner.h"
 #include "runtime/os/systemfiles.h"
 #include "text/strutil.h"
 
@@ -202,9 +203,12 @@ void Lexicon::releaseDawg() {
 
 void Lexicon::addFromFile(std::string filename) {
     // A FIFO that nobody writes to does not hold the program in the open; it
-    // then reads as empty, which is refused below.
+    // then reads as empty, which is refused below. A learner's program also
+    // finds the file beside itself and in the installed data folder, and
+    // says where it looked.
     os::InputFile input;
-    if (!input.open(filename) || input.kind() == os::FileKind::Folder) error("Couldn't open lexicon file " + filename);
+    if (!input.open(findDataFile(filename))) error("Couldn't open lexicon file " + filename + dataFoldersSearched(filename));
+    if (input.kind() == os::FileKind::Folder) error("Couldn't open lexicon file " + filename);
     bool regular = input.kind() == os::FileKind::Regular;
     // Text and binary mode read the same bytes here, so one stream serves
     // both kinds of file and a DAWG costs no second open.

@@ -103,6 +103,12 @@ public:
     /// (a carriage return before the line feed is dropped, nothing is
     /// trimmed, an empty line adds the empty word). A pipe or device is read
     /// once, front to back, up to 64 MiB; opening never waits for a writer.
+    /// A name without a folder ("EnglishWords.dat") is opened in the current
+    /// folder; in a program built with `vello run` or a starter project it is
+    /// looked for beside the program, then in the current folder, then in the
+    /// installed data folder (where EnglishWords.dat lies), and the error
+    /// names the folders: "Couldn't open lexicon file EnglishWords.dat
+    /// (looked in /home/ada/quiz, /home/ada and /usr/share/vello)".
     /// Errors: "Couldn't open lexicon file " + filename when the file cannot
     /// be opened or read, is a folder, or is a pipe or device that delivers
     /// nothing; "Improperly formed lexicon file " + filename for a stream

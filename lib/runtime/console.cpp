@@ -80,6 +80,14 @@ void closeConsole() {
     os::closeConsoleOnce(!os::onMainThread());
 }
 
+void restoreConsole() {
+    os::closeConsoleOnce(!os::onMainThread(), false);
+}
+
+void installAlternateSignalStack() {
+    os::installAlternateSignalStack();
+}
+
 int consoleCloseError() {
     return os::consoleCloseError();
 }

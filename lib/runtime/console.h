@@ -34,12 +34,23 @@ void reopenClosedStandardStreams();
 /// (SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
 /// SIGTRAP, SIGSYS, SIGSTKFLT, SIGPOLL, SIGPWR, the real-time signals) while
 /// it has that default action: a handler the program installed stays.
+/// SIGPIPE: a console-only program writing into a pipe whose reader has gone
+/// (`fangs-demo | head -1`) ends by SIGPIPE, quietly, as other commands do.
+/// Once the graphics layer has started (the first GWindow or message box)
+/// SIGPIPE is ignored, as the toolkit's D-Bus connections need: the failed
+/// write then ends the program with "Error: console output could not be
+/// written (Broken pipe)" on standard error and status 1.
 /// Ctrl+Z (SIGTSTP) gives the terminal its colours and title back while the
 /// program is stopped and sets them again when it goes on (the screen is not
 /// painted again). A signal never waits for a terminal that takes no output
 /// (stopped with Ctrl+S, or nobody reading): what it cannot write within a
 /// quarter of a second is given up. True on success.
 bool initConsole();
+
+/// Gives the main thread an alternate signal stack unless it has one, so that
+/// a handler can still run when the stack has overflowed. initConsole does it
+/// for a styled terminal, the crash report for every program.
+void installAlternateSignalStack();
 
 /// Sets the terminal's title (nothing happens when standard output is not a terminal).
 void setConsoleTitle(std::string title);
@@ -63,6 +74,11 @@ void exitPrompt();
 /// one (File > Exit) it waits at most a quarter of a second for a terminal
 /// that takes no output, then gives the restore up, so the end is never held.
 void closeConsole();
+
+/// What closeConsole does without its final line break, for an end where the
+/// console is not closed (File > Exit): the terminal gets its colours and
+/// title back and nothing is written. Closes the console as closeConsole does.
+void restoreConsole();
 
 /// The errno of closeConsole's write when standard output refused it; 0 when it
 /// went out or has not run.

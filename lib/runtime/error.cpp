@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/console.h"
+#include "runtime/learner.h"
 #include "runtime/os/systemprocess.h"
 
 bool applicationStarted = false;
@@ -21,12 +22,16 @@ std::string ErrorException::getMessage() const {
 }
 
 void error(std::string message) {
-    if (applicationStarted) throw ErrorException(std::move(message));
-    std::cerr << "Error: " << message << std::endl;
+    if (applicationStarted) {
+        if (isLearnerDebugBuild()) rememberErrorLocation();
+        throw ErrorException(std::move(message));
+    }
+    // The cause first: what follows it is only how the cause shows.
     if (programInstance == nullptr && !os::libraryEntryLinked()) {
         std::cerr << "This program defines main: define applicationMain instead; VelloLib's own main sets "
                      "the library up and calls it."
                   << std::endl;
     }
+    std::cerr << "Error: " << message << std::endl;
     std::exit(1);
 }

@@ -34,14 +34,26 @@ private:
 /// A program is meant to define `applicationMain` and leave `main` to VelloLib.
 /// One that defines `main` itself never starts the library: its first GWindow or
 /// console reader raises "KelverinVelloLib not initialized properly.", and for
-/// such a program standard error also gets a line saying to define
-/// applicationMain instead.
+/// such a program standard error first gets a line saying to define
+/// applicationMain instead (`vello run` says so already when it builds it).
+///
+/// In a learner's debug build (`vello run`, a starter project's Debug build
+/// type) standard error gets a second line saying where the learner's code
+/// called error, or made the collection call that did: "at quiz.cpp:12 in
+/// applicationMain". The message itself is unchanged.
 ///
 /// The entry reports an ErrorException escaping `applicationMain`, and likewise
 /// any other std::exception (std::out_of_range from string::at, std::bad_alloc,
 /// std::runtime_error): "Error: " + what() on standard error and in the "Error!"
 /// box, then the exit prompt. Only exceptions of other types end the program
-/// by the language's rules.
+/// by the language's rules, with one line on standard error: "Error: an
+/// exception was thrown and never caught: " and what it was.
+///
+/// A crash ends every program with one line on standard error naming what
+/// happened ("Error: segmentation fault: ...", "Error: division by zero:
+/// ..."), written before the terminal is restored; in a learner's debug build
+/// it comes after the sanitizer's report and names the learner's file and
+/// line ("... at quiz.cpp:12 in applicationMain").
 [[noreturn]] void error(std::string message);
 
 /// True from the moment the main wrapper starts the application; never cleared.

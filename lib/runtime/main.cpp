@@ -5,11 +5,14 @@
 // was lost.
 #include "runtime/arguments.h"
 #include "runtime/console.h"
+#include "runtime/crashreport.h"
 #include "runtime/entry.h"
 #include "runtime/error.h"
+#include "runtime/learner.h"
 #include "runtime/messagebox.h"
 #include "runtime/shutdown.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -23,19 +26,24 @@ extern "C" void velloEntryLinked() {}
 namespace {
 
 char instanceToken;
-std::terminate_handler previousTerminate = nullptr;
 
-// An exception the trap does not catch still ends the program; the terminal
-// gets its colours and title back first.
+// An exception the trap does not catch still ends the program, with one
+// line saying so; the terminal gets its colours and title back first. The
+// abort is the plain one: that line already said what happened.
 [[noreturn]] void terminateWithConsoleClosed() {
+    reportUncaughtException();
     closeConsole();
-    if (previousTerminate != nullptr) previousTerminate();
+    std::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
 
-void reportError(const std::string& text) {
+// Standard error gets the text once: without a display there is no box, and
+// the text is not written a second time in its place. A learner's debug
+// build says on a second line where the learner's code called error.
+void reportError(const std::string& text, const std::string& location) {
     std::cerr << text << std::endl;
-    showMessageBox("Error!", text, MessageBoxIcon::Error);
+    if (!location.empty()) std::cerr << "at " << location << std::endl;
+    tryMessageBox("Error!", text, MessageBoxIcon::Error);
 }
 
 int mainWrapper() {
@@ -43,12 +51,12 @@ int mainWrapper() {
     try {
         return applicationMain();
     } catch (ErrorException& e) {
-        reportError("Error: " + e.getMessage());
+        reportError("Error: " + e.getMessage(), errorLocation());
         return 1;
     } catch (std::exception& e) {
         // The standard library's failures (string::at, bad_alloc) read to a
         // learner as errors too, not as an abort.
-        reportError(std::string("Error: ") + e.what());
+        reportError(std::string("Error: ") + e.what(), "");
         return 1;
     }
 }
@@ -74,7 +82,8 @@ int runVelloProgram(int argc, char** argv) {
         showLibraryWarning("VelloLib environment cannot initialize properly.  The program cannot run.");
         return 0;
     }
-    previousTerminate = std::set_terminate(terminateWithConsoleClosed);
+    installCrashReport();
+    std::set_terminate(terminateWithConsoleClosed);
     {
         ConsoleCleanup cleanup;
         writeDebugOutput(
@@ -82,5 +91,6 @@ int runVelloProgram(int argc, char** argv) {
             "        are normal and nothing to worry about.\n");
         mainWrapper();
     }
+    noteNormalEnd();
     return reportLostConsoleOutput() ? 1 : 0;
 }

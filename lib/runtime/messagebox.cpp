@@ -12,8 +12,12 @@ void setMessageBoxHook(MessageBoxHook hook) {
     installedHook.store(hook);
 }
 
-void showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
+bool tryMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
     MessageBoxHook hook = installedHook.load();
-    if (hook != nullptr && hook(caption, text, icon)) return;
+    return hook != nullptr && hook(caption, text, icon);
+}
+
+void showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
+    if (tryMessageBox(caption, text, icon)) return;
     std::cerr << caption << ": " << text << std::endl;
 }

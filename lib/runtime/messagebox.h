@@ -20,4 +20,8 @@ void setMessageBoxHook(MessageBoxHook hook);
 // Latin-1 bytes; standard error gets the bytes as they are.
 void showMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon);
 
+// Shows a box through the hook; false, with nothing written, when there is no
+// hook or it could not show one. For a caller that wrote the text already.
+bool tryMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon);
+
 #endif

@@ -28,7 +28,7 @@ void writeError(const std::string& line) {
     os::writeStandardError(line + "\n");
 }
 
-[[noreturn]] void finish(int status, const std::string& message) {
+[[noreturn]] void finish(int status, const std::string& message, bool closingLine = true) {
     // A second caller (another thread, or a hook calling back) does not wait
     // for the first: waiting could deadlock against a hook that joins it.
     if (!programEnding.exchange(true)) runShutdownHooks();
@@ -43,7 +43,11 @@ void writeError(const std::string& line) {
         // synchronised with stdio), so flushing stdio's streams is all there is.
         os::flushStandardOutputUnlessBusy();
     }
-    closeConsole();
+    if (closingLine) {
+        closeConsole();
+    } else {
+        restoreConsole();
+    }
     if (reportLostConsoleOutput() && status == 0) status = 1;
     if (!message.empty()) writeError(message);
     os::endProcessNow(status);
@@ -69,6 +73,10 @@ void runShutdownHooks() {
 
 void endProgram(int status) {
     finish(status, "");
+}
+
+void exitProgram(int status) {
+    finish(status, "", false);
 }
 
 void failProgram(const std::string& message) {

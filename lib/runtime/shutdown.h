@@ -19,6 +19,10 @@ void registerShutdownHook(void (*hook)());
 // standard error and a status of 0 becomes 1.
 [[noreturn]] void endProgram(int status);
 
+// endProgram for File > Exit and the close button: the console is not closed,
+// so its final line break is not written (the terminal is still restored).
+[[noreturn]] void exitProgram(int status);
+
 // Runs the shutdown hooks now unless they already ran; the entry point calls it
 // after the exit prompt, so a normal end leaves no thread behind either.
 void runShutdownHooks();

@@ -264,7 +264,7 @@ TEST_F(LifecycleTest, NoDisplayAtAll) {
     EXPECT_EQ(trees.errors(),
               "VelloLib: no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set); the graphics "
               "window is not shown.\n" +
-                  error + "\nError!: " + error + "\n");
+                  error + "\n");
 }
 
 }  // namespace

@@ -151,11 +151,17 @@ struct SignalCase {
     bool atExitPrompt;
     bool typed;        // Ctrl+C on the keyboard rather than kill(2)
     const char* mode;  // what the probe does; a crash mode faults after a line
+    // The start of the line a crash ends with, before the terminal is
+    // restored; none for a signal sent with kill(2), which is no crash.
+    const char* crashLine = nullptr;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) {
     *out << c.name;
 }
+
+const char* const SEGV_LINE = "Error: segmentation fault: the program touched memory that is not its own";
+const char* const ABORT_LINE = "Error: the program stopped itself (abort)";
 
 class ConsoleSignals : public testing::TestWithParam<SignalCase> {};
 
@@ -197,6 +203,14 @@ TEST_P(ConsoleSignals, CloseTheConsoleOnceAndEndByTheSignal) {
     }
     EXPECT_EQ(occurrences(probe.output(), CLOSE), 1u) << probe.output();
     EXPECT_EQ(occurrences(probe.output(), EXIT_TITLE), c.atExitPrompt ? 1u : 0u);
+    if (c.crashLine != nullptr) {
+        size_t line = probe.output().find(c.crashLine);
+        ASSERT_NE(line, std::string::npos) << probe.output();
+        EXPECT_LT(line, probe.output().find(CLOSE)) << probe.output();
+        EXPECT_EQ(occurrences(probe.output(), "Error: "), 1u) << probe.output();
+    } else {
+        EXPECT_EQ(occurrences(probe.output(), "Error: "), 0u) << probe.output();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleSignals,
@@ -209,11 +223,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleSignals,
                                          SignalCase{"Bus", SIGBUS, false, false, "wait"},
                                          SignalCase{"Fpe", SIGFPE, false, false, "wait"},
                                          SignalCase{"Ill", SIGILL, false, false, "wait"},
-                                         SignalCase{"Abort", SIGABRT, false, false, "wait"},
-                                         SignalCase{"AbortAtExitPrompt", SIGABRT, true, false, "wait"},
-                                         SignalCase{"ForbiddenPage", SIGSEGV, false, false, "segv"},
-                                         SignalCase{"StackOverflow", SIGSEGV, false, false, "overflow"},
-                                         SignalCase{"AbortCalled", SIGABRT, false, false, "abort"}),
+                                         SignalCase{"Abort", SIGABRT, false, false, "wait", ABORT_LINE},
+                                         SignalCase{"AbortAtExitPrompt", SIGABRT, true, false, "wait", ABORT_LINE},
+                                         SignalCase{"ForbiddenPage", SIGSEGV, false, false, "segv", SEGV_LINE},
+                                         SignalCase{"StackOverflow", SIGSEGV, false, false, "overflow", SEGV_LINE},
+                                         SignalCase{"AbortCalled", SIGABRT, false, false, "abort", ABORT_LINE}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // Every other signal whose default action ends the process, sent with kill(2).

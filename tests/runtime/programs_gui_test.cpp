@@ -98,9 +98,12 @@ TEST_P(ExitAtAQuestion, EndsTheProgramAtOnceWithTheTerminalRestored) {
     ASSERT_NE(status, -1) << "still running after the window was told to end it";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The terminal restored, and no line break after it: the console is not
+    // closed on this way out, so nothing is written that the program did not.
     const std::string& out = program.output();
-    ASSERT_GE(out.size(), CLOSE.size());
-    EXPECT_EQ(out.substr(out.size() - CLOSE.size()), CLOSE) << out;
+    const std::string restore = CLOSE.substr(0, CLOSE.size() - 2);
+    ASSERT_GE(out.size(), restore.size());
+    EXPECT_EQ(out.substr(out.size() - restore.size()), restore) << out;
     EXPECT_EQ(out.find("Press [Enter] to exit"), std::string::npos) << out;
 }
 

@@ -48,8 +48,8 @@ TEST_F(ErrorReporting, TellsAProgramWithItsOwnMainToDefineApplicationMain) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     programInstance = nullptr;  // the test main records it as the entry would
     EXPECT_EXIT(error("KelverinVelloLib not initialized properly."), testing::ExitedWithCode(1),
-                "^Error: KelverinVelloLib not initialized properly.\nThis program defines main: define "
-                "applicationMain instead; VelloLib's own main sets the library up and calls it.\n$");
+                "^This program defines main: define applicationMain instead; VelloLib's own main sets the "
+                "library up and calls it.\nError: KelverinVelloLib not initialized properly.\n$");
 }
 
 struct ShownBox {

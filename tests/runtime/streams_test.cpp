@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"StandardInputClosed", with(probe("readers"), [](Launch& l) { l.in = Stream::Closed; }), 0, "",
                    "\n"},
         StreamCase{"StandardOutputClosed", with(probe("error"), [](Launch& l) { l.out = Stream::Closed; }), 0,
-                   "Error: x\nError!: Error: x\n", "*"},
+                   "Error: x\n", "*"},
         StreamCase{"StandardErrorClosed", with(probe("error"), [](Launch& l) { l.err = Stream::Closed; }), 0, "",
                    "working\n\n"},
         StreamCase{"AllThreeClosed",

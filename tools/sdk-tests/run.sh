@@ -9,7 +9,11 @@
 # contents as a prefix; makes the reference. Checks the installed learner's
 # command vello (new, run), the installed getting-started programs as copied,
 # an install into a prefix with a blank, and the starter's CI script.
+# Checks a learner's debug and fast builds: warnings, crash lines and error
+# lines naming the learner's file and line, the dictionary found, one build at
+# a time, and what vello run and vello new say about common mistakes.
 # Everything is written under $TMPDIR, never into the source tree.
+# VELLO_SDK_CHECKS="name..." runs only the checks named (after the install).
 # Ends with "N passed, N failed".
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,13 +29,17 @@ passed=0 failed=0
 # check NAME COMMAND...: runs one check, its output kept for a failure report.
 check() {
   local name=$1; shift
+  if [ -n "${VELLO_SDK_CHECKS:-}" ] && [ "$name" != install_and_move ] &&
+    ! grep -qw -- "$name" <<<"$VELLO_SDK_CHECKS"; then
+    return 0
+  fi
   local started=$SECONDS
   if "$@" >"$work/$name.log" 2>&1; then
     echo "PASS $name ($((SECONDS - started)) s)"
     passed=$((passed + 1))
   else
     echo "FAIL $name ($((SECONDS - started)) s)"
-    tail -n 60 "$work/$name.log" | sed 's/^/    /'
+    tail -n "${VELLO_SDK_LOG_LINES:-60}" "$work/$name.log" | sed 's/^/    /'
     failed=$((failed + 1))
   fi
 }
@@ -168,9 +176,146 @@ learner_command() {
     echo 'int applicationMain() { return undeclared_name; }' >"$dir/broken.cpp" &&
     { "$vello" run "$dir/broken.cpp" >"$dir/broken.out" 2>&1; [ $? -eq 1 ]; } &&
     grep -q "error: .undeclared_name. was not declared" "$dir/broken.out" &&
-    "$vello" --help | grep -q "vello run FILE.cpp|DIR" &&
+    "$vello" --help | grep -qF "vello run [--release] FILE.cpp|DIR" &&
     "$sdk/bin/vello-check" --help | grep -q "CHECKFILE" &&
     zcat "$sdk/share/man/man1/vello.1.gz" | grep -q "^.SH SYNOPSIS"
+}
+
+# The installed manual pages and reference name no path of VelloLib's source
+# tree: a lab machine has only the package.
+installed_docs_paths() {
+  local found
+  found=$({ for page in "$sdk"/share/man/man1/*.gz; do zcat "$page"; done; cat "$sdk"/share/doc/vellolib/html/*.html; } |
+    grep -oE "(^|[^A-Za-z0-9_./-])(tests|tools|docs|apps|lib/(runtime|text|collections|graphics))/[A-Za-z0-9_<>.-]+" |
+    sort -u)
+  [ -z "$found" ] || { echo "source-tree paths in the installed documentation:"; echo "$found"; return 1; }
+}
+
+# learner_run NAME FILE [vello run options and -- ARGS]: vello run of a copy of
+# tools/sdk-tests/learner/FILE in the learner's folder; standard output and
+# error in NAME.out and NAME.err, the status in NAME.status.
+learner_run() {
+  local name=$1 file=$2 dir=$work/learner-builds; shift 2
+  mkdir -p "$dir" && cp "$here/learner/$file" "$dir/" &&
+    (cd "$dir" && "$sdk/bin/vello" run "$@" </dev/null >"$name.out" 2>"$name.err"; echo $? >"$name.status")
+  echo "--- $name: status $(cat "$dir/$name.status")"; cat "$dir/$name.out" "$dir/$name.err"
+}
+
+# expect_run NAME STATUS LAST-LINE: the learner_run NAME ended with STATUS and
+# the last line of its standard error that is not empty is LAST-LINE.
+expect_run() {
+  local dir=$work/learner-builds
+  [ "$(cat "$dir/$1.status")" = "$2" ] || { echo "$1: status $(cat "$dir/$1.status"), not $2"; return 1; }
+  [ "$(grep -v '^$' "$dir/$1.err" | tail -n1)" = "$3" ] || { echo "$1: the last line is not: $3"; return 1; }
+}
+
+# The line of tools/sdk-tests/learner/FILE that ends with the comment // MARK.
+line_of() {
+  grep -n "// $2\$" "$here/learner/$1" | cut -d: -f1
+}
+
+# A learner's debug build: warnings, assert on, and every mistake of
+# mistakes.cpp ending with one line naming it and the learner's line; the
+# fast build (--release) names the crash without a line, assert is off there.
+learner_debug_build() {
+  local dir=$work/learner-builds at="in applicationMain" failed=0 mistake status words rstatus rline
+  learner_run warnings warnings.cpp warnings.cpp &&
+    grep -q "warning: suggest parentheses around assignment" "$dir/warnings.err" &&
+    learner_run release-warnings warnings.cpp --release warnings.cpp &&
+    grep -q "Wparentheses" "$dir/release-warnings.err" || return 1
+  # mistake|debug status|debug words|release status|release last line
+  while IFS='|' read -r mistake status words rstatus rline; do
+    learner_run "$mistake" mistakes.cpp mistakes.cpp -- "$mistake"
+    expect_run "$mistake" "$status" "Error: $words at mistakes.cpp:$(line_of mistakes.cpp "$mistake") $at" ||
+      failed=1
+    [ -n "$rstatus" ] || continue
+    learner_run "release-$mistake" mistakes.cpp --release mistakes.cpp -- "$mistake"
+    expect_run "release-$mistake" "$rstatus" "$rline" || failed=1
+  done <<'TABLE'
+overrun|1|an array was used outside its bounds||
+divide|1|division by zero: the program divided an integer by zero|136|Error: division by zero: the program divided an integer by zero (floating point exception)
+null|1|a null pointer was used (a pointer that points nowhere)|139|Error: segmentation fault: the program touched memory that is not its own (an index out of range, a bad pointer, or a recursion too deep?)
+assert|1|the program stopped itself (abort), often an assert whose condition was false|0|
+throw|134|an exception was thrown and never caught: the int 7|134|Error: an exception was thrown and never caught: the int 7
+TABLE
+  grep -qx "the end" "$dir/release-assert.out" || failed=1
+  # error() keeps its text; the debug build adds where it was called.
+  for mistake in index error; do
+    learner_run "$mistake" mistakes.cpp mistakes.cpp -- "$mistake"
+    expect_run "$mistake" 0 "at mistakes.cpp:$(line_of mistakes.cpp "$mistake") $at" || failed=1
+    learner_run "release-$mistake" mistakes.cpp --release mistakes.cpp -- "$mistake"
+    ! grep -q "^at " "$dir/release-$mistake.err" || failed=1
+  done
+  grep -qx "Error: my own message" "$dir/error.err" || failed=1
+  # A window program's debug build reports nothing of the toolkit's memory.
+  cp "$here/learner/window_ends.cpp" "$dir/" &&
+    "$xvfb" sh -c "cd '$dir' && '$sdk/bin/vello' run window_ends.cpp </dev/null >window.out 2>window.err" &&
+    cat "$dir/window.out" "$dir/window.err" &&
+    grep -qx "drawn" "$dir/window.out" && ! grep -q . "$dir/window.err" || failed=1
+  return $failed
+}
+
+# What vello run says about a program with its own main and about a VelloLib
+# name used without its #include; vello new about names it cannot use.
+learner_mistakes() {
+  local dir=$work/learner-builds
+  learner_run own-main own_main.cpp own_main.cpp
+  expect_run own-main 1 "vello: $dir/own_main.cpp defines main: a VelloLib program defines int applicationMain() instead; VelloLib's own main sets the library up and calls it" &&
+    ! grep -q hello "$dir/own-main.out" || return 1
+  learner_run no-include no_include.cpp no_include.cpp
+  [ "$(cat "$dir/no-include.status")" = 1 ] &&
+    grep -qF "note: getInteger is declared in VelloLib's \"text/consoleio.h\": add #include \"text/consoleio.h\"" "$dir/no-include.err" &&
+    grep -qF "note: Vector is declared in VelloLib's \"collections/vector.h\"" "$dir/no-include.err" &&
+    mkdir -p "$dir/new" && touch "$dir/new/a-file" &&
+    { (cd "$dir/new" && "$sdk/bin/vello" new $'nl\nname') 2>"$dir/new.err"; [ $? -eq 2 ]; } &&
+    grep -q "holds a line break or another control character" "$dir/new.err" &&
+    [ "$(ls -A "$dir/new")" = a-file ] &&
+    { (cd "$dir/new" && "$sdk/bin/vello" new a-file) 2>"$dir/new.err"; [ $? -eq 1 ]; } &&
+    grep -qx "vello: $dir/new/a-file exists and is not a folder" "$dir/new.err" &&
+    (cd "$dir/new" && "$sdk/bin/vello" new fine --console) && test -f "$dir/new/fine/checks/fine.check" &&
+    [ "$(ls -A "$dir/new" | sort | tr '\n' ' ')" = "a-file fine " ]
+}
+
+# The dictionary found from a learner's folder, and a missing file's error
+# naming the folders looked in.
+learner_dictionary() {
+  local dir=$work/learner-builds
+  learner_run words words.cpp words.cpp &&
+    [ "$(cat "$dir/words.status")" = 0 ] && grep -qx "house is a word" "$dir/words.out" &&
+    learner_run missing words.cpp words.cpp -- NoSuchWords.dat &&
+    grep -qxF "Error: Couldn't open lexicon file NoSuchWords.dat (looked in $dir/.vello-build/words/out, $dir and $sdk/share/vello)" "$dir/missing.err"
+}
+
+# Two vello run of one file at once, from a clean build folder, four times:
+# both build and run.
+learner_parallel_runs() {
+  local dir=$work/learner-parallel trial first second
+  mkdir -p "$dir" && cp "$here/learner/warnings.cpp" "$dir/" || return 1
+  for trial in 1 2 3 4; do
+    rm -rf "$dir/.vello-build"
+    (cd "$dir" && "$sdk/bin/vello" run warnings.cpp </dev/null >a.out 2>&1) &
+    first=$!
+    (cd "$dir" && "$sdk/bin/vello" run warnings.cpp </dev/null >b.out 2>&1) &
+    second=$!
+    wait $first && wait $second && grep -qx "n is five" "$dir/a.out" && grep -qx "n is five" "$dir/b.out" ||
+      { echo "trial $trial"; cat "$dir/a.out" "$dir/b.out"; return 1; }
+  done
+}
+
+# A closed output pipe: a console-only program ends by SIGPIPE without a word;
+# once a window is open, SIGPIPE is ignored and the failed write is reported.
+learner_closed_pipe() {
+  local dir=$work/learner-builds
+  mkdir -p "$dir" && cp "$here/learner/pipe_writer.cpp" "$dir/" &&
+    (cd "$dir" && "$sdk/bin/vello" run --release pipe_writer.cpp -- build-only </dev/null >/dev/null 2>&1)
+  (cd "$dir" && { "$sdk/bin/vello" run --release pipe_writer.cpp 2>pipe.err </dev/null; echo $? >pipe.status; } |
+    head -n1 >/dev/null)
+  echo "console: status $(cat "$dir/pipe.status")" && cat "$dir/pipe.err" &&
+    [ "$(cat "$dir/pipe.status")" = 141 ] && ! grep -q . "$dir/pipe.err" &&
+    "$xvfb" sh -c "cd '$dir' && { '$sdk/bin/vello' run --release pipe_writer.cpp -- window 2>pipe-window.err </dev/null; echo \$? >pipe-window.status; } | head -n1 >/dev/null" &&
+    echo "window: status $(cat "$dir/pipe-window.status")" && cat "$dir/pipe-window.err" &&
+    [ "$(cat "$dir/pipe-window.status")" = 1 ] &&
+    grep -qx "Error: console output could not be written (Broken pipe)" "$dir/pipe-window.err"
 }
 
 # ./vello install with a relative prefix, from another folder: the prefix is
@@ -324,6 +469,12 @@ check getting_started_examples examples
 check starter_projects starters
 check installed_examples installed_examples
 check learner_command learner_command
+check installed_docs_paths installed_docs_paths
+check learner_debug_build learner_debug_build
+check learner_mistakes learner_mistakes
+check learner_dictionary learner_dictionary
+check learner_parallel_runs learner_parallel_runs
+check learner_closed_pipe learner_closed_pipe
 check install_relative install_relative
 check blank_prefix blank_prefix
 check starter_ci_script starter_ci_script

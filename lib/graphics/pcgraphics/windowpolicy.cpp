@@ -81,7 +81,7 @@ void exitFromMenu() {
     // The window's last picture first, as its repaint would show it.
     if (currentWindow() != nullptr) flushDirtyRegion();
     shutdownGraphics();
-    endProgram(0);
+    exitProgram(0);
 }
 
 // --- backend.h: the reports -------------------------------------------------------

@@ -44,8 +44,13 @@ void discardTypedAhead();
 // Restores the console and writes the final line break, once for the whole
 // process, whoever gets there first. `withoutWaiting` (a handler, a thread
 // other than the main one) gives up on a console that takes no output
-// within a short limit instead of waiting for it.
-void closeConsoleOnce(bool withoutWaiting);
+// within a short limit instead of waiting for it. Without `lineBreak` only
+// the restore is written (File > Exit, where the console is not closed).
+void closeConsoleOnce(bool withoutWaiting, bool lineBreak = true);
+
+// Gives the main thread an alternate signal stack unless it has one, so that
+// a crash handler still runs when the stack has overflowed.
+void installAlternateSignalStack();
 
 // The system's error code of the final write when the console refused it; 0 otherwise.
 int consoleCloseError();

@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -217,6 +218,10 @@ bool connect() {
     bool openGlSettingIsOurs = keepOpenGlUnloaded();
     installDisplayLossHandler(onDisplayLost);
     bool initialised = gtk_init_check(nullptr, nullptr);
+    // The toolkit's D-Bus sockets want SIGPIPE ignored, and its set-up ignores
+    // it on most systems but not all: ignored always from here on, so a
+    // window program always meets a closed output pipe as a failed write.
+    signal(SIGPIPE, SIG_IGN);
     // Read by now: the program and its child processes see the environment
     // they were given.
     if (openGlSettingIsOurs) g_unsetenv("GDK_GL");

@@ -264,6 +264,10 @@ __attribute__((constructor(101))) void guardStandardStreams() {
 
 }  // namespace
 
+void installAlternateSignalStack() {
+    installAlternateStack();
+}
+
 void reopenClosedStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -346,10 +350,12 @@ void discardTypedAhead() {
 
 // A terminal that takes no output within the limit is no failed write: the
 // program ends all the same, and only a real error is kept for the end's report.
-void closeConsoleOnce(bool withoutWaiting) {
+void closeConsoleOnce(bool withoutWaiting, bool lineBreak) {
     if (consoleClosed.exchange(true)) return;
     int savedErrno = errno;
-    bool written = withoutWaiting ? writeWithoutWaiting(closeSequence) : writeAll(STDOUT_FILENO, closeSequence);
+    Sequence close = closeSequence;
+    if (!lineBreak) close.length--;  // the line break is its last byte
+    bool written = withoutWaiting ? writeWithoutWaiting(close) : writeAll(STDOUT_FILENO, close);
     if (!written && !(withoutWaiting && errno == EAGAIN)) closeWriteError.store(errno != 0 ? errno : EIO);
     errno = savedErrno;
 }
