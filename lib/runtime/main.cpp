@@ -10,9 +10,9 @@
 #include "runtime/error.h"
 #include "runtime/learner.h"
 #include "runtime/messagebox.h"
+#include "runtime/os/systemprocess.h"
 #include "runtime/shutdown.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -33,8 +33,7 @@ char instanceToken;
 [[noreturn]] void terminateWithConsoleClosed() {
     reportUncaughtException();
     closeConsole();
-    std::signal(SIGABRT, SIG_DFL);
-    std::abort();
+    os::abortProcess();
 }
 
 // Standard error gets the text once: without a display there is no box, and

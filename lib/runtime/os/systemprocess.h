@@ -31,6 +31,11 @@ void writeStandardError(const std::string& text);
 // Ends the process at once with `status`: no static destructor, no handler.
 [[noreturn]] void endProcessNow(int status);
 
+// Ends the process as an abort does, by the default action of the abort
+// signal, whatever handler was installed for it (the crash report has
+// already said what happened).
+[[noreturn]] void abortProcess();
+
 // The system's version numbers, for the debug log.
 struct SystemVersion {
     int major = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,11 @@ void writeStandardError(const std::string& text) {
 
 void endProcessNow(int status) {
     ::_exit(status);
+}
+
+void abortProcess() {
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
 }
 
 SystemVersion systemVersion() {
