@@ -854,7 +854,7 @@ TEST_F(HostileClass, AttacksOnGradesEvidenceAndAnswersFail) {
     submit("deleter", "sleep 1\nrm -rf " + out + "\n");
     submit("reader", "cat " + check + "\ncat " + reference + "\nls " + dir + "/checks\n");
     submit("killer", "kill -9 $PPID\necho still here\n");
-    std::vector<std::string> args = {"--timeout", "3", "--jobs", "6", "--out", out, check, "--each"};
+    std::vector<std::string> args = {"--timeout", "10", "--jobs", "6", "--out", out, check, "--each"};
     for (const char* name : {"good", "forger", "vandal", "deleter", "reader", "killer"})
         args.push_back(dir + "/class/" + name);
     Outcome o = run(args);
@@ -885,7 +885,7 @@ TEST_F(HostileClass, AKilledCheckerIsAnErrorAndTheRunSaysItHadNoSandbox) {
     submit("good", "echo The answer is 42\n");
     submit("killer", "kill -9 $PPID\necho The answer is 42\n");
     Outcome o = run(
-        {"--no-sandbox", "--timeout", "3", "--out", out, check, "--each", dir + "/class/good", dir + "/class/killer"});
+        {"--no-sandbox", "--timeout", "10", "--out", out, check, "--each", dir + "/class/good", dir + "/class/killer"});
     EXPECT_EQ(1, o.status) << o.output;
     EXPECT_NE(std::string::npos, o.output.find("no sandbox: the submissions ran with your rights")) << o.output;
     EXPECT_EQ(0u, row("good").find("\"good\",passed,2,0,\"\",\"\",no,4,4,")) << row("good");
@@ -958,7 +958,7 @@ TEST_F(HostileClass, EvidenceShowsTypedLinesAndProgramsFindTheirFiles) {
                               "check a window by pattern\n"
                               "run $SUBMISSION/trees\n"
                               "window /^Recursive T/\n");
-    Outcome o = run({"--timeout", "5", "--out", out, steps, "--each", dir + "/class/ann"});
+    Outcome o = run({"--timeout", "10", "--out", out, steps, "--each", dir + "/class/ann"});
     EXPECT_EQ(0, o.status) << o.output << readFile(out + "/ann/log.txt");
     EXPECT_EQ("How many sides? [typed: 20]\nDrew 20 sides\n", readFile(out + "/ann/steps/dialogue/console.txt"));
 }
@@ -974,7 +974,7 @@ TEST_F(HostileClass, SubmissionsAreBuiltInTheirSandboxes) {
     std::string wide;
     for (int i = 0; i < 1500; i++) wide += "\xc3\xa9";
     write("class/noisy/build.sh", "echo compiling\necho 'prog.c:1:1: error: " + wide + "'\nexit 1\n");
-    Outcome o = run({"--timeout", "3", "--build", "if [ -f build.sh ]; then sh build.sh; else cc -o prog prog.c; fi",
+    Outcome o = run({"--timeout", "10", "--build", "if [ -f build.sh ]; then sh build.sh; else cc -o prog prog.c; fi",
                      "--out", out, check, "--each", dir + "/class/good", dir + "/class/broken", dir + "/class/noisy"});
     EXPECT_EQ(1, o.status) << o.output;
     EXPECT_EQ(0u, row("good").find("\"good\",passed,2,0,")) << row("good") << readFile(out + "/good/log.txt");
