@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 volatile sig_atomic_t interrupted = 0;
 
@@ -344,6 +345,29 @@ long long treeTicks(pid_t pid, int depth) {
     return total;
 }
 
+// Whether a thread of `pid` or of its descendants is running or waits only
+// for a processor (state R): a loop is, however little of the processor a
+// loaded machine gives it; a program waiting for input is not.
+bool treeRunnable(pid_t pid, int depth) {
+    std::string base = "/proc/" + std::to_string(pid);
+    DIR* tasks = opendir((base + "/task").c_str());
+    if (tasks == nullptr) return false;
+    bool runnable = false;
+    while (dirent* t = readdir(tasks)) {
+        if (t->d_name[0] == '.') continue;
+        std::ifstream stat(base + "/task/" + t->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        size_t close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'R') runnable = true;
+        if (runnable || depth > 16) continue;
+        std::ifstream children(base + "/task/" + t->d_name + "/children");
+        pid_t child;
+        while (!runnable && children >> child) runnable = treeRunnable(child, depth + 1);
+    }
+    closedir(tasks);
+    return runnable;
+}
+
 }  // namespace
 
 long long Runner::cpuTicks() {
@@ -354,7 +378,15 @@ std::string Runner::activity() {
     if (!program.started() || !program.running()) return "";
     long long ticks = cpuTicks() - stepCpu, ms = nowMs() - stepStart;
     double share = ms > 0 ? double(ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK)) / double(ms) : 0;
-    if (share >= 0.5) return "; the program still runs, using the CPU (an endless loop?)";
+    // The share alone misleads on a loaded machine, where a loop may get
+    // little of a processor: a tree found runnable in most of a few looks
+    // over 20 ms is at work too.
+    int runnableLooks = 0;
+    for (int look = 0; look < 5 && share < 0.5; look++) {
+        if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (treeRunnable(program.id(), 0)) runnableLooks++;
+    }
+    if (share >= 0.5 || runnableLooks >= 3) return "; the program still runs, using the CPU (an endless loop?)";
     return "; the program still runs, waiting for input";
 }
 
