@@ -420,7 +420,9 @@ bool XSession::setChord(unsigned long window, const std::vector<unsigned long>& 
     XGetInputFocus(d, &focus, &revert);
     if (focus != window) XSetInputFocus(d, window, RevertToParent, CurrentTime);
     XSync(d, False);
-    if (lastError) {
+    // A press may end the program (File > Exit): its keys are released all
+    // the same, so none stays down in the server.
+    if (lastError && down) {
         error = "the window is gone";
         return false;
     }
