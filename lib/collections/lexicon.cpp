@@ -207,7 +207,8 @@ void Lexicon::addFromFile(std::string filename) {
     // finds the file beside itself and in the installed data folder, and
     // says where it looked.
     os::InputFile input;
-    if (!input.open(findDataFile(filename))) error("Couldn't open lexicon file " + filename + dataFoldersSearched(filename));
+    if (!input.open(findDataFile(filename)))
+        error("Couldn't open lexicon file " + filename + dataFoldersSearched(filename));
     if (input.kind() == os::FileKind::Folder) error("Couldn't open lexicon file " + filename);
     bool regular = input.kind() == os::FileKind::Regular;
     // Text and binary mode read the same bytes here, so one stream serves
