@@ -18,6 +18,7 @@ foreach(part Console Graphics)
     DESTINATION "${VELLO_CMAKE_DIR}" COMPONENT sdk)
 endforeach()
 
+get_property(VELLO_BACKEND_MODULES GLOBAL PROPERTY VELLO_BACKEND_MODULES)
 configure_package_config_file("${PROJECT_SOURCE_DIR}/packaging/VelloLibConfig.cmake.in"
   "${PROJECT_BINARY_DIR}/packaging/VelloLibConfig.cmake"
   INSTALL_DESTINATION "${VELLO_CMAKE_DIR}"
