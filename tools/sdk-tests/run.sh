@@ -194,10 +194,13 @@ installed_docs_paths() {
 # learner_run NAME FILE [vello run options and -- ARGS]: vello run of a copy of
 # tools/sdk-tests/learner/FILE in the learner's folder; standard output and
 # error in NAME.out and NAME.err, the status in NAME.status.
+# A learner's shell sets no sanitizer options; ./vello test's own would
+# change how a learner's build ends (abort_on_error).
 learner_run() {
   local name=$1 file=$2 dir=$work/learner-builds; shift 2
   mkdir -p "$dir" && cp "$here/learner/$file" "$dir/" &&
-    (cd "$dir" && "$sdk/bin/vello" run "$@" </dev/null >"$name.out" 2>"$name.err"; echo $? >"$name.status")
+    (cd "$dir" && env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u LSAN_OPTIONS "$sdk/bin/vello" run "$@" </dev/null \
+      >"$name.out" 2>"$name.err"; echo $? >"$name.status")
   echo "--- $name: status $(cat "$dir/$name.status")"; cat "$dir/$name.out" "$dir/$name.err"
 }
 
