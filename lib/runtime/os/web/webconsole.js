@@ -133,6 +133,29 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // _exit in the program's worker: the page ends the run, and the worker
+  // unwinds and waits to be stopped. Emscripten's own proc_exit let the
+  // worker return into _Exit, which then trapped (unreachable).
+  $velloEndOnPage__deps: ['$handleException'],
+  $velloEndOnPage__proxy: 'async',
+  $velloEndOnPage: function(code) {
+    try {
+      procExit(code);
+    } catch (e) {
+      handleException(e);
+    }
+  },
+  proc_exit__deps: ['$velloEndOnPage'],
+  proc_exit__proxy: false,
+  proc_exit__sig: 'vi',
+  proc_exit: function(code) {
+    if (ENVIRONMENT_IS_PTHREAD) {
+      velloEndOnPage(code);
+      throw 'unwind';
+    }
+    procExit(code);
+  },
+
   fd_write__deps: ['$velloFsWrite', '$velloTakeInterrupt'],
   fd_write__proxy: false,
   fd_write__sig: 'iiiii',

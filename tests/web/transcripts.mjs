@@ -1,0 +1,136 @@
+// transcripts.mjs: the console programs' dialogues in the browser, byte for
+// byte against the same program built for Linux given the same input
+// through a pipe (where output is plain text too), with the same exit
+// status. The typing goes through the panel's real key events: Enter,
+// Ctrl+D (end of input) and Ctrl+C (interrupt).
+//   node transcripts.mjs WEB_DIR LINUX_PROGRAMS_LIST
+import {spawn} from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import * as driver from "./driver.mjs";
+
+const [webDir, programList] = process.argv.slice(2);
+if (!webDir || !programList) {
+  console.error("usage: node transcripts.mjs WEB_DIR LINUX_PROGRAMS_LIST");
+  process.exit(2);
+}
+const linuxPrograms = Object.fromEntries(fs.readFileSync(programList, "utf8").trim().split("\n").map((l) => l.split(" ")));
+
+const FANGS_PROMPT = "Enter a positive integer [or 0 to quit]: ";
+const line = (text) => ({line: text});
+const partial = (text) => ({partial: text});  // typed, then Ctrl+D: handed over without a line break
+const END = {end: true};                       // Ctrl+D on an empty line: end of input
+const EXIT = {exitPrompt: true};               // Enter once the title asks for it
+
+// Each case: the program, the keys, and for Linux the same input as bytes.
+const cases = [
+  {name: "fangs-demo examples", program: "fangs-demo", steps: [
+    ...["1260", "1435", "1827", "1000", "7", "100", "12345", "10", "11", "12", "21", "125460", "102510",
+        "126000", "1426519237", "1234567890", "0"].map(line), EXIT],
+   // The panel echoes what was typed, as a terminal does; the program never sees the echo.
+   panelShows: ["1426519237\n", "Press [Enter] to exit"]},
+  {name: "fangs-demo unusable answers", program: "fangs-demo", steps: [
+    ...["x", "12 34", "  1260  ", "-5", "99999999999", "1e3", "", "0"].map(line), EXIT]},
+  {name: "fangs-demo no input", program: "fangs-demo", steps: [END]},
+  {name: "fangs-demo end of input after a number", program: "fangs-demo", steps: [line("1260"), END]},
+  {name: "fangs-demo end of input after bad text", program: "fangs-demo", steps: [partial("x"), END]},
+  {name: "fangs-demo last line unterminated", program: "fangs-demo", steps: [line("1260"), partial("0"), END]},
+  {name: "fangs-demo interrupted at the prompt", program: "fangs-demo", interruptAfter: FANGS_PROMPT,
+   steps: [partial("12")]},
+];
+
+function pipeInput(steps) {
+  let bytes = "";
+  for (const step of steps) {
+    if (step.line !== undefined) bytes += step.line + "\n";
+    if (step.partial !== undefined) bytes += step.partial;
+    if (step.exitPrompt) bytes += "\n";
+  }
+  return Buffer.from(bytes, "utf8");
+}
+
+// The Linux program with the same input; Ctrl+C is SIGINT once it prompted.
+function runLinux(testCase) {
+  const program = linuxPrograms[testCase.program];
+  const child = spawn(program, [], {cwd: path.dirname(program), stdio: ["pipe", "pipe", "pipe"]});
+  const out = [], err = [];
+  let seen = "";
+  child.stdout.on("data", (data) => {
+    out.push(data);
+    seen += data;
+    if (testCase.interruptAfter && seen.includes(testCase.interruptAfter) && !child.interrupted) {
+      child.interrupted = true;
+      child.stdin.write(pipeInput(testCase.steps), () => setTimeout(() => child.kill("SIGINT"), 100));
+    }
+  });
+  child.stderr.on("data", (data) => err.push(data));
+  // A program that ends before reading all its input is compared as it is.
+  child.stdin.on("error", () => {});
+  if (!testCase.interruptAfter) child.stdin.end(pipeInput(testCase.steps));
+  return new Promise((resolve) => child.on("close", (code, signal) => resolve({
+    stdout: Buffer.concat(out), stderr: Buffer.concat(err), status: signal ? 128 + {SIGINT: 2}[signal] : code})));
+}
+
+async function runPage(browser, url, testCase) {
+  const page = await driver.openProgram(browser, url, testCase.program);
+  const titles = [];
+  try {
+    // The console's title is set before the program's first output.
+    await page.waitForFunction(() => Vello.transcript.firstOutputMs !== null, {timeout: 30000});
+    titles.push(await page.title());
+    if (testCase.interruptAfter) await driver.waitForOutput(page, testCase.interruptAfter);
+    for (const step of testCase.steps) {
+      if (step.line !== undefined) await driver.typeLine(page, step.line);
+      if (step.partial !== undefined) {
+        await page.keyboard.type(step.partial);
+        if (!testCase.interruptAfter) await driver.pressControl(page, "d");
+      }
+      if (step.end) await driver.pressControl(page, "d");
+      if (step.exitPrompt) {
+        await driver.waitForTitle(page, "Press [Enter] to exit");
+        titles.push(await page.title());
+        await page.keyboard.press("Enter");
+      }
+    }
+    if (testCase.interruptAfter) await driver.pressControl(page, "c");
+    await driver.waitForExit(page);
+    const result = await driver.transcriptOf(page);
+    result.panel = await page.evaluate(() => document.getElementById("vello-console").innerText);
+    result.titles = titles;
+    result.errors = page.velloErrors;
+    return result;
+  } finally {
+    await page.close();
+  }
+}
+
+function describe(buffer) {
+  return JSON.stringify(buffer.toString("latin1"));
+}
+
+const started = Date.now();
+const server = await driver.startServer(webDir);
+const browser = await driver.launchBrowser();
+let failed = 0;
+try {
+  for (const [index, testCase] of cases.entries()) {
+    const [linux, web] = await Promise.all([runLinux(testCase), runPage(browser, server.url, testCase)]);
+    const problems = [];
+    if (!web.stdout.equals(linux.stdout)) problems.push(`stdout differs:\n  linux ${describe(linux.stdout)}\n  web   ${describe(web.stdout)}`);
+    if (!web.stderr.equals(linux.stderr)) problems.push(`stderr differs:\n  linux ${describe(linux.stderr)}\n  web   ${describe(web.stderr)}`);
+    if (web.status !== linux.status) problems.push(`exit status: linux ${linux.status}, web ${web.status}`);
+    if (web.titles[0] !== "Korrin Vello Program") problems.push(`title while running: ${web.titles[0]}`);
+    for (const text of testCase.panelShows || []) {
+      if (!web.panel.includes(text)) problems.push(`the panel does not show ${JSON.stringify(text)}`);
+    }
+    if (web.errors.length > 0) problems.push(`page errors: ${web.errors.join("; ")}`);
+    console.log(`${problems.length ? "not ok" : "ok"} ${index + 1} - ${testCase.name}`);
+    for (const problem of problems) console.log(`  # ${problem}`);
+    if (problems.length) failed++;
+  }
+} finally {
+  await browser.close();
+  server.stop();
+}
+console.log(`# ${cases.length - failed} of ${cases.length} passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+process.exit(failed ? 1 : 0);
