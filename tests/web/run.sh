@@ -7,4 +7,4 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 web=$1 linux=$2
 (cd "$here" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
-node "$here/transcripts.mjs" "$web" "$linux/vello-programs.txt"
+node "$here/transcripts.mjs" "$web" "$linux"

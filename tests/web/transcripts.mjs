@@ -3,18 +3,21 @@
 // through a pipe (where output is plain text too), with the same exit
 // status. The typing goes through the panel's real key events: Enter,
 // Ctrl+D (end of input) and Ctrl+C (interrupt).
-//   node transcripts.mjs WEB_DIR LINUX_PROGRAMS_LIST
+//   node transcripts.mjs WEB_DIR LINUX_BUILD
 import {spawn} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import * as driver from "./driver.mjs";
 
-const [webDir, programList] = process.argv.slice(2);
-if (!webDir || !programList) {
-  console.error("usage: node transcripts.mjs WEB_DIR LINUX_PROGRAMS_LIST");
+const [webDir, linuxBuild] = process.argv.slice(2);
+if (!webDir || !linuxBuild) {
+  console.error("usage: node transcripts.mjs WEB_DIR LINUX_BUILD");
   process.exit(2);
 }
-const linuxPrograms = Object.fromEntries(fs.readFileSync(programList, "utf8").trim().split("\n").map((l) => l.split(" ")));
+const linuxPrograms = Object.fromEntries(fs.readFileSync(path.join(linuxBuild, "vello-programs.txt"), "utf8")
+  .trim().split("\n").map((l) => l.split(" ")));
+// The tests' own program, which the Linux build makes after its list.
+linuxPrograms["files-probe"] = path.join(linuxBuild, "tests/web/probe/files-probe");
 
 const FANGS_PROMPT = "Enter a positive integer [or 0 to quit]: ";
 const line = (text) => ({line: text});
@@ -37,6 +40,10 @@ const cases = [
   {name: "fangs-demo last line unterminated", program: "fangs-demo", steps: [line("1260"), partial("0"), END]},
   {name: "fangs-demo interrupted at the prompt", program: "fangs-demo", interruptAfter: FANGS_PROMPT,
    steps: [partial("12")]},
+  // The dictionary and the other files packed into the page are found as on Linux.
+  {name: "files-probe finds its files", program: "files-probe", steps: [
+    ...["apple", "zzzq", "prefix:appl", "prefix:qqx", "file:notes.txt", "file:images/caption.txt",
+        "file:missing.txt", "file:images", ""].map(line), EXIT]},
 ];
 
 function pipeInput(steps) {
@@ -51,7 +58,7 @@ function pipeInput(steps) {
 
 // The Linux program with the same input; Ctrl+C is SIGINT once it prompted.
 function runLinux(testCase) {
-  const program = linuxPrograms[testCase.program];
+  const program = path.resolve(linuxPrograms[testCase.program]);
   const child = spawn(program, [], {cwd: path.dirname(program), stdio: ["pipe", "pipe", "pipe"]});
   const out = [], err = [];
   let seen = "";
@@ -67,7 +74,9 @@ function runLinux(testCase) {
   // A program that ends before reading all its input is compared as it is.
   child.stdin.on("error", () => {});
   if (!testCase.interruptAfter) child.stdin.end(pipeInput(testCase.steps));
-  return new Promise((resolve) => child.on("close", (code, signal) => resolve({
+  return new Promise((resolve) => child.on("error", (error) => resolve({
+    stdout: Buffer.alloc(0), stderr: Buffer.from(`cannot start ${program}: ${error.message}`), status: null}))
+    .on("close", (code, signal) => resolve({
     stdout: Buffer.concat(out), stderr: Buffer.concat(err), status: signal ? 128 + {SIGINT: 2}[signal] : code})));
 }
 
