@@ -10,8 +10,10 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, "../..");
 
 // Serves `folder` on a free port of 127.0.0.1; resolves to {url, stop}.
-export function startServer(folder) {
-  const server = spawn("python3", [path.join(sourceDir, "tools/web/serve.py"), folder, "--port", "0"],
+// A plain server sends no isolation headers.
+export function startServer(folder, {plain = false} = {}) {
+  const server = spawn("python3", [path.join(sourceDir, "tools/web/serve.py"), folder, "--port", "0",
+                                   ...(plain ? ["--plain"] : [])],
                        {stdio: ["ignore", "pipe", "inherit"]});
   return new Promise((resolve, reject) => {
     let seen = "";

@@ -40,6 +40,10 @@ const cases = [
   {name: "fangs-demo last line unterminated", program: "fangs-demo", steps: [line("1260"), partial("0"), END]},
   {name: "fangs-demo interrupted at the prompt", program: "fangs-demo", interruptAfter: FANGS_PROMPT,
    steps: [partial("12")]},
+  // A server without the isolation headers: the page's service worker adds
+  // them, and after one reload the program runs as from vello web --serve.
+  {name: "fangs-demo from a plain server", program: "fangs-demo", plain: true,
+   steps: [line("1260"), line("0"), EXIT]},
   // The dictionary and the other files packed into the page are found as on Linux.
   {name: "files-probe finds its files", program: "files-probe", steps: [
     ...["apple", "zzzq", "prefix:appl", "prefix:qqx", "file:notes.txt", "file:images/caption.txt",
@@ -80,8 +84,9 @@ function runLinux(testCase) {
     stdout: Buffer.concat(out), stderr: Buffer.concat(err), status: signal ? 128 + {SIGINT: 2}[signal] : code})));
 }
 
-async function runPage(browser, url, testCase) {
-  const page = await driver.openProgram(browser, url, testCase.program);
+async function runPage(browser, servers, testCase) {
+  const page = await driver.openProgram(browser, (testCase.plain ? servers.plain : servers.isolating).url,
+                                        testCase.program);
   const titles = [];
   try {
     // The console's title is set before the program's first output.
@@ -104,6 +109,7 @@ async function runPage(browser, url, testCase) {
     if (testCase.interruptAfter) await driver.pressControl(page, "c");
     await driver.waitForExit(page);
     const result = await driver.transcriptOf(page);
+    result.byServiceWorker = await page.evaluate(() => navigator.serviceWorker.controller !== null);
     result.panel = await page.evaluate(() => document.getElementById("vello-console").innerText);
     result.titles = titles;
     result.errors = page.velloErrors;
@@ -118,17 +124,18 @@ function describe(buffer) {
 }
 
 const started = Date.now();
-const server = await driver.startServer(webDir);
+const servers = {isolating: await driver.startServer(webDir), plain: await driver.startServer(webDir, {plain: true})};
 const browser = await driver.launchBrowser();
 let failed = 0;
 try {
   for (const [index, testCase] of cases.entries()) {
-    const [linux, web] = await Promise.all([runLinux(testCase), runPage(browser, server.url, testCase)]);
+    const [linux, web] = await Promise.all([runLinux(testCase), runPage(browser, servers, testCase)]);
     const problems = [];
     if (!web.stdout.equals(linux.stdout)) problems.push(`stdout differs:\n  linux ${describe(linux.stdout)}\n  web   ${describe(web.stdout)}`);
     if (!web.stderr.equals(linux.stderr)) problems.push(`stderr differs:\n  linux ${describe(linux.stderr)}\n  web   ${describe(web.stderr)}`);
     if (web.status !== linux.status) problems.push(`exit status: linux ${linux.status}, web ${web.status}`);
     if (web.titles[0] !== "Korrin Vello Program") problems.push(`title while running: ${web.titles[0]}`);
+    if (testCase.plain && !web.byServiceWorker) problems.push("the service worker did not take the page");
     for (const text of testCase.panelShows || []) {
       if (!web.panel.includes(text)) problems.push(`the panel does not show ${JSON.stringify(text)}`);
     }
@@ -139,7 +146,8 @@ try {
   }
 } finally {
   await browser.close();
-  server.stop();
+  servers.isolating.stop();
+  servers.plain.stop();
 }
 console.log(`# ${cases.length - failed} of ${cases.length} passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failed ? 1 : 0);

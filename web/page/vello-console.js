@@ -84,12 +84,24 @@ const Vello = (() => {
     pump();
   }
 
+  // The program takes Ctrl+C at its next console read or write. One that
+  // computes without either is stopped by the page, which then writes the
+  // console's closing line break in its place, as Linux's signal handler does.
+  const INTERRUPT_LIMIT_MS = 250;
+  const INTERRUPTED_STATUS = 130;
+
   function interrupt() {
     if (ended || !area) return;
     const words = heap32(), base = area >> 2;
-    Atomics.compareExchange(words, base + INTERRUPT, 0, 1);
+    if (Atomics.compareExchange(words, base + INTERRUPT, 0, 1) !== 0) return;
     Atomics.add(words, base + CHANGES, 1);
     Atomics.notify(words, base + CHANGES);
+    setTimeout(() => {
+      if (ended || Atomics.load(heap32(), base + INTERRUPT) !== 1) return;
+      Module.PThread.terminateAllThreads();
+      output(1, 10);
+      finish(INTERRUPTED_STATUS, "The program has ended (status " + INTERRUPTED_STATUS + ").");
+    }, INTERRUPT_LIMIT_MS);
   }
 
   function onKey(event) {
