@@ -44,6 +44,12 @@ const cases = [
   // them, and after one reload the program runs as from vello web --serve.
   {name: "fangs-demo from a plain server", program: "fangs-demo", plain: true,
    steps: [line("1260"), line("0"), EXIT]},
+  // The word game: its console beside the window (a window backend for the
+  // page must be there; the Linux program runs under its own Xvfb).
+  {name: "quarble-demo forced board", program: "quarble-demo", window: true, steps: [
+    ...["n", "n", "y", "RATEAQDQTEQQQQQQ", "rate", "tear", "rate", "xyzzy", "te", "", "n"].map(line), EXIT]},
+  {name: "quarble-demo big board and unclear answers", program: "quarble-demo", window: true, steps: [
+    ...["maybe", "yes", "", "Yellow", "y", "RATEAQDQTEQQQQQQQQQQQQQQQ and more", "", "nope", "n"].map(line), EXIT]},
   // The dictionary and the other files packed into the page are found as on Linux.
   {name: "files-probe finds its files", program: "files-probe", steps: [
     ...["apple", "zzzq", "prefix:appl", "prefix:qqx", "file:notes.txt", "file:images/caption.txt",
@@ -63,7 +69,8 @@ function pipeInput(steps) {
 // The Linux program with the same input; Ctrl+C is SIGINT once it prompted.
 function runLinux(testCase) {
   const program = path.resolve(linuxPrograms[testCase.program]);
-  const child = spawn(program, [], {cwd: path.dirname(program), stdio: ["pipe", "pipe", "pipe"]});
+  const command = testCase.window ? [path.join(driver.sourceDir, "tests/support/with-xvfb"), program] : [program];
+  const child = spawn(command[0], command.slice(1), {cwd: path.dirname(program), stdio: ["pipe", "pipe", "pipe"]});
   const out = [], err = [];
   let seen = "";
   child.stdout.on("data", (data) => {
@@ -126,9 +133,15 @@ function describe(buffer) {
 const started = Date.now();
 const servers = {isolating: await driver.startServer(webDir), plain: await driver.startServer(webDir, {plain: true})};
 const browser = await driver.launchBrowser();
-let failed = 0;
+let failed = 0, skipped = 0;
 try {
   for (const [index, testCase] of cases.entries()) {
+    if (!fs.existsSync(path.join(webDir, testCase.program, "index.html"))) {
+      // A build without a window backend for the page makes only the console programs.
+      console.log(`ok ${index + 1} - ${testCase.name} # SKIP no ${testCase.program} page in this build`);
+      skipped++;
+      continue;
+    }
     const [linux, web] = await Promise.all([runLinux(testCase), runPage(browser, servers, testCase)]);
     const problems = [];
     if (!web.stdout.equals(linux.stdout)) problems.push(`stdout differs:\n  linux ${describe(linux.stdout)}\n  web   ${describe(web.stdout)}`);
@@ -149,5 +162,5 @@ try {
   servers.isolating.stop();
   servers.plain.stop();
 }
-console.log(`# ${cases.length - failed} of ${cases.length} passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+console.log(`# ${cases.length - failed - skipped} of ${cases.length} passed, ${skipped} skipped, in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failed ? 1 : 0);
