@@ -34,6 +34,12 @@ const cases = [
    panelShows: ["1426519237\n", "Press [Enter] to exit"]},
   {name: "fangs-demo unusable answers", program: "fangs-demo", steps: [
     ...["x", "12 34", "  1260  ", "-5", "99999999999", "1e3", "", "0"].map(line), EXIT]},
+  // Far more than the page's input area holds at once, in one line.
+  {name: "fangs-demo a very long line", program: "fangs-demo", steps: [
+    {filled: "1".repeat(200000)}, line("1260"), line("0"), EXIT]},
+  // Pasted lines are typed lines; the last one stays in the input until Enter.
+  {name: "fangs-demo pasted lines", program: "fangs-demo", steps: [
+    {pasted: "1260\r\n1435\n0"}, line(""), EXIT]},
   {name: "fangs-demo no input", program: "fangs-demo", steps: [END]},
   {name: "fangs-demo end of input after a number", program: "fangs-demo", steps: [line("1260"), END]},
   {name: "fangs-demo end of input after bad text", program: "fangs-demo", steps: [partial("x"), END]},
@@ -61,6 +67,8 @@ function pipeInput(steps) {
   for (const step of steps) {
     if (step.line !== undefined) bytes += step.line + "\n";
     if (step.partial !== undefined) bytes += step.partial;
+    if (step.filled !== undefined) bytes += step.filled + "\n";
+    if (step.pasted !== undefined) bytes += step.pasted.replace(/\r\n/g, "\n");
     if (step.exitPrompt) bytes += "\n";
   }
   return Buffer.from(bytes, "utf8");
@@ -102,6 +110,18 @@ async function runPage(browser, servers, testCase) {
     if (testCase.interruptAfter) await driver.waitForOutput(page, testCase.interruptAfter);
     for (const step of testCase.steps) {
       if (step.line !== undefined) await driver.typeLine(page, step.line);
+      if (step.pasted !== undefined) {
+        await page.$eval("#vello-input", (input, text) => {
+          const data = new DataTransfer();
+          data.setData("text/plain", text);
+          input.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true, cancelable: true}));
+        }, step.pasted);
+      }
+      if (step.filled !== undefined) {
+        // Typing it key by key would take minutes; Enter is a real key.
+        await page.$eval("#vello-input", (input, text) => { input.value = text; }, step.filled);
+        await page.keyboard.press("Enter");
+      }
       if (step.partial !== undefined) {
         await page.keyboard.type(step.partial);
         if (!testCase.interruptAfter) await driver.pressControl(page, "d");
