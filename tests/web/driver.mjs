@@ -36,7 +36,12 @@ export function launchBrowser() {
 export async function openProgram(browser, url, name) {
   const page = await browser.newPage();
   page.velloErrors = [];
+  page.velloDebug = [];
   page.on("pageerror", (error) => page.velloErrors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "debug") page.velloDebug.push(message.text());
+    if (message.type() === "error") page.velloErrors.push(message.text());
+  });
   await page.goto(`${url}${name}/index.html`);
   await page.waitForFunction(() => typeof Vello !== "undefined" && Vello.transcript.startMs > 0);
   await page.focus("#vello-input");

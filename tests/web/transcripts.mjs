@@ -140,6 +140,7 @@ async function runPage(browser, servers, testCase) {
     result.panel = await page.evaluate(() => document.getElementById("vello-console").innerText);
     result.titles = titles;
     result.errors = page.velloErrors;
+    result.debug = page.velloDebug;
     return result;
   } finally {
     await page.close();
@@ -168,6 +169,11 @@ try {
     if (!web.stderr.equals(linux.stderr)) problems.push(`stderr differs:\n  linux ${describe(linux.stderr)}\n  web   ${describe(web.stderr)}`);
     if (web.status !== linux.status) problems.push(`exit status: linux ${linux.status}, web ${web.status}`);
     if (web.titles[0] !== "Korrin Vello Program") problems.push(`title while running: ${web.titles[0]}`);
+    // The start-up note goes to the debugger's output (the developer tools), never the panel.
+    if (!web.debug.some((text) => text.startsWith("VelloLib: the \"no matching symbolic information\"messages"))) {
+      problems.push("no start-up note in the developer tools' console");
+    }
+    if (web.panel.includes("symbolic information")) problems.push("the start-up note is in the panel");
     if (testCase.plain && !web.byServiceWorker) problems.push("the service worker did not take the page");
     for (const text of testCase.panelShows || []) {
       if (!web.panel.includes(text)) problems.push(`the panel does not show ${JSON.stringify(text)}`);

@@ -72,6 +72,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The debugger's output: the developer tools' console, from any thread.
+  velloWebDebugLog: function(text) {
+    console.debug(UTF8ToString(text));
+  },
+
   velloWebDiscardInput__deps: ['$velloConsole', '$velloLock', '$velloUnlock'],
   velloWebDiscardInput: function() {
     if (!velloConsole.area) return;
