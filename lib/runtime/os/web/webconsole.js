@@ -9,25 +9,13 @@ mergeInto(LibraryManager.library, {
   // panel (node), where descriptor 0 stays Emscripten's own stdin.
   $velloConsole: {area: 0},
 
-  $velloFsRead__deps: ['$SYSCALLS', '$FS'],
-  $velloFsRead__proxy: 'sync',
-  $velloFsRead: function(fd, iov, iovcnt, pnum) {
+  // Emscripten's own read and write of a descriptor, on the page's thread.
+  $velloFsTransfer__deps: ['$SYSCALLS', '$FS'],
+  $velloFsTransfer__proxy: 'sync',
+  $velloFsTransfer: function(writing, fd, iov, iovcnt, pnum) {
     try {
       var stream = SYSCALLS.getStreamFromFD(fd);
-      HEAP32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
-      return 0;
-    } catch (e) {
-      if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
-      return e.errno;
-    }
-  },
-
-  $velloFsWrite__deps: ['$SYSCALLS', '$FS'],
-  $velloFsWrite__proxy: 'sync',
-  $velloFsWrite: function(fd, iov, iovcnt, pnum) {
-    try {
-      var stream = SYSCALLS.getStreamFromFD(fd);
-      HEAP32[pnum >> 2] = SYSCALLS.doWritev(stream, iov, iovcnt);
+      HEAP32[pnum >> 2] = writing ? SYSCALLS.doWritev(stream, iov, iovcnt) : SYSCALLS.doReadv(stream, iov, iovcnt);
       return 0;
     } catch (e) {
       if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
@@ -88,11 +76,11 @@ mergeInto(LibraryManager.library, {
 
   // One read gives at most one typed line, as a terminal does; a record of
   // length 0 (Ctrl+D on an empty line) is one end of input.
-  fd_read__deps: ['$velloConsole', '$velloFsRead', '$velloLock', '$velloUnlock', '$velloTakeInterrupt'],
+  fd_read__deps: ['$velloConsole', '$velloFsTransfer', '$velloLock', '$velloUnlock', '$velloTakeInterrupt'],
   fd_read__proxy: false,
   fd_read__sig: 'iiiii',
   fd_read: function(fd, iov, iovcnt, pnum) {
-    if (fd !== 0 || !velloConsole.area) return velloFsRead(fd, iov, iovcnt, pnum);
+    if (fd !== 0 || !velloConsole.area) return velloFsTransfer(0, fd, iov, iovcnt, pnum);
     var base = velloConsole.area >> 2;
     var first = velloConsole.area + 16;
     var length = function(at) {
@@ -161,11 +149,11 @@ mergeInto(LibraryManager.library, {
     procExit(code);
   },
 
-  fd_write__deps: ['$velloFsWrite', '$velloTakeInterrupt'],
+  fd_write__deps: ['$velloFsTransfer', '$velloTakeInterrupt'],
   fd_write__proxy: false,
   fd_write__sig: 'iiiii',
   fd_write: function(fd, iov, iovcnt, pnum) {
     velloTakeInterrupt();
-    return velloFsWrite(fd, iov, iovcnt, pnum);
+    return velloFsTransfer(1, fd, iov, iovcnt, pnum);
   },
 });
