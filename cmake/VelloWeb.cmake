@@ -16,10 +16,10 @@
 include_guard(GLOBAL)
 
 # Debian's emscripten has a frozen cache of prebuilt system libraries: no
-# download, nothing built. emcc's JS optimizer needs Debian's node modules.
-if(NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs)
-  set(ENV{NODE_PATH} /usr/share/nodejs)
-endif()
+# download, nothing built. emcc's JS optimizer needs Debian's node modules
+# (acorn) at every link, whatever the environment of the build.
+set(VELLO_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "Node modules that emcc's JS optimizer needs (acorn)")
+set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env "NODE_PATH=${VELLO_WEB_NODE_PATH}")
 
 set(VELLO_WEB_PAGE_DIR "${PROJECT_SOURCE_DIR}/web/page" CACHE INTERNAL "")
 set(VELLO_WEB_MEMORY "134217728" CACHE STRING "Memory of a program in the browser, in bytes (fixed: growing shared memory slows every access from JS)")
@@ -60,6 +60,9 @@ function(vello_web_page name dir)
   foreach(item IN LISTS arg_DATA)
     get_filename_component(item_name "${item}" NAME)
     target_link_options(${name} PRIVATE "SHELL:--preload-file \"${item}@/${item_name}\"")
+    if(NOT IS_DIRECTORY "${item}")
+      set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${item}")
+    endif()
   endforeach()
   get_property(files GLOBAL PROPERTY VELLO_WEB_PAGE_FILES)
   set(VELLO_PAGE_SCRIPTS "")
