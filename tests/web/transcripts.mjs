@@ -17,7 +17,7 @@ if (!webDir || !linuxBuild) {
 const linuxPrograms = Object.fromEntries(fs.readFileSync(path.join(linuxBuild, "vello-programs.txt"), "utf8")
   .trim().split("\n").map((l) => l.split(" ")));
 // The tests' own program, which the Linux build makes after its list.
-linuxPrograms["files-probe"] = path.join(linuxBuild, "tests/web/probe/files-probe");
+linuxPrograms["web-probe"] = path.join(linuxBuild, "tests/web/probe/web-probe");
 
 const FANGS_PROMPT = "Enter a positive integer [or 0 to quit]: ";
 const line = (text) => ({line: text});
@@ -56,8 +56,11 @@ const cases = [
     ...["n", "n", "y", "RATEAQDQTEQQQQQQ", "rate", "tear", "rate", "xyzzy", "te", "", "n"].map(line), EXIT]},
   {name: "quarble-demo big board and unclear answers", program: "quarble-demo", window: true, steps: [
     ...["maybe", "yes", "", "Yellow", "y", "RATEAQDQTEQQQQQQQQQQQQQQQ and more", "", "nope", "n"].map(line), EXIT]},
+  // Ctrl+C while the program computes without reading or writing.
+  {name: "web-probe interrupted while busy", program: "web-probe", interruptAfter: "(empty ends): ",
+   steps: [line("busy:1000000000000000")], stoppedByPage: true},
   // The dictionary and the other files packed into the page are found as on Linux.
-  {name: "files-probe finds its files", program: "files-probe", steps: [
+  {name: "web-probe finds its files", program: "web-probe", steps: [
     ...["apple", "zzzq", "prefix:appl", "prefix:qqx", "file:notes.txt", "file:images/caption.txt",
         "file:missing.txt", "file:images", ""].map(line), EXIT]},
 ];
@@ -133,9 +136,14 @@ async function runPage(browser, servers, testCase) {
         await page.keyboard.press("Enter");
       }
     }
-    if (testCase.interruptAfter) await driver.pressControl(page, "c");
+    if (testCase.interruptAfter) {
+      // Time for the program to take what was typed and get busy with it.
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      await driver.pressControl(page, "c");
+    }
     await driver.waitForExit(page);
     const result = await driver.transcriptOf(page);
+    result.stoppedByPage = await page.evaluate(() => Vello.transcript.stoppedByPage);
     result.byServiceWorker = await page.evaluate(() => navigator.serviceWorker.controller !== null);
     result.panel = await page.evaluate(() => document.getElementById("vello-console").innerText);
     result.titles = titles;
@@ -174,6 +182,9 @@ try {
       problems.push("no start-up note in the developer tools' console");
     }
     if (web.panel.includes("symbolic information")) problems.push("the start-up note is in the panel");
+    if (Boolean(testCase.stoppedByPage) !== web.stoppedByPage) {
+      problems.push(web.stoppedByPage ? "the page stopped the program" : "the page did not stop the program");
+    }
     if (testCase.plain && !web.byServiceWorker) problems.push("the service worker did not take the page");
     for (const text of testCase.panelShows || []) {
       if (!web.panel.includes(text)) problems.push(`the panel does not show ${JSON.stringify(text)}`);

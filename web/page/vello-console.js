@@ -25,7 +25,7 @@ const Vello = (() => {
   let ended = false;
   const exitHooks = [], startHooks = [];
   // What the program wrote, byte for byte (one char per byte), for tests.
-  const transcript = {stdout: "", stderr: "", exitStatus: null, firstOutputMs: null, startMs: 0};
+  const transcript = {stdout: "", stderr: "", exitStatus: null, firstOutputMs: null, startMs: 0, stoppedByPage: false};
 
   const element = (id) => document.getElementById(id);
 
@@ -122,6 +122,7 @@ const Vello = (() => {
     setTimeout(() => {
       if (ended || Atomics.load(heap32(), base + INTERRUPT) !== 1) return;
       Module.PThread.terminateAllThreads();
+      transcript.stoppedByPage = true;
       output(1, 10);
       finish(INTERRUPTED_STATUS, "The program has ended (status " + INTERRUPTED_STATUS + ").");
     }, INTERRUPT_LIMIT_MS);
