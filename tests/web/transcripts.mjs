@@ -37,6 +37,10 @@ const cases = [
   // Far more than the page's input area holds at once, in one line.
   {name: "fangs-demo a very long line", program: "fangs-demo", steps: [
     {filled: "1".repeat(200000)}, line("1260"), line("0"), EXIT]},
+  // Typed ahead, more than the area holds: the exit prompt throws it all
+  // away, as a terminal's flush does, and still waits for Enter.
+  {name: "fangs-demo a long line typed ahead of the exit prompt", program: "fangs-demo", steps: [
+    line("0"), {filled: "9".repeat(200000)}, {...EXIT, stillWaits: true}]},
   // Pasted lines are typed lines; the last one stays in the input until Enter.
   {name: "fangs-demo pasted lines", program: "fangs-demo", steps: [
     {pasted: "1260\r\n1435\n0"}, line(""), EXIT]},
@@ -133,6 +137,11 @@ async function runPage(browser, servers, testCase) {
       if (step.exitPrompt) {
         await driver.waitForTitle(page, "Press [Enter] to exit");
         titles.push(await page.title());
+        if (step.stillWaits) {
+          // Long enough for the page to hand over anything it held back.
+          await new Promise((resolve) => setTimeout(resolve, 300));
+          if (await page.evaluate(() => Vello.transcript.exitStatus !== null)) throw new Error("the exit prompt did not wait");
+        }
         await page.keyboard.press("Enter");
       }
     }
@@ -171,8 +180,17 @@ try {
       skipped++;
       continue;
     }
-    const [linux, web] = await Promise.all([runLinux(testCase), runPage(browser, servers, testCase)]);
     const problems = [];
+    // A page that fails on the way is this case's failure, not the run's end.
+    const [linux, web] = await Promise.all([runLinux(testCase), runPage(browser, servers, testCase).catch((error) => {
+      problems.push(error.message);
+      return null;
+    })]);
+    if (web === null) {
+      console.log(`not ok ${index + 1} - ${testCase.name}\n  # ${problems[0]}`);
+      failed++;
+      continue;
+    }
     if (!web.stdout.equals(linux.stdout)) problems.push(`stdout differs:\n  linux ${describe(linux.stdout)}\n  web   ${describe(web.stdout)}`);
     if (!web.stderr.equals(linux.stderr)) problems.push(`stderr differs:\n  linux ${describe(linux.stderr)}\n  web   ${describe(web.stderr)}`);
     if (web.status !== linux.status) problems.push(`exit status: linux ${linux.status}, web ${web.status}`);

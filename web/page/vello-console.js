@@ -14,13 +14,17 @@
 "use strict";
 
 const Vello = (() => {
-  const HEADER_BYTES = 16;  // lock, change count, bytes used, interrupt state
-  const LOCK = 0, CHANGES = 1, USED = 2, INTERRUPT = 3;
+  // Words of the area's header: lock, change count, bytes used, interrupt
+  // state, and how often the program threw typed-ahead input away.
+  const HEADER_BYTES = 32;
+  const LOCK = 0, CHANGES = 1, USED = 2, INTERRUPT = 3, DISCARDS = 4;
   const encoder = new TextEncoder();
   const decoders = {1: new TextDecoder("utf-8"), 2: new TextDecoder("utf-8")};
 
   let area = 0, areaSize = 0;
-  let pending = [];  // lines typed before the program reads, or beyond the area's room
+  // Lines typed before the program reads, or beyond the area's room, each
+  // with the discard count when it was typed.
+  let pending = [];
   let shown = "";    // output not yet on the page
   let ended = false;
   const exitHooks = [], startHooks = [];
@@ -58,9 +62,13 @@ const Vello = (() => {
     const base = area >> 2, first = area + HEADER_BYTES;
     while (Atomics.compareExchange(words, base + LOCK, 0, 1) !== 0) {
     }
+    // What was typed before the program's last discard (its exit prompt)
+    // goes with what the area held, as a terminal's flush takes it all.
+    const discards = words[base + DISCARDS];
+    pending = pending.filter((entry) => entry.discards === null || entry.discards >= discards);
     let used = words[base + USED];
     while (pending.length > 0) {
-      const line = pending[0];
+      const line = pending[0].bytes;
       if (used + 4 + line.length > areaSize - HEADER_BYTES) break;
       const at = first + used;
       bytes[at] = line.length & 255;
@@ -84,8 +92,12 @@ const Vello = (() => {
 
   function give(bytes) {
     if (ended) return;
-    if (bytes.length === 0) pending.push(bytes);
-    for (let at = 0; at < bytes.length; at += PIECE_BYTES) pending.push(bytes.subarray(at, at + PIECE_BYTES));
+    // Before the program opened its console nothing can have been discarded.
+    const discards = area ? Atomics.load(heap32(), (area >> 2) + DISCARDS) : null;
+    if (bytes.length === 0) pending.push({bytes, discards});
+    for (let at = 0; at < bytes.length; at += PIECE_BYTES) {
+      pending.push({bytes: bytes.subarray(at, at + PIECE_BYTES), discards});
+    }
     pump();
   }
 
