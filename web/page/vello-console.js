@@ -116,6 +116,7 @@ const Vello = (() => {
     const lines = (input.value.slice(0, input.selectionStart) + text + input.value.slice(input.selectionEnd))
       .split(/\r?\n|\r/);
     input.value = lines.pop();
+    fitInput(input);
     for (const line of lines) enter(line);
   }
 
@@ -140,24 +141,32 @@ const Vello = (() => {
     }, INTERRUPT_LIMIT_MS);
   }
 
+  // As wide as what is typed, so it stays on the prompt's line while it fits.
+  function fitInput(input) {
+    input.style.width = (input.value.length + 1) + "ch";
+  }
+
   function onKey(event) {
     const input = event.target;
     if (event.key === "Enter") {
       event.preventDefault();
       enter(input.value);
       input.value = "";
+      fitInput(input);
     } else if (event.ctrlKey && !event.altKey && (event.key === "d" || event.key === "D")) {
       // The line so far, without a line break; an empty line reads as end of input.
       event.preventDefault();
       show(input.value);
       give(encoder.encode(input.value));
       input.value = "";
+      fitInput(input);
     } else if (event.ctrlKey && !event.altKey && (event.key === "c" || event.key === "C")) {
       // Ctrl+C copies a selection, as in any page; without one it interrupts.
       if (input.selectionStart !== input.selectionEnd || String(window.getSelection()) !== "") return;
       event.preventDefault();
       show(input.value + "^C");
       input.value = "";
+      fitInput(input);
       interrupt();
     }
   }
@@ -206,6 +215,7 @@ const Vello = (() => {
     const input = element("vello-input");
     input.addEventListener("keydown", onKey);
     input.addEventListener("paste", onPaste);
+    input.addEventListener("input", () => fitInput(input));
     element("vello-console-text").addEventListener("click", () => {
       if (String(window.getSelection()) === "") input.focus();
     });
