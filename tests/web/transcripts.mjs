@@ -40,7 +40,7 @@ const cases = [
   // Typed ahead, more than the area holds: the exit prompt throws it all
   // away, as a terminal's flush does, and still waits for Enter.
   {name: "fangs-demo a long line typed ahead of the exit prompt", program: "fangs-demo", steps: [
-    line("0"), {filled: "9".repeat(200000)}, {...EXIT, stillWaits: true}]},
+    {typedAhead: ["0", "9".repeat(200000)]}, {...EXIT, stillWaits: true}]},
   // Pasted lines are typed lines; the last one stays in the input until Enter.
   {name: "fangs-demo pasted lines", program: "fangs-demo", steps: [
     {pasted: "1260\r\n1435\n0"}, line(""), EXIT]},
@@ -75,6 +75,7 @@ function pipeInput(steps) {
     if (step.line !== undefined) bytes += step.line + "\n";
     if (step.partial !== undefined) bytes += step.partial;
     if (step.filled !== undefined) bytes += step.filled + "\n";
+    if (step.typedAhead !== undefined) bytes += step.typedAhead.map((text) => text + "\n").join("");
     if (step.pasted !== undefined) bytes += step.pasted.replace(/\r\n/g, "\n");
     if (step.exitPrompt) bytes += "\n";
   }
@@ -117,6 +118,11 @@ async function runPage(browser, servers, testCase) {
     if (testCase.interruptAfter) await driver.waitForOutput(page, testCase.interruptAfter);
     for (const step of testCase.steps) {
       if (step.line !== undefined) await driver.typeLine(page, step.line);
+      if (step.typedAhead !== undefined) {
+        // Both lines in one turn of the page, so both are typed before the
+        // program can answer the first: keys would race it.
+        await page.evaluate((lines) => lines.forEach((text) => Vello.typeLine(text)), step.typedAhead);
+      }
       if (step.pasted !== undefined) {
         await page.$eval("#vello-input", (input, text) => {
           const data = new DataTransfer();
