@@ -152,8 +152,10 @@ async function runPage(browser, servers, testCase) {
       }
     }
     if (testCase.interruptAfter) {
-      // Time for the program to take what was typed and get busy with it.
-      await new Promise((resolve) => setTimeout(resolve, 200));
+      // A whole line typed is read (and the program busy with it) before Ctrl+C.
+      if (testCase.steps.some((step) => step.line !== undefined)) {
+        await page.waitForFunction(() => Vello.unread() === 0, {timeout: 30000});
+      }
       await driver.pressControl(page, "c");
     }
     await driver.waitForExit(page);

@@ -246,5 +246,8 @@ const Vello = (() => {
     typeLine: enter,
     endInput: () => give(new Uint8Array(0)),
     interrupt,
+    // Bytes typed that the program has not read yet.
+    unread: () => pending.reduce((sum, entry) => sum + entry.bytes.length, 0) +
+      (area ? Atomics.load(heap32(), (area >> 2) + USED) : 0),
   };
 })();
