@@ -46,6 +46,9 @@ const cases = [
     {pasted: "1260\r\n1435\n0"}, line(""), EXIT]},
   {name: "fangs-demo no input", program: "fangs-demo", steps: [END]},
   {name: "fangs-demo end of input after a number", program: "fangs-demo", steps: [line("1260"), END]},
+  // The panel's button for keyboards without Ctrl.
+  {name: "fangs-demo end of input by the panel's button", program: "fangs-demo", steps: [
+    line("1260"), {click: "#vello-end-input"}]},
   {name: "fangs-demo end of input after bad text", program: "fangs-demo", steps: [partial("x"), END]},
   {name: "fangs-demo last line unterminated", program: "fangs-demo", steps: [line("1260"), partial("0"), END]},
   {name: "fangs-demo interrupted at the prompt", program: "fangs-demo", interruptAfter: FANGS_PROMPT,
@@ -140,6 +143,7 @@ async function runPage(browser, servers, testCase) {
         if (!testCase.interruptAfter) await driver.pressControl(page, "d");
       }
       if (step.end) await driver.pressControl(page, "d");
+      if (step.click !== undefined) await page.click(step.click);
       if (step.exitPrompt) {
         await driver.waitForTitle(page, "Press [Enter] to exit");
         titles.push(await page.title());

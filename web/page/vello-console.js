@@ -154,21 +154,30 @@ const Vello = (() => {
       input.value = "";
       fitInput(input);
     } else if (event.ctrlKey && !event.altKey && (event.key === "d" || event.key === "D")) {
-      // The line so far, without a line break; an empty line reads as end of input.
       event.preventDefault();
-      show(input.value);
-      give(encoder.encode(input.value));
-      input.value = "";
-      fitInput(input);
+      endLine(input);
     } else if (event.ctrlKey && !event.altKey && (event.key === "c" || event.key === "C")) {
       // Ctrl+C copies a selection, as in any page; without one it interrupts.
       if (input.selectionStart !== input.selectionEnd || String(window.getSelection()) !== "") return;
       event.preventDefault();
-      show(input.value + "^C");
-      input.value = "";
-      fitInput(input);
-      interrupt();
+      interruptLine(input);
     }
+  }
+
+  // Ctrl+D: the line so far, without a line break; an empty line reads as end of input.
+  function endLine(input) {
+    show(input.value);
+    give(encoder.encode(input.value));
+    input.value = "";
+    fitInput(input);
+  }
+
+  function interruptLine(input) {
+    if (ended) return;
+    show(input.value + "^C");
+    input.value = "";
+    fitInput(input);
+    interrupt();
   }
 
   function setTitle(title) {
@@ -185,7 +194,7 @@ const Vello = (() => {
     ended = true;
     transcript.exitStatus = status;
     flushShown();
-    element("vello-input").disabled = true;
+    for (const id of ["vello-input", "vello-end-input", "vello-interrupt"]) element(id).disabled = true;
     setStatus(why);
     for (const hook of exitHooks) hook(status);
   }
@@ -216,6 +225,8 @@ const Vello = (() => {
     input.addEventListener("keydown", onKey);
     input.addEventListener("paste", onPaste);
     input.addEventListener("input", () => fitInput(input));
+    element("vello-end-input").addEventListener("click", () => { endLine(input); input.focus(); });
+    element("vello-interrupt").addEventListener("click", () => interruptLine(input));
     element("vello-console-text").addEventListener("click", () => {
       if (String(window.getSelection()) === "") input.focus();
     });
