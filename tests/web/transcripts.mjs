@@ -224,10 +224,25 @@ try {
     for (const problem of problems) console.log(`  # ${problem}`);
     if (problems.length) failed++;
   }
+  // A page opened as a file cannot run threads: it says what to do instead.
+  {
+    const page = await browser.newPage();
+    await page.goto("file://" + path.resolve(webDir, "fangs-demo/index.html"));
+    await page.waitForFunction(() => document.getElementById("vello-status").textContent !== "", {timeout: 30000});
+    const status = await page.$eval("#vello-status", (element) => element.textContent);
+    const wrote = await page.evaluate(() => Vello.transcript.stdout);
+    const ok = status.includes("vello web --serve") && wrote === "";
+    console.log(`${ok ? "ok" : "not ok"} ${cases.length + 1} - fangs-demo opened as a file says to serve it`);
+    if (!ok) {
+      console.log(`  # status ${JSON.stringify(status)}, output ${JSON.stringify(wrote)}`);
+      failed++;
+    }
+    await page.close();
+  }
 } finally {
   await browser.close();
   servers.isolating.stop();
   servers.plain.stop();
 }
-console.log(`# ${cases.length - failed - skipped} of ${cases.length} passed, ${skipped} skipped, in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+console.log(`# ${cases.length + 1 - failed - skipped} of ${cases.length + 1} passed, ${skipped} skipped, in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failed ? 1 : 0);

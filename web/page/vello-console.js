@@ -231,7 +231,9 @@ const Vello = (() => {
       if (String(window.getSelection()) === "") input.focus();
     });
     if (!window.crossOriginIsolated) {
-      const how = window.isSecureContext && "serviceWorker" in navigator
+      // The service worker (vello-isolate.js) can help on https:// and localhost, never from a file.
+      const helped = location.protocol !== "file:" && window.isSecureContext && "serviceWorker" in navigator;
+      const how = helped
         ? "It is being made so; if it does not start, reload it."
         : "Open it from a server that sends the headers (vello web --serve), or from localhost or https:// where a service worker adds them.";
       setStatus("This page needs to be cross-origin isolated for the program's threads. " + how);
