@@ -77,13 +77,17 @@ void discardTypedAhead() {
     __fpurge(stdin);
 }
 
-void closeConsoleOnce(bool) {
+// A signal handler's alternate stack serves nothing in a page: no signal
+// reaches the worker.
+void installAlternateSignalStack() {}
+
+void closeConsoleOnce(bool, bool lineBreak) {
     // Writes to the page never wait on a reader and no signal handler gets
     // here, so standard output (unbuffered) serves.
     if (consoleClosed.exchange(true)) return;
     int savedErrno = errno;
     errno = 0;
-    if (std::fputs("\n", stdout) == EOF) closeWriteError.store(errno != 0 ? errno : EIO);
+    if (lineBreak && std::fputs("\n", stdout) == EOF) closeWriteError.store(errno != 0 ? errno : EIO);
     errno = savedErrno;
 }
 
