@@ -6,7 +6,8 @@ include_guard(GLOBAL)
 
 set(VELLO_WINE_RIG "${PROJECT_SOURCE_DIR}/tests/support/wine-rig")
 # ctest and gtest_discover_tests start every test program through the rig.
-set(CMAKE_CROSSCOMPILING_EMULATOR "${VELLO_WINE_RIG};run" CACHE STRING
+set(VELLO_WINE_PREFIX "${PROJECT_BINARY_DIR}/wine-prefix")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${VELLO_WINE_RIG};--prefix;${VELLO_WINE_PREFIX};run" CACHE STRING
     "Runs a Windows program under the build's own Wine prefix" FORCE)
 
 # The programs whose library parts this build has: the console one always,
