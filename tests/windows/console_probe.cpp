@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -23,6 +25,21 @@ int applicationMain() {
         error("probe: something failed");
     } else if (mode == "status") {
         return 5;
+    } else if (mode == "report") {
+        // The console as the set-up left it, into the file the test names.
+        const char* file = std::getenv("VELLO_PROBE_REPORT");
+        std::ofstream report(file != nullptr ? file : "probe-report.txt");
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+            report << "buffer " << info.dwSize.X << " x " << info.dwSize.Y << "\n";
+            report << "window " << info.srWindow.Right - info.srWindow.Left + 1 << " x "
+                   << info.srWindow.Bottom - info.srWindow.Top + 1 << "\n";
+            report << "attributes " << info.wAttributes << "\n";
+        }
+        char title[256] = "";
+        GetConsoleTitleA(title, sizeof title);
+        report << "title " << title << "\n";
+        report << "visible " << (IsWindowVisible(GetConsoleWindow()) ? "yes" : "no") << "\n";
     } else if (mode == "system") {
         // What the entry recorded and what the console set-up chose.
         std::cout << "instance is module: " << (programInstance == GetModuleHandleA(nullptr) ? "yes" : "no")
