@@ -88,6 +88,8 @@ void bindStream(FILE* stream, int fd, DWORD which, const char* device) {
     int opened = _fileno(stream);
     if (opened != fd && opened >= 0) _dup2(opened, fd);
     _setmode(fd, _O_TEXT);
+    // A stream made anew is buffered again; output must show at once.
+    if (fd != 0) std::setvbuf(stream, nullptr, _IONBF, 0);
     intptr_t handle = _get_osfhandle(fd);
     if (handle != -1 && handle != -2) SetStdHandle(which, reinterpret_cast<HANDLE>(handle));
 }
@@ -162,7 +164,6 @@ int errnoFor(DWORD code) {
     default: return EIO;
     }
 }
-
 
 }  // namespace
 
