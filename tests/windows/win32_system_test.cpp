@@ -71,7 +71,8 @@ using ReplaceFile = TempFolder;
 
 TEST_F(ReplaceFile, WritesANewFileAndReplacesAnOldOneWithNothingLeftBeside) {
     std::string target = path("picture.bmp");
-    std::string first = "BM\n\r\x00\x1a binary";
+    const char bytes[] = "BM\n\r\0\x1a binary";  // line ends, a NUL and Ctrl+Z stay bytes
+    std::string first(bytes, sizeof bytes - 1);
     ASSERT_TRUE(replace(target, first).written);
     EXPECT_EQ(contents(target), first);
 
