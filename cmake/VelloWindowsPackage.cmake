@@ -4,8 +4,6 @@
 # programs with EnglishWords.dat beside them, the examples, the reference
 # and the README. The reference and the dictionary are made by the native
 # build, which ./vello builds first.
-include(CMakePackageConfigHelpers)
-
 set(VELLO_CMAKE_DIR "lib/cmake/VelloLib")
 set(VELLO_DATA_DIR "bin")
 
@@ -23,17 +21,7 @@ foreach(part IN LISTS vello_package_parts)
   install(EXPORT VelloLib${part}Targets NAMESPACE VelloLib:: DESTINATION "${VELLO_CMAKE_DIR}" COMPONENT sdk)
 endforeach()
 
-configure_package_config_file("${PROJECT_SOURCE_DIR}/packaging/VelloLibConfigWindows.cmake.in"
-  "${PROJECT_BINARY_DIR}/packaging/VelloLibConfig.cmake"
-  INSTALL_DESTINATION "${VELLO_CMAKE_DIR}"
-  PATH_VARS VELLO_DATA_DIR)
-write_basic_package_version_file("${PROJECT_BINARY_DIR}/packaging/VelloLibConfigVersion.cmake"
-  COMPATIBILITY SameMajorVersion)
-install(FILES
-  "${PROJECT_BINARY_DIR}/packaging/VelloLibConfig.cmake"
-  "${PROJECT_BINARY_DIR}/packaging/VelloLibConfigVersion.cmake"
-  "${PROJECT_SOURCE_DIR}/cmake/VelloProgram.cmake"
-  DESTINATION "${VELLO_CMAKE_DIR}" COMPONENT sdk)
+vello_install_package_config("${PROJECT_SOURCE_DIR}/packaging/VelloLibConfigWindows.cmake.in")
 
 add_custom_target(vello_sdk)
 add_dependencies(vello_sdk vello_runtime vello_main vello_text vello_collections)
