@@ -16,7 +16,7 @@ function(vello_add_windows_programs)
   # The dictionary is made by the native build's tool; a missing one fails
   # the build that ships it, not the configure.
   add_custom_target(english_words
-    COMMAND "${CMAKE_COMMAND}" -E cat "${VELLO_ENGLISH_WORDS}" > "${CMAKE_CURRENT_BINARY_DIR}/english_words.check"
+    COMMAND "${CMAKE_COMMAND}" -E md5sum "${VELLO_ENGLISH_WORDS}"
     COMMENT "Taking EnglishWords.dat from the native build (./vello build makes it)"
     VERBATIM)
   if(TARGET vello_graphics)
