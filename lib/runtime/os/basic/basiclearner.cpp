@@ -1,7 +1,7 @@
-// weblearner.cpp: a learner's build in a page. The page's packed files are
-// the program's folder, so a plain name is opened as given and there is no
-// other folder to search; no debug information is read back in a page, so
-// errors and crashes name no file and line.
+// basiclearner.cpp: a learner's build on a system whose layer does not yet
+// search a learner's folders or read debug information back (the browser,
+// where the page's packed files are the program's folder, and Windows): a
+// plain name is opened as given, and errors name no file and line.
 #include "runtime/learner.h"
 
 #include <atomic>

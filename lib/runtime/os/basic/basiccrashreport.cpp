@@ -1,6 +1,6 @@
-// webcrashreport.cpp: the crash line in a page. A trap in the worker ends the
-// run through the page, which reports it; only an exception nobody caught
-// reaches the library, and gets its line as on Linux.
+// basiccrashreport.cpp: the crash line on a system whose layer catches no
+// crash itself (in a page a trap ends the run through the page, which says
+// so): only an exception nobody caught gets its line, as on Linux.
 #include "runtime/crashreport.h"
 
 #include <cstdio>
