@@ -231,12 +231,12 @@ void discardTypedAhead() {
 
 // Written with WriteFile, past the C runtime's lock on stdout, which the main
 // thread may hold; CR LF, as the runtime's text mode writes a line break.
-void closeConsoleOnce(bool withoutWaiting) {
+void closeConsoleOnce(bool withoutWaiting, bool lineBreak) {
     if (consoleClosed.exchange(true)) return;
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (restoreAttributes.load()) SetConsoleTextAttribute(out, originalAttributes.load());
     DWORD written = 0;
-    if (usable(out) && !WriteFile(out, "\r\n", 2, &written, nullptr)) {
+    if (lineBreak && usable(out) && !WriteFile(out, "\r\n", 2, &written, nullptr)) {
         if (!withoutWaiting) closeWriteError.store(errnoFor(GetLastError()));
     }
     // The handler's thread leaves the end to the system's own handling.
@@ -246,5 +246,9 @@ void closeConsoleOnce(bool withoutWaiting) {
 int consoleCloseError() {
     return closeWriteError.load();
 }
+
+// Structured exceptions, not signals, end a Windows program: there is no
+// signal stack to give.
+void installAlternateSignalStack() {}
 
 }  // namespace os

@@ -2,6 +2,7 @@
 // debugger output, environment and end on Windows. Any thread.
 #include <windows.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,11 @@ void writeStandardError(const std::string& text) {
 
 void endProcessNow(int status) {
     std::_Exit(status);
+}
+
+void abortProcess() {
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
 }
 
 SystemVersion systemVersion() {
