@@ -12,11 +12,13 @@ set(CMAKE_C_COMPILER ${VELLO_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VELLO_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${VELLO_MINGW_TRIPLET}-windres)
 
-# Libraries and packages of the target only; programs (the build's own tools) of the host.
+# Libraries and headers of the target only; programs (the build's own tools)
+# of the host; CMake packages also where CMAKE_PREFIX_PATH names them (an
+# unpacked VelloLib zip).
 set(CMAKE_FIND_ROOT_PATH /usr/${VELLO_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

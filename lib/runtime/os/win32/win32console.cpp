@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "runtime/os/systemconsole.h"
 #include "runtime/os/systemprocess.h"
@@ -60,7 +61,29 @@ bool descriptorOpen(int fd) {
 // CONIN$ or CONOUT$), in text mode, and the system's standard handle with it.
 void bindStream(FILE* stream, int fd, DWORD which, const char* device) {
     const char* mode = fd == 0 ? "r" : "w";
-    if (std::freopen(device, mode, stream) == nullptr) return;
+    if (std::freopen(device, mode, stream) == nullptr) {
+#if defined(__MINGW32__) && !defined(_UCRT)
+        // msvcrt gives a GUI program's standard streams no descriptor at
+        // all, and its freopen refuses such a stream: the stream is made anew
+        // on a descriptor for the console's own handle (which AllocConsole
+        // made the standard one) or the device, as msvcrt's FILE is a plain
+        // structure.
+        HANDLE standard = GetStdHandle(which);
+        bool console = std::string(device) != "NUL" && usable(standard);
+        int opened = console ? _open_osfhandle(reinterpret_cast<intptr_t>(standard), _O_TEXT)
+                             : _open(device, fd == 0 ? _O_RDONLY | _O_TEXT : _O_WRONLY | _O_TEXT);
+        if (opened < 0) return;
+        if (opened != fd) {
+            _dup2(opened, fd);
+            _close(opened);
+        }
+        FILE* fresh = _fdopen(fd, mode);
+        if (fresh == nullptr) return;
+        *stream = *fresh;
+#else
+        return;
+#endif
+    }
     // freopen may have taken a higher descriptor; the stream must be fd.
     int opened = _fileno(stream);
     if (opened != fd && opened >= 0) _dup2(opened, fd);
@@ -140,25 +163,18 @@ int errnoFor(DWORD code) {
     }
 }
 
-// Early, with the other static initialisers, so that a file one of them
-// opens does not take a free standard descriptor.
-const bool standardStreamsGuarded = [] {
-    reopenClosedStandardStreams();
-    return true;
-}();
 
 }  // namespace
 
 void reopenClosedStandardStreams() {
-    // Inside a console of its own or an inherited one, the console fills them.
-    if (console.load() != Console::None) return;
+    // Called for a program that kept some of its handles only: no handle at
+    // all is how a GUI program starts without a console, which it then allocates.
     for (const StandardStream& s : standardStreams) {
         if (!descriptorOpen(s.fd)) bindStream(s.stream, s.fd, s.which, "NUL");
     }
 }
 
 ConsoleOpening openConsole() {
-    (void)standardStreamsGuarded;
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);

@@ -22,11 +22,11 @@ UINT iconStyle(MessageBoxIcon icon) {
 }
 
 // The system's own box, until the graphics layer installs the one its
-// thread shows. A box that cannot be made (no desktop) leaves the caller's
-// fallback to standard error.
+// thread shows. A box that cannot be made (no desktop; Wine without a
+// display answers -1) leaves the caller's fallback to standard error.
 bool showSystemMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
     UINT style = MB_OK | MB_TOPMOST | MB_SETFOREGROUND | iconStyle(icon);
-    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), style) != 0;
+    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), style) > 0;
 }
 
 }  // namespace
