@@ -3,6 +3,7 @@
 // composite it onto a background), so transparency survives as on Linux.
 // Any thread: each call joins COM's multithreaded apartment for itself.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <wincodec.h>
 
 #include <cstdint>
@@ -81,7 +82,8 @@ bool decodeWith(IWICImagingFactory* factory, const unsigned char* data, std::siz
         std::vector<std::uint32_t> pixels;
         pixels.resize(static_cast<size_t>(width) * height);
         UINT stride = width * 4;
-        if (SUCCEEDED(converted->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(pixels.data())))) {
+        if (SUCCEEDED(
+                converted->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(pixels.data())))) {
             picture.width = static_cast<int>(width);
             picture.height = static_cast<int>(height);
             picture.pixels.swap(pixels);

@@ -18,8 +18,8 @@ struct NamedKey {
 
 // Keys that are no printable character.
 const NamedKey NAMED_KEYS[] = {
-    {VK_BACK, keycode::BACKSPACE, true},  {VK_TAB, keycode::TAB, true},
-    {VK_RETURN, keycode::ENTER, true},    {VK_ESCAPE, keycode::ESCAPE, true},
+    {VK_BACK, keycode::BACKSPACE, true},     {VK_TAB, keycode::TAB, true},
+    {VK_RETURN, keycode::ENTER, true},       {VK_ESCAPE, keycode::ESCAPE, true},
     {VK_DELETE, keycode::DELETE_CHAR, true}, {VK_LEFT, keycode::LEFT_ARROW, false},
     {VK_RIGHT, keycode::RIGHT_ARROW, false}, {VK_UP, keycode::UP_ARROW, false},
     {VK_DOWN, keycode::DOWN_ARROW, false},   {VK_HOME, keycode::HOME, false},

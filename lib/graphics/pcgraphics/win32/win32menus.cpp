@@ -3,6 +3,7 @@
 // commands use. Graphics thread: the commands run inside the window
 // procedure, and a dialog's own loop keeps the window painted meanwhile.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commdlg.h>
 
 #include <cstring>

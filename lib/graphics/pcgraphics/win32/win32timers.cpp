@@ -53,8 +53,8 @@ void applyTimerCall(void* data) {
 void postTimerCall(UINT_PTR slot, int periodMs) {
     HWND window = loopWindowHandle();
     auto* call = new TimerCall{slot, periodMs};
-    if (window == nullptr ||
-        !PostMessageW(window, WM_VELLO_CALL, reinterpret_cast<WPARAM>(applyTimerCall), reinterpret_cast<LPARAM>(call))) {
+    if (window == nullptr || !PostMessageW(window, WM_VELLO_CALL, reinterpret_cast<WPARAM>(applyTimerCall),
+                                           reinterpret_cast<LPARAM>(call))) {
         delete call;
     }
 }

@@ -141,9 +141,7 @@ LRESULT CALLBACK graphicsWindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 LRESULT CALLBACK loopWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_VELLO_CALL:
-        reinterpret_cast<void (*)(void*)>(wParam)(reinterpret_cast<void*>(lParam));
-        return 0;
+    case WM_VELLO_CALL: reinterpret_cast<void (*)(void*)>(wParam)(reinterpret_cast<void*>(lParam)); return 0;
     case WM_TIMER: handleTimerMessage(wParam); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -257,8 +255,8 @@ bool hasWindow() {
 bool connect() {
     Win32State& s = state();
     if (!registerClasses()) return false;
-    HWND loop = CreateWindowExW(0, LOOP_CLASS, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+    HWND loop =
+        CreateWindowExW(0, LOOP_CLASS, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (loop == nullptr) return false;
     s.loopWindow = loop;
     rearmWin32Timers();
