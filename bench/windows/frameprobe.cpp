@@ -4,51 +4,26 @@
 // colours and the window is repainted. After 200 frames it writes
 // "frame_ms <median> <95th percentile>" and ends. wine_bench runs it on
 // both systems.
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "graphics/gevents.h"
 #include "graphics/gwindow.h"
+#include "support/animationframe.h"
+
+using namespace animationframe;
 
 namespace {
 
-const int WIDTH = 800;
-const int HEIGHT = 600;
-const int LINES = 10000;
-const int PERIOD_MS = 16;
 const int FRAMES = 200;
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(std::lround(p * static_cast<double>(values.size() - 1)))];
-}
 
 }  // namespace
 
 int applicationMain() {
-    struct Line {
-        double x, y, dx, dy;
-    };
-    std::vector<Line> lines;
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) & 0xFFFF;
-    };
-    for (int i = 0; i < LINES; i++) {
-        lines.push_back(Line{static_cast<double>(next() % WIDTH), static_cast<double>(next() % HEIGHT),
-                             static_cast<double>(next() % 13) - 6, static_cast<double>(next() % 13) - 6});
-    }
-    std::vector<std::string> palette;
-    for (int i = 0; i < 64; i++) {
-        char text[8];
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", (i * 4) & 0xFF, (255 - i * 4) & 0xFF, (i * 16) & 0xFF);
-        palette.push_back(text);
-    }
+    const std::vector<Line> lines = makeLines();
+    const std::vector<std::string> palette = makePalette();
     GWindow window(WIDTH, HEIGHT);
     int timer = window.startTimer(PERIOD_MS);
     std::vector<double> frameMs;
@@ -58,13 +33,7 @@ int applicationMain() {
             waitForEvent(e);
         } while (e.getEventClass() != TIMER_EVENT);
         auto start = std::chrono::steady_clock::now();
-        window.clear();
-        for (int i = 0; i < LINES; i++) {
-            const Line& l = lines[i];
-            double x = l.x + frame * l.dx * 0.25, y = l.y + frame * l.dy * 0.25;
-            window.setColor(palette[(i + frame) % palette.size()]);
-            window.drawLine(x, y, x + l.dx, y + l.dy);
-        }
+        drawFrame(window, lines, palette, frame);
         window.repaint();
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
