@@ -7,6 +7,6 @@ add_library(vello_test_errors INTERFACE)
 target_include_directories(vello_test_errors INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
 target_link_libraries(vello_test_errors INTERFACE vello_runtime)
 
-foreach(folder text collections lexicon fangs windows)
+foreach(folder text collections lexicon fangs windows wingui)
   add_subdirectory("${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
 endforeach()
