@@ -65,3 +65,21 @@ function(vello_gui_test name)
   add_test(NAME ${name} COMMAND "${VELLO_TEST_SUPPORT}/with-xvfb" ${ARGN})
   set_tests_properties(${name} PROPERTIES LABELS gui)
 endfunction()
+
+# vello_install_package_config(TEMPLATE): the CMake package's config file made
+# from TEMPLATE, its version file and vello_add_program, installed into
+# VELLO_CMAKE_DIR; the config finds VELLO_DATA_DIR from where it lies.
+function(vello_install_package_config template)
+  include(CMakePackageConfigHelpers)
+  configure_package_config_file("${template}" "${PROJECT_BINARY_DIR}/packaging/VelloLibConfig.cmake"
+    INSTALL_DESTINATION "${VELLO_CMAKE_DIR}"
+    PATH_VARS VELLO_DATA_DIR)
+  write_basic_package_version_file("${PROJECT_BINARY_DIR}/packaging/VelloLibConfigVersion.cmake"
+    COMPATIBILITY SameMajorVersion)
+  install(FILES
+    "${PROJECT_BINARY_DIR}/packaging/VelloLibConfig.cmake"
+    "${PROJECT_BINARY_DIR}/packaging/VelloLibConfigVersion.cmake"
+    "${PROJECT_SOURCE_DIR}/cmake/VelloProgram.cmake"
+    "${PROJECT_SOURCE_DIR}/cmake/VelloLearner.cpp.in"
+    DESTINATION "${VELLO_CMAKE_DIR}" COMPONENT sdk)
+endfunction()

@@ -19,18 +19,7 @@ foreach(part Console Graphics)
 endforeach()
 
 get_property(VELLO_BACKEND_MODULES GLOBAL PROPERTY VELLO_BACKEND_MODULES)
-configure_package_config_file("${PROJECT_SOURCE_DIR}/packaging/VelloLibConfig.cmake.in"
-  "${PROJECT_BINARY_DIR}/packaging/VelloLibConfig.cmake"
-  INSTALL_DESTINATION "${VELLO_CMAKE_DIR}"
-  PATH_VARS VELLO_DATA_DIR)
-write_basic_package_version_file("${PROJECT_BINARY_DIR}/packaging/VelloLibConfigVersion.cmake"
-  COMPATIBILITY SameMajorVersion)
-install(FILES
-  "${PROJECT_BINARY_DIR}/packaging/VelloLibConfig.cmake"
-  "${PROJECT_BINARY_DIR}/packaging/VelloLibConfigVersion.cmake"
-  "${PROJECT_SOURCE_DIR}/cmake/VelloProgram.cmake"
-  "${PROJECT_SOURCE_DIR}/cmake/VelloLearner.cpp.in"
-  DESTINATION "${VELLO_CMAKE_DIR}" COMPONENT sdk)
+vello_install_package_config("${PROJECT_SOURCE_DIR}/packaging/VelloLibConfig.cmake.in")
 
 # pkg-config files that find their prefix from where they lie, so a moved
 # prefix still works.

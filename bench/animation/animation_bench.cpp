@@ -19,50 +19,13 @@
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
+#include "support/animationframe.h"
 
 namespace {
 
-const int WIDTH = 800;
-const int HEIGHT = 600;
-const int LINES = 10000;
-const int PERIOD_MS = 16;
+using namespace animationframe;
+
 const int TICKS = 600;
-
-struct Line {
-    double x, y, dx, dy;
-};
-
-std::vector<Line> makeLines() {
-    std::vector<Line> lines;
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) & 0xFFFF;
-    };
-    for (int i = 0; i < LINES; i++) {
-        lines.push_back(Line{static_cast<double>(next() % WIDTH), static_cast<double>(next() % HEIGHT),
-                             static_cast<double>(next() % 13) - 6, static_cast<double>(next() % 13) - 6});
-    }
-    return lines;
-}
-
-// A colour wheel of "#RRGGBB" texts, as a program would keep them.
-std::vector<std::string> makePalette() {
-    std::vector<std::string> palette;
-    for (int i = 0; i < 64; i++) {
-        char text[8];
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", (i * 4) & 0xFF, (255 - i * 4) & 0xFF, (i * 16) & 0xFF);
-        palette.push_back(text);
-    }
-    return palette;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    size_t i = static_cast<size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
-    return values[i];
-}
 
 void BM_AnimationFrame(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
@@ -90,13 +53,7 @@ void BM_AnimationFrame(benchmark::State& state) {
             } while (e.getEventClass() != TIMER_EVENT);
             tickTimes.push_back(e.getEventTime());
             auto start = std::chrono::steady_clock::now();
-            window.clear();
-            for (int i = 0; i < LINES; i++) {
-                const Line& l = lines[i];
-                double x = l.x + frame * l.dx * 0.25, y = l.y + frame * l.dy * 0.25;
-                window.setColor(palette[(i + frame) % palette.size()]);
-                window.drawLine(x, y, x + l.dx, y + l.dy);
-            }
+            drawFrame(window, lines, palette, frame);
             window.repaint();
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(seconds);

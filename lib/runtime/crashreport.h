@@ -6,6 +6,8 @@
 #ifndef VELLO_RUNTIME_CRASHREPORT_H
 #define VELLO_RUNTIME_CRASHREPORT_H
 
+#include <string>
+
 // Installs the report; the entry calls it right after initConsole, so that the
 // line is written before the terminal is restored. A crash signal sent with
 // kill(2) is no crash and gets no line.
@@ -23,5 +25,9 @@ void noteNormalEnd();
 // which the learner's debug build forwards here): keeps its first "runtime
 // error: " message, so the line can name what it was.
 extern "C" void velloSanitizerPrinted(const char* text);
+
+// The exception being handled, in a beginner's words: a std::exception's
+// text, "the int 7", "the string \"...\"". Only inside a handler.
+std::string describeCurrentException();
 
 #endif

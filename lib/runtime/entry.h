@@ -5,7 +5,8 @@
 
 // Records the arguments, sets up the console, runs applicationMain inside the
 // error trap, shows the exit prompt and closes the console; returns the
-// process's exit status. argv as main gets it (argv[0] the program's name).
-int runVelloProgram(int argc, char** argv);
+// process's exit status. argv as main gets it (argv[0] the program's name);
+// `instance` the system's handle of the program (WinMain's), where it has one.
+int runVelloProgram(int argc, char** argv, void* instance = nullptr);
 
 #endif

@@ -74,8 +74,8 @@ struct ConsoleCleanup {
 }  // namespace
 
 // The system's entry (main, WinMain) hands over here at once.
-int runVelloProgram(int argc, char** argv) {
-    programInstance = &instanceToken;
+int runVelloProgram(int argc, char** argv, void* instance) {
+    programInstance = instance != nullptr ? instance : &instanceToken;
     recordProgramArguments(argc, argv);
     if (!initConsole()) {
         showLibraryWarning("VelloLib environment cannot initialize properly.  The program cannot run.");

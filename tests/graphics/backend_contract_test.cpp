@@ -5,8 +5,18 @@
 // system has one. Each system comes with a driver that plays its user: on
 // GTK real input under Xvfb (XTest through the harness; xdotool where a
 // button is held across a move, which the harness's click cannot do) and
-// the screen read back; on headless, which has no user and no screen, the
-// driver reports input as a backend would, and nothing is shown.
+// the screen read back; on Win32 (under Wine on Xvfb) input synthesized by
+// SendInput and the window's pixels read back; on headless, which has no
+// user and no screen, the driver reports input as a backend would, and
+// nothing is shown.
+#ifdef _WIN32
+#include <windows.h>
+// The console API's record kinds share names with the event classes and types.
+#undef KEY_EVENT
+#undef MOUSE_EVENT
+#undef MOUSE_MOVED
+#endif
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,12 +34,14 @@
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/testing.h"
-#include "graphics/xserver.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
 #include "support/errorof.h"
+#ifndef _WIN32
+#include "graphics/xserver.h"
 #include "support/guiprocess.h"
+#endif
 
 namespace {
 
@@ -40,8 +52,12 @@ const int HEIGHT = 160;
 class Driver {
 public:
     virtual ~Driver() = default;
-    // Whether the system puts a window on a screen (and so can lose it).
+    // Whether the system puts a window on a screen.
     virtual bool hasScreen() const = 0;
+    // Whether the test can take that screen away while the window is up.
+    virtual bool canLoseScreen() const {
+        return hasScreen();
+    }
     // After the GWindow is made: finds its window.
     virtual void opened() = 0;
     // Whether a window with exactly this title is visible now (waiting up to 2 s
@@ -107,6 +123,7 @@ public:
     }
 };
 
+#ifndef _WIN32
 void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
 }
@@ -188,6 +205,149 @@ private:
     std::string id;
     int top = 0;  // the menu bar above the drawing area
 };
+#else
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The visible top-level window of this exact title, waiting up to `ms` for
+// it to be there (`expected`) or gone; null when none.
+HWND visibleWindow(const std::string& title, bool expected, int ms) {
+    HWND found = nullptr;
+    for (int waited = 0; waited <= ms; waited += 50) {
+        found = FindWindowA(nullptr, title.c_str());
+        if (found != nullptr && !IsWindowVisible(found)) found = nullptr;
+        if ((found != nullptr) == expected) break;
+        sleepMs(50);
+    }
+    return found;
+}
+
+void sendKeys(std::initializer_list<WORD> chord) {
+    std::vector<INPUT> inputs;
+    for (WORD key : chord) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, 0));
+        inputs.push_back(in);
+    }
+    for (auto it = chord.end(); it != chord.begin();) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = *--it;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(*it, 0));
+        in.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(in);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    sleepMs(100);
+}
+
+void sendButton(DWORD flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof in);
+}
+
+// The Win32 window under Wine on this test's Xvfb.
+class Win32Driver : public Driver {
+public:
+    bool hasScreen() const override {
+        return true;
+    }
+    // Windows has no display that goes away under a running program.
+    bool canLoseScreen() const override {
+        return false;
+    }
+    void opened() override {
+        window = visibleWindow("Graphics Window", true, 5000);
+        ASSERT_NE(window, nullptr);
+        RECT client;
+        ASSERT_TRUE(GetClientRect(window, &client));
+        EXPECT_EQ(client.right, WIDTH);
+        EXPECT_EQ(client.bottom, HEIGHT);
+        moveTo(5, 5);
+        SetForegroundWindow(window);
+        sleepMs(100);
+    }
+    bool showsWindow(const std::string& title, bool expected) override {
+        return visibleWindow(title, expected, 2000) != nullptr;
+    }
+    int screenPixel(int x, int y) override {
+        HDC dc = GetDC(window);
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(window, dc);
+        if (c == CLR_INVALID) return -2;
+        return static_cast<int>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    }
+    void click(int x, int y) override {
+        moveTo(x, y);
+        sendButton(MOUSEEVENTF_LEFTDOWN);
+        sendButton(MOUSEEVENTF_LEFTUP);
+    }
+    void dragOnePixel(int x, int y) override {
+        moveTo(x, y);
+        sendButton(MOUSEEVENTF_LEFTDOWN);
+        moveTo(x + 1, y);
+        sendButton(MOUSEEVENTF_LEFTUP);
+    }
+    void typeLetterA() override {
+        sendKeys({'A'});
+    }
+    // Alt+F4, which the window's system menu turns into a close request.
+    void askToClose() override {
+        SetForegroundWindow(window);
+        sendKeys({VK_MENU, VK_F4});
+    }
+    bool dismissDialog(const std::string& title, const std::function<void()>& show) override {
+        bool seen = false;
+        // On a thread of its own: this one is inside the dialog meanwhile.
+        std::thread dismisser([&] {
+            HWND box = visibleWindow(title, true, 10000);
+            seen = box != nullptr;
+            if (!seen) return;
+            SetForegroundWindow(box);
+            sendKeys({VK_RETURN});
+        });
+        show();
+        dismisser.join();
+        return seen;
+    }
+    bool saveCancelled() override {
+        SetForegroundWindow(window);
+        sendKeys({VK_MENU, 'F'});
+        sendKeys({'S'});
+        HWND dialog = visibleWindow("Save image as bitmap file", true, 5000);
+        if (dialog == nullptr) return false;
+        SetForegroundWindow(dialog);
+        sendKeys({VK_ESCAPE});
+        return visibleWindow("Save image as bitmap file", false, 3000) == nullptr;
+    }
+    std::string copyToClipboard() override {
+        SetForegroundWindow(window);
+        sendKeys({VK_MENU, 'E'});
+        sendKeys({'C'});
+        for (int waited = 0; waited < 2000; waited += 50) {
+            if (IsClipboardFormatAvailable(CF_DIB)) return "image";
+            sleepMs(50);
+        }
+        return "";
+    }
+
+private:
+    // The pointer to (x, y) of the client area, and time for the system to
+    // take the move in before a button goes.
+    void moveTo(int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(window, &p);
+        SetCursorPos(p.x, p.y);
+        sleepMs(100);
+    }
+    HWND window = nullptr;
+};
+#endif
 
 struct System {
     const char* name;
@@ -208,7 +368,11 @@ protected:
         if (GetParam().headless) {
             driver.reset(new HeadlessDriver);
         } else {
+#ifdef _WIN32
+            driver.reset(new Win32Driver);
+#else
             driver.reset(new GtkDriver);
+#endif
         }
         eventqueue::resetForTesting();
     }
@@ -373,7 +537,8 @@ TEST_P(BackendContract, EachDialogIsShownAndDismissed) {
 // The display gone, the main thread goes on drawing, and a wait says why
 // no event can come.
 TEST_P(BackendContract, ALostDisplayEndsTheInputAndDrawingGoesOn) {
-    if (!driver->hasScreen()) GTEST_SKIP() << "no display to lose";
+    if (!driver->canLoseScreen()) GTEST_SKIP() << "no display to lose";
+#ifndef _WIN32
     pid_t xvfb = startXvfb();
     ASSERT_GT(xvfb, 0);
     open();
@@ -388,9 +553,14 @@ TEST_P(BackendContract, ALostDisplayEndsTheInputAndDrawingGoesOn) {
     window->fillRect(100, 50, 10, 10);
     EXPECT_EQ(pcgraphics::getPixel(105, 55), 0x0000FF);
     EXPECT_EQ(errorOf([] { waitForClick(); }), "waitForClick: No event can come, because the display was lost");
+#endif
 }
 
+#ifdef _WIN32
+const System SYSTEMS[] = {{"headless", true}, {"win32", false}};
+#else
 const System SYSTEMS[] = {{"headless", true}, {"gtk", false}};
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Systems, BackendContract, ::testing::ValuesIn(SYSTEMS),
                          [](const ::testing::TestParamInfo<System>& info) { return std::string(info.param.name); });

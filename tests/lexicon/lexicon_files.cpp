@@ -1,11 +1,10 @@
 // lexicon_files.cpp: temporary lexicon files for the tests.
 #include "lexicon_files.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -25,11 +24,16 @@ namespace {
 // One folder per test process, removed when the process ends.
 class TempFolder {
 public:
+    // A name nobody has yet, made by create_directory alone, as mkdtemp
+    // would (which Windows lacks).
     TempFolder() {
-        std::string pattern = testing::TempDir() + "lexicon-test-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr) path = buffer.data();
+        std::random_device seed;
+        std::mt19937_64 names(seed());
+        for (int attempt = 0; attempt < 100 && path.empty(); attempt++) {
+            std::string candidate = testing::TempDir() + "lexicon-test-" + std::to_string(names());
+            std::error_code failed;
+            if (std::filesystem::create_directory(candidate, failed)) path = candidate;
+        }
     }
     ~TempFolder() {
         std::error_code ignored;

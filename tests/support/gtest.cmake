@@ -1,6 +1,6 @@
 # vello_gtest(<target> PREFIX <subsystem> [GUI] [TIMEOUT <seconds>]
 #             [LABELS <label>...] [ENVIRONMENT <VAR=value>...]
-#             [HEAVY <Suite.Case>...])
+#             [HEAVY <Suite.Case>...] [RESOURCE_LOCK <name>])
 # links <target> with the shared test main (testmain.cpp) and registers each of
 # its cases as a test of its own, named <subsystem>.<Suite>.<Case>, so that
 # `ctest -R` runs any single case and ctest runs them in parallel. TIMEOUT
@@ -11,6 +11,8 @@
 # HEAVY names cases that take gigabytes or many seconds of the whole machine:
 # they get the label heavy and the RESOURCE_LOCK vello_heavy, so that
 # `ctest -j` never runs two of them at once (see VELLO_HEAVY_LOCK).
+# RESOURCE_LOCK keeps every case apart from all others holding the same lock
+# (a display whose pointer and keyboard they share).
 include_guard(GLOBAL)
 
 # The lock the heaviest tests share (gigabytes of memory, thousands of
@@ -18,7 +20,7 @@ include_guard(GLOBAL)
 set(VELLO_HEAVY_LOCK vello_heavy)
 
 function(vello_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 T "GUI" "PREFIX;TIMEOUT" "LABELS;ENVIRONMENT;HEAVY")
+  cmake_parse_arguments(PARSE_ARGV 1 T "GUI" "PREFIX;TIMEOUT;RESOURCE_LOCK" "LABELS;ENVIRONMENT;HEAVY")
   if(NOT T_PREFIX)
     message(FATAL_ERROR "vello_gtest(${target}) needs PREFIX")
   endif()
@@ -47,6 +49,9 @@ function(vello_gtest target)
   endif()
   if(T_ENVIRONMENT)
     string(APPEND properties " ENVIRONMENT [==[${T_ENVIRONMENT}]==]")
+  endif()
+  if(T_RESOURCE_LOCK)
+    string(APPEND properties " RESOURCE_LOCK ${T_RESOURCE_LOCK}")
   endif()
   set(heavy "")
   set(heavy_labels ${T_LABELS} heavy)

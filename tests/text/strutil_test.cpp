@@ -68,7 +68,7 @@ TEST(NumberToString, WritesDefaultStreamForms) {
     EXPECT_EQ(integerToString(0), "0");
     EXPECT_EQ(integerToString(INT_MIN), "-2147483648");
     EXPECT_EQ(realToString(0.1), "0.1");
-    EXPECT_EQ(realToString(M_PI), "3.14159");
+    EXPECT_EQ(realToString(3.14159265358979323846), "3.14159");
     EXPECT_EQ(realToString(1e20), "1E+20");
     EXPECT_EQ(realToString(2.5e-7), "2.5E-07");
     EXPECT_EQ(realToString(100.0), "100");

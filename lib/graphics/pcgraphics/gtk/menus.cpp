@@ -17,6 +17,7 @@
 #include "graphics/pcgraphics/image.h"
 #include "graphics/pcgraphics/imagefile.h"
 #include "graphics/pcgraphics/pixbuf/pixbufimage.h"
+#include "graphics/pcgraphics/windowicon.h"
 
 namespace pcgraphics {
 
@@ -93,20 +94,6 @@ std::string askForBitmapFile() {
     }
 }
 
-// The built-in icon: a white V on a blue rounded square.
-const char* const ICON_ROWS[32] = {
-    "................................", "....bbbbbbbbbbbbbbbbbbbbbbbb....", "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..",
-    "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..", ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.", ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
-    ".bbbbbwwwbbbbbbbbbbbbbbbwwwbbbb.", ".bbbbbwwwwbbbbbbbbbbbbbwwwwbbbb.", ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.",
-    ".bbbbbbwwwbbbbbbbbbbbbbwwwbbbbb.", ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.", ".bbbbbbbwwwbbbbbbbbbbbwwwbbbbbb.",
-    ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.", ".bbbbbbbbwwwbbbbbbbbbwwwbbbbbbb.", ".bbbbbbbbwwwwbbbbbbbwwwbbbbbbbb.",
-    ".bbbbbbbbbwwwbbbbbbbwwwbbbbbbbb.", ".dddddddddwwwwdddddwwwwdddddddd.", ".ddddddddddwwwdddddwwwddddddddd.",
-    ".ddddddddddwwwdddddwwwddddddddd.", ".dddddddddddwwwdddwwwdddddddddd.", ".dddddddddddwwwdddwwwdddddddddd.",
-    ".ddddddddddddwwwdwwwddddddddddd.", ".ddddddddddddwwwdwwwddddddddddd.", ".dddddddddddddwwwwwdddddddddddd.",
-    ".dddddddddddddwwwwwdddddddddddd.", ".dddddddddddddwwwwwdddddddddddd.", ".ddddddddddddddwwwddddddddddddd.",
-    ".dddddddddddddddddddddddddddddd.", "..dddddddddddddddddddddddddddd..", "..dddddddddddddddddddddddddddd..",
-    "....dddddddddddddddddddddddd....", "................................",
-};
 
 // GTK marks the access letter with "_" where the core's labels have "&".
 std::string mnemonic(const char* label) {
@@ -176,7 +163,7 @@ GdkPixbuf* createWindowIcon() {
         for (int x = 0; x < 32; x++) {
             guchar* px = pixels + y * stride + x * 4;
             guint32 rgba;
-            switch (ICON_ROWS[y][x]) {
+            switch (WINDOW_ICON_ROWS[y][x]) {
             case 'b': rgba = 0x2F6FD0FF; break;
             case 'd': rgba = 0x2458A8FF; break;
             case 'w': rgba = 0xFFFFFFFF; break;

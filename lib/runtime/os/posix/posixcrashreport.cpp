@@ -191,22 +191,6 @@ int registerDeathCallback(struct dl_phdr_info* info, size_t, void* registered) {
     return 0;
 }
 
-std::string describeCurrentException() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (const std::string& text) {
-        return "the string \"" + text + "\"";
-    } catch (const char* text) {
-        return std::string("the string \"") + (text != nullptr ? text : "") + "\"";
-    } catch (int value) {
-        return "the int " + std::to_string(value);
-    } catch (...) {
-        return "a value that is not a std::exception";
-    }
-}
-
 }  // namespace
 
 extern "C" void velloSanitizerPrinted(const char* text) {

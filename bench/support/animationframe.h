@@ -1,0 +1,72 @@
+// animationframe.h: the frame of a learner's animation that animation_bench
+// and frameprobe (the same frame on Windows under Wine) measure: the window
+// cleared, 10 000 short lines drawn in changing colours. Header only.
+#ifndef VELLO_BENCH_ANIMATIONFRAME_H
+#define VELLO_BENCH_ANIMATIONFRAME_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "graphics/gwindow.h"
+
+namespace animationframe {
+
+const int WIDTH = 800;
+const int HEIGHT = 600;
+const int LINES = 10000;
+const int PERIOD_MS = 16;
+
+struct Line {
+    double x, y, dx, dy;
+};
+
+inline std::vector<Line> makeLines() {
+    std::vector<Line> lines;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    for (int i = 0; i < LINES; i++) {
+        lines.push_back(Line{static_cast<double>(next() % WIDTH), static_cast<double>(next() % HEIGHT),
+                             static_cast<double>(next() % 13) - 6, static_cast<double>(next() % 13) - 6});
+    }
+    return lines;
+}
+
+// A colour wheel of "#RRGGBB" texts, as a program would keep them.
+inline std::vector<std::string> makePalette() {
+    std::vector<std::string> palette;
+    for (int i = 0; i < 64; i++) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02X%02X%02X", (i * 4) & 0xFF, (255 - i * 4) & 0xFF, (i * 16) & 0xFF);
+        palette.push_back(text);
+    }
+    return palette;
+}
+
+// Frame number `frame`: everything but the repaint.
+inline void drawFrame(GWindow& window, const std::vector<Line>& lines, const std::vector<std::string>& palette,
+                      int frame) {
+    window.clear();
+    for (size_t i = 0; i < lines.size(); i++) {
+        const Line& l = lines[i];
+        double x = l.x + frame * l.dx * 0.25, y = l.y + frame * l.dy * 0.25;
+        window.setColor(palette[(i + static_cast<size_t>(frame)) % palette.size()]);
+        window.drawLine(x, y, x + l.dx, y + l.dy);
+    }
+}
+
+inline double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t i = static_cast<size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
+    return values[i];
+}
+
+}  // namespace animationframe
+
+#endif
