@@ -15,16 +15,20 @@ if [ -z "$id" ]; then
   echo "window-run: no window \"$title\" appeared" >&2
   kill "$pid" 2>/dev/null; exit 1
 fi
-sleep 0.3
-import -window "$id" "$shot"
 eval "$(xdotool getwindowgeometry --shell "$id")"
-if [ "$colour" != "-" ]; then
+# The drawing reaches the screen within a tick of the program drawing it,
+# which a loaded machine may start late: look again for up to 10 s.
+for attempt in $(seq 50); do
+  sleep 0.2
+  import -window "$id" "$shot"
+  [ "$colour" = "-" ] && break
   got=$(convert "$shot" -format "%[pixel:p{$((WIDTH / 2)),$((HEIGHT / 2))}]" info:)
-  if [ "$got" != "$colour" ]; then
+  [ "$got" = "$colour" ] && break
+  if [ "$attempt" -eq 50 ]; then
     echo "window-run: the centre of \"$title\" is $got, not $colour" >&2
     kill "$pid" 2>/dev/null; exit 1
   fi
-fi
+done
 for _ in $(seq 40); do
   [ "$(ps -o stat= -p "$pid" 2>/dev/null | cut -c1)" = "" ] && break
   [ "$(ps -o stat= -p "$pid" | cut -c1)" = "Z" ] && break
