@@ -6,8 +6,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/packages.txt")
 [ "${1:-}" = "--test" ] && lists+=("$here/packages-test.txt")
 missing=()
-while read -r pkg; do
+# A line may name after the package a command that stands in for it when
+# found on PATH (Node from elsewhere brings its own npm).
+while read -r pkg command; do
   case "$pkg" in ''|'#'*) continue ;; esac
+  if [ -n "${command:-}" ] && command -v "$command" >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi

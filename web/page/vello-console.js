@@ -1,0 +1,192 @@
+// vello-console.js: the page's side of a VelloLib program: starts it, and
+// plays its console as a terminal does. Output of descriptors 1 and 2 is
+// shown as it comes (no line buffering, so prompts show before a read);
+// a typed line is echoed, and handed to the program's read through the
+// shared input area on Enter; Ctrl+D ends the input as on a terminal (an
+// empty line gives one end of input, a partial line is handed over as it
+// is), and Ctrl+C interrupts the program. The console's title is the
+// page's title and shown above the panel.
+//
+// A window backend finds here: Vello.module (Emscripten's Module, to add
+// its own hooks to before Vello.start runs the program), Vello.onExit(fn)
+// and Vello.onStart(fn), and the page's elements #vello-window,
+// #vello-menubar and #vello-canvas-host.
+"use strict";
+
+const Vello = (() => {
+  const HEADER_BYTES = 16;  // lock, change count, bytes used, interrupt state
+  const LOCK = 0, CHANGES = 1, USED = 2, INTERRUPT = 3;
+  const encoder = new TextEncoder();
+  const decoders = {1: new TextDecoder("utf-8"), 2: new TextDecoder("utf-8")};
+
+  let area = 0, areaSize = 0;
+  let pending = [];  // lines typed before the program reads, or beyond the area's room
+  let shown = "";    // output not yet on the page
+  let ended = false;
+  const exitHooks = [], startHooks = [];
+  // What the program wrote, byte for byte (one char per byte), for tests.
+  const transcript = {stdout: "", stderr: "", exitStatus: null, firstOutputMs: null, startMs: 0};
+
+  const element = (id) => document.getElementById(id);
+
+  function heap32() { return new Int32Array(Module.HEAP8 ? Module.HEAP8.buffer : Module.wasmMemory.buffer); }
+  function heap8() { return new Uint8Array(Module.HEAP8 ? Module.HEAP8.buffer : Module.wasmMemory.buffer); }
+
+  function show(text) {
+    if (shown === "") queueMicrotask(flushShown);
+    shown += text;
+  }
+  function flushShown() {
+    const text = element("vello-console-text");
+    const atEnd = text.scrollTop + text.clientHeight >= text.scrollHeight - 4;
+    element("vello-output").append(shown);
+    shown = "";
+    if (atEnd) text.scrollTop = text.scrollHeight;
+  }
+
+  function output(fd, byte) {
+    if (transcript.firstOutputMs === null) transcript.firstOutputMs = performance.now() - transcript.startMs;
+    const c = String.fromCharCode(byte);
+    if (fd === 1) transcript.stdout += c; else transcript.stderr += c;
+    show(decoders[fd].decode(new Uint8Array([byte]), {stream: true}));
+  }
+
+  // Stores the lines that fit into the input area and wakes the program's read.
+  function pump() {
+    if (!area || pending.length === 0) return;
+    const words = heap32(), bytes = heap8();
+    const base = area >> 2, first = area + HEADER_BYTES;
+    while (Atomics.compareExchange(words, base + LOCK, 0, 1) !== 0) {
+    }
+    let used = words[base + USED];
+    while (pending.length > 0) {
+      const line = pending[0];
+      if (used + 4 + line.length > areaSize - HEADER_BYTES) break;
+      const at = first + used;
+      bytes[at] = line.length & 255;
+      bytes[at + 1] = (line.length >> 8) & 255;
+      bytes[at + 2] = (line.length >> 16) & 255;
+      bytes[at + 3] = (line.length >>> 24) & 255;
+      bytes.set(line, at + 4);
+      used += 4 + line.length;
+      pending.shift();
+    }
+    words[base + USED] = used;
+    Atomics.store(words, base + LOCK, 0);
+    Atomics.add(words, base + CHANGES, 1);
+    Atomics.notify(words, base + CHANGES);
+    if (pending.length > 0) setTimeout(pump, 20);
+  }
+
+  function give(bytes) {
+    if (ended) return;
+    pending.push(bytes);
+    pump();
+  }
+
+  function interrupt() {
+    if (ended || !area) return;
+    const words = heap32(), base = area >> 2;
+    Atomics.compareExchange(words, base + INTERRUPT, 0, 1);
+    Atomics.add(words, base + CHANGES, 1);
+    Atomics.notify(words, base + CHANGES);
+  }
+
+  function onKey(event) {
+    const input = event.target;
+    if (event.key === "Enter") {
+      event.preventDefault();
+      show(input.value + "\n");
+      give(encoder.encode(input.value + "\n"));
+      input.value = "";
+    } else if (event.ctrlKey && !event.altKey && (event.key === "d" || event.key === "D")) {
+      // The line so far, without a line break; an empty line reads as end of input.
+      event.preventDefault();
+      show(input.value);
+      give(encoder.encode(input.value));
+      input.value = "";
+    } else if (event.ctrlKey && !event.altKey && (event.key === "c" || event.key === "C")) {
+      // Ctrl+C copies a selection, as in any page; without one it interrupts.
+      if (input.selectionStart !== input.selectionEnd || String(window.getSelection()) !== "") return;
+      event.preventDefault();
+      show(input.value + "^C");
+      input.value = "";
+      interrupt();
+    }
+  }
+
+  function setTitle(title) {
+    document.title = title;
+    element("vello-console-title").textContent = title;
+  }
+
+  function setStatus(text) {
+    element("vello-status").textContent = text;
+  }
+
+  function finish(status, why) {
+    if (ended) return;
+    ended = true;
+    transcript.exitStatus = status;
+    flushShown();
+    element("vello-input").disabled = true;
+    setStatus(why);
+    for (const hook of exitHooks) hook(status);
+  }
+
+  const module = {
+    arguments: [],
+    noExitRuntime: false,
+    // Descriptor 0 is read in the program's worker (webconsole.js); these
+    // make 1 and 2 plain devices that pass every byte at once.
+    stdin: () => null,
+    stdout: (byte) => output(1, byte),
+    stderr: (byte) => output(2, byte),
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    velloConsoleOpened: (at, size) => {
+      area = at;
+      areaSize = size;
+      pump();
+      return 1;
+    },
+    velloSetTitle: setTitle,
+    onExit: (status) => finish(status, status === 0 ? "The program has ended." : "The program has ended (status " + status + ")."),
+    onAbort: (what) => finish(-1, "The program stopped: " + what),
+  };
+
+  function start(program) {
+    const input = element("vello-input");
+    input.addEventListener("keydown", onKey);
+    element("vello-console-text").addEventListener("click", () => {
+      if (String(window.getSelection()) === "") input.focus();
+    });
+    if (!window.crossOriginIsolated) {
+      const how = window.isSecureContext && "serviceWorker" in navigator
+        ? "It is being made so; if it does not start, reload it."
+        : "Open it from a server that sends the headers (vello web --serve), or from localhost or https:// where a service worker adds them.";
+      setStatus("This page needs to be cross-origin isolated for the program's threads. " + how);
+      if (typeof SharedArrayBuffer === "undefined") return;
+    }
+    window.Module = module;
+    for (const hook of startHooks) hook(module);
+    transcript.startMs = performance.now();
+    input.focus();
+    const script = document.createElement("script");
+    script.src = program + ".js";
+    script.onerror = () => finish(-1, "The program " + program + ".js could not be loaded.");
+    document.body.append(script);
+  }
+
+  return {
+    start,
+    module,
+    transcript,
+    onExit: (hook) => exitHooks.push(hook),
+    onStart: (hook) => startHooks.push(hook),
+    // For tests and a window backend: type a line, end the input, interrupt.
+    typeLine: (text) => { show(text + "\n"); give(encoder.encode(text + "\n")); },
+    endInput: () => give(new Uint8Array(0)),
+    interrupt,
+  };
+})();
