@@ -53,7 +53,8 @@ function(vello_add_program name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
 
-  if(arg_DATA)
+  # A page has its data packed in (vello_web_page), not copied beside it.
+  if(arg_DATA AND NOT (EMSCRIPTEN AND COMMAND vello_web_page))
     set(commands "")
     foreach(item IN LISTS arg_DATA)
       if(NOT IS_ABSOLUTE "${item}")

@@ -16,17 +16,18 @@
 include_guard(GLOBAL)
 
 # Debian's emscripten has a frozen cache of prebuilt system libraries: no
-# download, nothing built. emcc's JS optimizer needs Debian's node modules.
-if(NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs)
-  set(ENV{NODE_PATH} /usr/share/nodejs)
-endif()
+# download, nothing built. emcc's JS optimizer needs Debian's node modules
+# (acorn) at every link, whatever the environment of the build.
+set(VELLO_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "Node modules that emcc's JS optimizer needs (acorn)")
+set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env "NODE_PATH=${VELLO_WEB_NODE_PATH}")
 
 set(VELLO_WEB_PAGE_DIR "${PROJECT_SOURCE_DIR}/web/page" CACHE INTERNAL "")
 set(VELLO_WEB_MEMORY "134217728" CACHE STRING "Memory of a program in the browser, in bytes (fixed: growing shared memory slows every access from JS)")
 
-# Every object shares the program's memory with its threads.
-add_compile_options(-pthread -fexceptions)
-add_link_options(-pthread -fexceptions
+# Every object shares the program's memory with its threads. The same flags
+# go into the installed SDK's flags file for `vello web`.
+set(VELLO_WEB_COMPILE_FLAGS -pthread -fexceptions)
+set(VELLO_WEB_LINK_FLAGS -pthread -fexceptions
   -sPROXY_TO_PTHREAD=1 -sEXIT_RUNTIME=1
   # The program's thread and the window's timer thread, ready at start.
   -sPTHREAD_POOL_SIZE=2
@@ -36,6 +37,8 @@ add_link_options(-pthread -fexceptions
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   # The console's interrupt is called from the worker's read (webconsole.js).
   -sEXPORTED_FUNCTIONS=_main,_velloWebInterrupt)
+add_compile_options(${VELLO_WEB_COMPILE_FLAGS})
+add_link_options(${VELLO_WEB_LINK_FLAGS})
 
 set_property(GLOBAL APPEND PROPERTY VELLO_WEB_JS_LIBRARIES "${PROJECT_SOURCE_DIR}/lib/runtime/os/web/webconsole.js")
 set_property(GLOBAL APPEND PROPERTY VELLO_WEB_PAGE_FILES
@@ -57,6 +60,9 @@ function(vello_web_page name dir)
   foreach(item IN LISTS arg_DATA)
     get_filename_component(item_name "${item}" NAME)
     target_link_options(${name} PRIVATE "SHELL:--preload-file \"${item}@/${item_name}\"")
+    if(NOT IS_DIRECTORY "${item}")
+      set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${item}")
+    endif()
   endforeach()
   get_property(files GLOBAL PROPERTY VELLO_WEB_PAGE_FILES)
   set(VELLO_PAGE_SCRIPTS "")
@@ -69,4 +75,30 @@ function(vello_web_page name dir)
   endforeach()
   set(VELLO_PROGRAM "${name}")
   configure_file("${VELLO_WEB_PAGE_DIR}/index.html.in" "${dir}/index.html" @ONLY)
+endfunction()
+
+# The browser part of the SDK, under the same prefix as the Linux one
+# (cmake --install build-web, as ./vello install does when emcc is there):
+# the libraries built for the web, the page, the worker's JS libraries, the
+# local server and the flags, for the learner's `vello web FILE.cpp`, which
+# compiles and links with em++ directly.
+function(vello_web_install)
+  set(libraries vello_main vello_collections vello_text vello_runtime)
+  if(TARGET vello_graphics)
+    list(PREPEND libraries vello_graphics)
+  endif()
+  install(TARGETS ${libraries} ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}/vello-web" COMPONENT web)
+  set(share "${CMAKE_INSTALL_DATADIR}/vello/web")
+  get_property(page_files GLOBAL PROPERTY VELLO_WEB_PAGE_FILES)
+  install(FILES "${VELLO_WEB_PAGE_DIR}/index.html.in" ${page_files} DESTINATION "${share}/page" COMPONENT web)
+  get_property(js_libraries GLOBAL PROPERTY VELLO_WEB_JS_LIBRARIES)
+  install(FILES ${js_libraries} DESTINATION "${share}/js" COMPONENT web)
+  install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/web/serve.py" DESTINATION "${share}" COMPONENT web)
+  list(TRANSFORM libraries REPLACE "^vello_" "-lvello_" OUTPUT_VARIABLE link_libraries)
+  list(JOIN VELLO_WEB_COMPILE_FLAGS " " compile)
+  list(JOIN VELLO_WEB_LINK_FLAGS " " link)
+  list(JOIN link_libraries " " link_libraries)
+  file(WRITE "${PROJECT_BINARY_DIR}/vello-web-flags"
+    "compile=-std=c++17 -O2 ${compile}\nlink=${link_libraries} ${link}\nlibdir=${CMAKE_INSTALL_LIBDIR}/vello-web\n")
+  install(FILES "${PROJECT_BINARY_DIR}/vello-web-flags" DESTINATION "${share}" RENAME flags COMPONENT web)
 endfunction()

@@ -11,6 +11,7 @@ items=""
 for page in "$web"/*/index.html; do
   dir=$(dirname "$page")
   name=$(basename "$dir")
+  case "$name" in *-probe) continue ;; esac  # the tests' own programs
   mkdir -p "$docs/$name"
   # The page and what it loads; not the linker's leftovers.
   find "$dir" -maxdepth 1 -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.data' -o -name '*.css' \) \

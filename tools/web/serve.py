@@ -20,8 +20,12 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         ".data": "application/octet-stream",
     }
     quiet = True
+    isolating = True
 
     def end_headers(self):
+        if not self.isolating:
+            super().end_headers()
+            return
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cross-Origin-Resource-Policy", "same-origin")
@@ -39,10 +43,13 @@ def main():
     parser.add_argument("folder", nargs="?", default=".", help="the folder to serve (default: the current one)")
     parser.add_argument("--port", type=int, default=8000, help="the port (0: any free one; default 8000)")
     parser.add_argument("--verbose", action="store_true", help="log every request")
+    parser.add_argument("--plain", action="store_true",
+                        help="leave the isolation headers out, as a plain static server does (for trying the page's service worker)")
     options = parser.parse_args()
     if not os.path.isdir(options.folder):
         sys.exit(f"vello: {options.folder} is no folder")
     PageHandler.quiet = not options.verbose
+    PageHandler.isolating = not options.plain
     handler = functools.partial(PageHandler, directory=options.folder)
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler)

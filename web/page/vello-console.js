@@ -78,26 +78,60 @@ const Vello = (() => {
     if (pending.length > 0) setTimeout(pump, 20);
   }
 
+  // A line longer than the area holds goes in pieces, which the program's
+  // reads join again as they join a pipe's.
+  const PIECE_BYTES = 16 * 1024;
+
   function give(bytes) {
     if (ended) return;
-    pending.push(bytes);
+    if (bytes.length === 0) pending.push(bytes);
+    for (let at = 0; at < bytes.length; at += PIECE_BYTES) pending.push(bytes.subarray(at, at + PIECE_BYTES));
     pump();
   }
+
+  function enter(text) {
+    show(text + "\n");
+    give(encoder.encode(text + "\n"));
+  }
+
+  // Pasted lines are typed lines: each complete one is handed over, the
+  // rest stays in the input to be edited.
+  function onPaste(event) {
+    const text = event.clipboardData ? event.clipboardData.getData("text") : "";
+    if (!/[\r\n]/.test(text)) return;
+    event.preventDefault();
+    const input = event.target;
+    const lines = (input.value.slice(0, input.selectionStart) + text + input.value.slice(input.selectionEnd))
+      .split(/\r?\n|\r/);
+    input.value = lines.pop();
+    for (const line of lines) enter(line);
+  }
+
+  // The program takes Ctrl+C at its next console read or write. One that
+  // computes without either is stopped by the page, which then writes the
+  // console's closing line break in its place, as Linux's signal handler does.
+  const INTERRUPT_LIMIT_MS = 250;
+  const INTERRUPTED_STATUS = 130;
 
   function interrupt() {
     if (ended || !area) return;
     const words = heap32(), base = area >> 2;
-    Atomics.compareExchange(words, base + INTERRUPT, 0, 1);
+    if (Atomics.compareExchange(words, base + INTERRUPT, 0, 1) !== 0) return;
     Atomics.add(words, base + CHANGES, 1);
     Atomics.notify(words, base + CHANGES);
+    setTimeout(() => {
+      if (ended || Atomics.load(heap32(), base + INTERRUPT) !== 1) return;
+      Module.PThread.terminateAllThreads();
+      output(1, 10);
+      finish(INTERRUPTED_STATUS, "The program has ended (status " + INTERRUPTED_STATUS + ").");
+    }, INTERRUPT_LIMIT_MS);
   }
 
   function onKey(event) {
     const input = event.target;
     if (event.key === "Enter") {
       event.preventDefault();
-      show(input.value + "\n");
-      give(encoder.encode(input.value + "\n"));
+      enter(input.value);
       input.value = "";
     } else if (event.ctrlKey && !event.altKey && (event.key === "d" || event.key === "D")) {
       // The line so far, without a line break; an empty line reads as end of input.
@@ -158,6 +192,7 @@ const Vello = (() => {
   function start(program) {
     const input = element("vello-input");
     input.addEventListener("keydown", onKey);
+    input.addEventListener("paste", onPaste);
     element("vello-console-text").addEventListener("click", () => {
       if (String(window.getSelection()) === "") input.focus();
     });
@@ -185,7 +220,7 @@ const Vello = (() => {
     onExit: (hook) => exitHooks.push(hook),
     onStart: (hook) => startHooks.push(hook),
     // For tests and a window backend: type a line, end the input, interrupt.
-    typeLine: (text) => { show(text + "\n"); give(encoder.encode(text + "\n")); },
+    typeLine: enter,
     endInput: () => give(new Uint8Array(0)),
     interrupt,
   };

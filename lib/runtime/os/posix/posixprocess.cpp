@@ -1,9 +1,9 @@
-// posixprocess.cpp: the process's threads, standard streams at the end,
-// debug log (syslog), environment and end on POSIX. Any thread.
+// posixprocess.cpp: the process's standard streams at the end, its
+// environment and end on POSIX (the entry's thread and the debug log are in
+// posixmainthread.cpp and posixdebuglog.cpp). Any thread.
 #include "runtime/os/systemprocess.h"
 
 #include <sys/utsname.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,10 +28,6 @@ void flushUnlessBusy(FILE* stream) {
 }
 
 }  // namespace
-
-bool onMainThread() {
-    return gettid() == getpid();
-}
 
 bool libraryEntryLinked() {
     return velloEntryLinked != nullptr;
@@ -78,10 +74,6 @@ std::string lastErrorText() {
 
 std::string errorText(int code) {
     return std::strerror(code);
-}
-
-void writeDebugLog(const std::string& text) {
-    ::syslog(LOG_USER | LOG_DEBUG, "%s", text.c_str());
 }
 
 std::string environmentValue(const char* name) {

@@ -9,7 +9,6 @@
 #include "runtime/os/systemconsole.h"
 
 #include <stdio_ext.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -41,19 +40,6 @@ std::atomic<int> closeWriteError{0};
 
 // The status a shell shows for a program ended by Ctrl+C (128 + SIGINT).
 const int INTERRUPTED_STATUS = 130;
-
-bool writeAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t written = ::write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -91,10 +77,12 @@ void discardTypedAhead() {
 }
 
 void closeConsoleOnce(bool) {
-    // Writes to the page never wait on a reader, so there is nothing to give up on.
+    // Writes to the page never wait on a reader and no signal handler gets
+    // here, so standard output (unbuffered) serves.
     if (consoleClosed.exchange(true)) return;
     int savedErrno = errno;
-    if (!writeAll(STDOUT_FILENO, "\n", 1)) closeWriteError.store(errno != 0 ? errno : EIO);
+    errno = 0;
+    if (std::fputs("\n", stdout) == EOF) closeWriteError.store(errno != 0 ? errno : EIO);
     errno = savedErrno;
 }
 

@@ -9,25 +9,13 @@ mergeInto(LibraryManager.library, {
   // panel (node), where descriptor 0 stays Emscripten's own stdin.
   $velloConsole: {area: 0},
 
-  $velloFsRead__deps: ['$SYSCALLS', '$FS'],
-  $velloFsRead__proxy: 'sync',
-  $velloFsRead: function(fd, iov, iovcnt, pnum) {
+  // Emscripten's own read and write of a descriptor, on the page's thread.
+  $velloFsTransfer__deps: ['$SYSCALLS', '$FS'],
+  $velloFsTransfer__proxy: 'sync',
+  $velloFsTransfer: function(writing, fd, iov, iovcnt, pnum) {
     try {
       var stream = SYSCALLS.getStreamFromFD(fd);
-      HEAP32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
-      return 0;
-    } catch (e) {
-      if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
-      return e.errno;
-    }
-  },
-
-  $velloFsWrite__deps: ['$SYSCALLS', '$FS'],
-  $velloFsWrite__proxy: 'sync',
-  $velloFsWrite: function(fd, iov, iovcnt, pnum) {
-    try {
-      var stream = SYSCALLS.getStreamFromFD(fd);
-      HEAP32[pnum >> 2] = SYSCALLS.doWritev(stream, iov, iovcnt);
+      HEAP32[pnum >> 2] = writing ? SYSCALLS.doWritev(stream, iov, iovcnt) : SYSCALLS.doReadv(stream, iov, iovcnt);
       return 0;
     } catch (e) {
       if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
@@ -72,6 +60,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The debugger's output: the developer tools' console, from any thread.
+  velloWebDebugLog: function(text) {
+    console.debug(UTF8ToString(text));
+  },
+
   velloWebDiscardInput__deps: ['$velloConsole', '$velloLock', '$velloUnlock'],
   velloWebDiscardInput: function() {
     if (!velloConsole.area) return;
@@ -83,11 +76,11 @@ mergeInto(LibraryManager.library, {
 
   // One read gives at most one typed line, as a terminal does; a record of
   // length 0 (Ctrl+D on an empty line) is one end of input.
-  fd_read__deps: ['$velloConsole', '$velloFsRead', '$velloLock', '$velloUnlock', '$velloTakeInterrupt'],
+  fd_read__deps: ['$velloConsole', '$velloFsTransfer', '$velloLock', '$velloUnlock', '$velloTakeInterrupt'],
   fd_read__proxy: false,
   fd_read__sig: 'iiiii',
   fd_read: function(fd, iov, iovcnt, pnum) {
-    if (fd !== 0 || !velloConsole.area) return velloFsRead(fd, iov, iovcnt, pnum);
+    if (fd !== 0 || !velloConsole.area) return velloFsTransfer(0, fd, iov, iovcnt, pnum);
     var base = velloConsole.area >> 2;
     var first = velloConsole.area + 16;
     var length = function(at) {
@@ -133,11 +126,34 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  fd_write__deps: ['$velloFsWrite', '$velloTakeInterrupt'],
+  // _exit in the program's worker: the page ends the run, and the worker
+  // unwinds and waits to be stopped. Emscripten's own proc_exit let the
+  // worker return into _Exit, which then trapped (unreachable).
+  $velloEndOnPage__deps: ['$handleException'],
+  $velloEndOnPage__proxy: 'async',
+  $velloEndOnPage: function(code) {
+    try {
+      procExit(code);
+    } catch (e) {
+      handleException(e);
+    }
+  },
+  proc_exit__deps: ['$velloEndOnPage'],
+  proc_exit__proxy: false,
+  proc_exit__sig: 'vi',
+  proc_exit: function(code) {
+    if (ENVIRONMENT_IS_PTHREAD) {
+      velloEndOnPage(code);
+      throw 'unwind';
+    }
+    procExit(code);
+  },
+
+  fd_write__deps: ['$velloFsTransfer', '$velloTakeInterrupt'],
   fd_write__proxy: false,
   fd_write__sig: 'iiiii',
   fd_write: function(fd, iov, iovcnt, pnum) {
     velloTakeInterrupt();
-    return velloFsWrite(fd, iov, iovcnt, pnum);
+    return velloFsTransfer(1, fd, iov, iovcnt, pnum);
   },
 });
