@@ -314,7 +314,8 @@ const VelloWindow = (() => {
       const png = new Promise((resolve) => copyCanvas.toBlob(resolve, "image/png"));
       VelloWindow.lastCopy = png;
       if (navigator.clipboard && window.ClipboardItem) {
-        navigator.clipboard.write([new ClipboardItem({"image/png": png})]).catch(() => {});
+        navigator.clipboard.write([new ClipboardItem({"image/png": png})])
+          .catch((e) => console.warn("VelloLib: the picture could not be put on the clipboard: " + e.message));
       }
     },
   };
