@@ -6,7 +6,10 @@
 // GTK real input under Xvfb (XTest through the harness; xdotool where a
 // button is held across a move, which the harness's click cannot do) and
 // the screen read back; on headless, which has no user and no screen, the
-// driver reports input as a backend would, and nothing is shown.
+// driver reports input as a backend would, and nothing is shown; in the
+// browser the suite is a page, and its driver asks the test's browser
+// driver (tests/web/window.mjs) through the console for real pointer and
+// key events, the canvas's pixels and the page's dialogs.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,14 +27,24 @@
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/backend.h"
 #include "graphics/pcgraphics/testing.h"
-#include "graphics/xserver.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
 #include "support/errorof.h"
+#if defined(__EMSCRIPTEN__)
+#include <iostream>
+#else
+#include "graphics/xserver.h"
 #include "support/guiprocess.h"
+#endif
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+#endif
 
 const int WIDTH = 240;
 const int HEIGHT = 160;
@@ -107,6 +120,62 @@ public:
     }
 };
 
+#if defined(__EMSCRIPTEN__)
+// The page in headless Chromium: each request is a console line the
+// browser driver acts on, answered by a line typed back.
+class WebDriver : public Driver {
+public:
+    bool hasScreen() const override {
+        return true;
+    }
+    void opened() override {
+        EXPECT_EQ(ask("opened"), "1");
+    }
+    bool showsWindow(const std::string& title, bool expected) override {
+        return ask(std::string("shows ") + (expected ? "1 " : "0 ") + title) == "1";
+    }
+    int screenPixel(int x, int y) override {
+        return std::stoi(ask("pixel " + std::to_string(x) + " " + std::to_string(y)));
+    }
+    void click(int x, int y) override {
+        ask("click " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void dragOnePixel(int x, int y) override {
+        ask("drag " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void typeLetterA() override {
+        ask("type-a");
+    }
+    void askToClose() override {
+        ask("close");
+    }
+    bool dismissDialog(const std::string& title, const std::function<void()>& show) override {
+        request("dialog " + title);
+        show();
+        return answer() == "1";
+    }
+    bool saveCancelled() override {
+        return ask("save-cancel") == "1";
+    }
+    std::string copyToClipboard() override {
+        return ask("copy");
+    }
+
+private:
+    static void request(const std::string& what) {
+        std::cout << "@@vello-driver " << what << std::endl;
+    }
+    static std::string answer() {
+        std::string line;
+        std::getline(std::cin, line);
+        return line;
+    }
+    static std::string ask(const std::string& what) {
+        request(what);
+        return answer();
+    }
+};
+#else
 void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
 }
@@ -188,6 +257,7 @@ private:
     std::string id;
     int top = 0;  // the menu bar above the drawing area
 };
+#endif
 
 struct System {
     const char* name;
@@ -208,7 +278,11 @@ protected:
         if (GetParam().headless) {
             driver.reset(new HeadlessDriver);
         } else {
+#if defined(__EMSCRIPTEN__)
+            driver.reset(new WebDriver);
+#else
             driver.reset(new GtkDriver);
+#endif
         }
         eventqueue::resetForTesting();
     }
@@ -339,6 +413,7 @@ TEST_P(BackendContract, ACloseRequestFollowsTheCloseRule) {
     EXPECT_EQ(driver->showsWindow("Graphics Window", true), driver->hasScreen());
 }
 
+#if GTEST_HAS_DEATH_TEST
 TEST_P(BackendContract, ACloseRequestEndsAProgramThatReadsNoWindowEvents) {
     // The child starts afresh, so no thread of this process is forked half-way.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -353,6 +428,7 @@ TEST_P(BackendContract, ACloseRequestEndsAProgramThatReadsNoWindowEvents) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 TEST_P(BackendContract, EachDialogIsShownAndDismissed) {
     open();
@@ -370,8 +446,9 @@ TEST_P(BackendContract, EachDialogIsShownAndDismissed) {
     EXPECT_EQ(takeEvents(1), (std::vector<std::string>{"GMouseEvent:MOUSE_PRESSED(30, 30)"}));
 }
 
+#if !defined(__EMSCRIPTEN__)
 // The display gone, the main thread goes on drawing, and a wait says why
-// no event can come.
+// no event can come. (A page has no display to lose.)
 TEST_P(BackendContract, ALostDisplayEndsTheInputAndDrawingGoesOn) {
     if (!driver->hasScreen()) GTEST_SKIP() << "no display to lose";
     pid_t xvfb = startXvfb();
@@ -390,7 +467,13 @@ TEST_P(BackendContract, ALostDisplayEndsTheInputAndDrawingGoesOn) {
     EXPECT_EQ(errorOf([] { waitForClick(); }), "waitForClick: No event can come, because the display was lost");
 }
 
+#endif
+
+#if defined(__EMSCRIPTEN__)
+const System SYSTEMS[] = {{"headless", true}, {"web", false}};
+#else
 const System SYSTEMS[] = {{"headless", true}, {"gtk", false}};
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Systems, BackendContract, ::testing::ValuesIn(SYSTEMS),
                          [](const ::testing::TestParamInfo<System>& info) { return std::string(info.param.name); });

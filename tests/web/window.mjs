@@ -315,7 +315,132 @@ async function menuExit(browser, server, problems) {
   return page;
 }
 
+// The backend contract suite's page: its web driver's requests come as
+// console lines, each acted on with real input and answered by a line.
+const DRIVER_REQUEST = "@@vello-driver ";
+
+async function waitUntil(test, timeout) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await test();
+    if (value || Date.now() >= deadline) return value;
+    await sleep(50);
+  }
+}
+
+async function clipboardTypes(page) {
+  return page.evaluate(async () => {
+    for (let i = 0; i < 40; i++) {
+      try {
+        const items = await navigator.clipboard.read();
+        if (items.length && items[0].types.some((t) => t.startsWith("image/"))) return items[0].types;
+      } catch (e) {
+        // not written yet
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return [];
+  });
+}
+
+async function act(page, request) {
+  const [verb, ...rest] = request.split(" ");
+  const [x, y] = rest.map(Number);
+  const box = async () => (await page.$("#vello-canvas")).boundingBox();
+  switch (verb) {
+  case "opened":
+    return (await waitUntil(() => page.$("#vello-window:not([hidden]) #vello-canvas"), 5000)) ? "1" : "0";
+  case "shows": {
+    const expected = rest[0] === "1", title = rest.slice(1).join(" ");
+    const shows = () => page.evaluate((t) => !document.getElementById("vello-window").hidden &&
+      document.getElementById("vello-window-title")?.textContent === t, title);
+    await waitUntil(async () => (await shows()) === expected, 2000);
+    return (await shows()) ? "1" : "0";
+  }
+  case "pixel":
+    return String(await page.$eval("#vello-canvas", (c, px, py) => {
+      const d = c.getContext("2d").getImageData(px, py, 1, 1).data;
+      return (d[0] << 16) | (d[1] << 8) | d[2];
+    }, x, y));
+  case "click": {
+    const b = await box();
+    await page.mouse.click(b.x + x + 0.5, b.y + y + 0.5);
+    return "ok";
+  }
+  case "drag": {
+    const b = await box();
+    await page.mouse.move(b.x + x + 0.5, b.y + y + 0.5);
+    await page.mouse.down();
+    await page.mouse.move(b.x + x + 1.5, b.y + y + 0.5);
+    await page.mouse.up();
+    return "ok";
+  }
+  case "type-a":
+    await page.focus("#vello-canvas");
+    await page.keyboard.press("a");
+    return "ok";
+  case "close":
+    await page.click("#vello-window-close");
+    return "ok";
+  case "dialog": {
+    const title = rest.join(" ");
+    const seen = await waitUntil(() => page.evaluate((t) => {
+      const d = document.querySelector("dialog[open]");
+      return d !== null && d.querySelector("h2")?.textContent === t;
+    }, title), 10000);
+    if (seen) await page.click("dialog[open] button[value=ok]");
+    return seen ? "1" : "0";
+  }
+  case "save-cancel": {
+    await chooseMenu(page, "File", 320);
+    const seen = await waitUntil(() => page.$("dialog[open] button[value=cancel]"), 2000);
+    if (!seen) return "0";
+    await page.click("dialog[open] button[value=cancel]");
+    return (await waitUntil(async () => (await page.$("dialog[open]")) === null, 2000)) ? "1" : "0";
+  }
+  case "copy":
+    await chooseMenu(page, "Edit", 360);
+    return (await clipboardTypes(page)).length ? "image" : "";
+  default:
+    throw new Error(`unknown request ${request}`);
+  }
+}
+
+async function contract(browser, server, problems) {
+  await browser.defaultBrowserContext().overridePermissions(server.url, ["clipboard-read", "clipboard-write",
+                                                                          "clipboard-sanitized-write"]);
+  const page = await browser.newPage();
+  page.velloErrors = [];
+  page.on("pageerror", (error) => page.velloErrors.push(error.message));
+  await page.goto(`${server.url}backend-contract/index.html`);
+  await page.waitForFunction(() => typeof Vello !== "undefined" && Vello.transcript.startMs > 0);
+  let seen = 0;
+  const deadline = Date.now() + 120000;
+  for (;;) {
+    const {stdout, ended} = await page.evaluate(() => ({stdout: Vello.transcript.stdout,
+                                                        ended: Vello.transcript.exitStatus !== null}));
+    const at = stdout.indexOf(DRIVER_REQUEST, seen);
+    const end = at < 0 ? -1 : stdout.indexOf("\n", at);
+    if (end >= 0) {
+      const answer = await act(page, stdout.slice(at + DRIVER_REQUEST.length, end));
+      seen = end + 1;
+      await page.evaluate((text) => Vello.typeLine(text), answer);
+      continue;
+    }
+    if (ended || Date.now() > deadline) break;
+    await sleep(20);
+  }
+  const t = await driver.transcriptOf(page);
+  const output = t.stdout.toString();
+  if (process.env.VELLO_WEB_VERBOSE) console.log(output);
+  for (const failure of output.matchAll(/^\[  FAILED  \] .*$/gm)) problems.push(failure[0]);
+  if (!/^\[  PASSED  \] /m.test(output)) problems.push("the suite did not pass:\n" + output.slice(-3000));
+  if (t.status !== 0) problems.push(`exit status ${t.status}`);
+  return page;
+}
+
 const cases = [
+  {name: "the backend contract suite on the page's backend", program: "backend-contract", run: contract},
   {name: "trees-full-demo clicked through its orders", program: "trees-full-demo", run: treesFull},
   {name: "trees-partial-demo draws only branches of the full trees", program: "trees-partial-demo", run: treesPartial},
   {name: "zellika-demo solves and draws its boards", program: "zellika-seeded-demo", run: zellika},

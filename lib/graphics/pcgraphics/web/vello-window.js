@@ -28,7 +28,10 @@ const VelloWindow = (() => {
 
   const style = document.createElement("style");
   style.textContent = `
-.vello-window-title { padding: 2px 6px; background: #d8d8d8; font-size: 14px; white-space: nowrap; }
+.vello-window-bar { display: flex; align-items: center; background: #d8d8d8; }
+.vello-window-title { flex: 1; padding: 2px 6px; font-size: 14px; white-space: nowrap; overflow: hidden; }
+.vello-window-close { font: inherit; font-size: 15px; line-height: 1; background: none; border: 0; padding: 2px 8px; }
+.vello-window-close:hover { background: #e81123; color: #fff; }
 .vello-menubar { position: relative; user-select: none; }
 .vello-menu > button, .vello-menu-items button { font: inherit; background: none; border: 0; padding: 3px 8px; cursor: default; text-align: left; }
 .vello-menu > button:hover, .vello-menu > button[aria-expanded="true"], .vello-menu-items button:hover { background: #cfdff5; }
@@ -217,10 +220,21 @@ const VelloWindow = (() => {
       const host = element("vello-canvas-host");
       let heading = element("vello-window-title");
       if (!heading) {
-        heading = document.createElement("div");
+        // The window's title bar, with its close button (which only asks).
+        const bar = document.createElement("div");
+        bar.className = "vello-window-bar";
+        heading = document.createElement("span");
         heading.id = "vello-window-title";
         heading.className = "vello-window-title";
-        element("vello-window").prepend(heading);
+        const close = document.createElement("button");
+        close.id = "vello-window-close";
+        close.className = "vello-window-close";
+        close.title = "Close";
+        close.setAttribute("aria-label", "Close");
+        close.textContent = "\u00d7";
+        close.addEventListener("click", () => call("velloWebCloseRequest"));
+        bar.append(heading, close);
+        element("vello-window").prepend(bar);
       }
       heading.textContent = title;
       buildMenuBar(menu);
