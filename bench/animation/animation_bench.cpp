@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/animationframe.h"
 #include "graphics/gevents.h"
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/testing.h"
@@ -22,47 +23,7 @@
 
 namespace {
 
-const int WIDTH = 800;
-const int HEIGHT = 600;
-const int LINES = 10000;
-const int PERIOD_MS = 16;
-const int TICKS = 600;
-
-struct Line {
-    double x, y, dx, dy;
-};
-
-std::vector<Line> makeLines() {
-    std::vector<Line> lines;
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) & 0xFFFF;
-    };
-    for (int i = 0; i < LINES; i++) {
-        lines.push_back(Line{static_cast<double>(next() % WIDTH), static_cast<double>(next() % HEIGHT),
-                             static_cast<double>(next() % 13) - 6, static_cast<double>(next() % 13) - 6});
-    }
-    return lines;
-}
-
-// A colour wheel of "#RRGGBB" texts, as a program would keep them.
-std::vector<std::string> makePalette() {
-    std::vector<std::string> palette;
-    for (int i = 0; i < 64; i++) {
-        char text[8];
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", (i * 4) & 0xFF, (255 - i * 4) & 0xFF, (i * 16) & 0xFF);
-        palette.push_back(text);
-    }
-    return palette;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    size_t i = static_cast<size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
-    return values[i];
-}
+using namespace animationframe;
 
 void BM_AnimationFrame(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
@@ -90,14 +51,7 @@ void BM_AnimationFrame(benchmark::State& state) {
             } while (e.getEventClass() != TIMER_EVENT);
             tickTimes.push_back(e.getEventTime());
             auto start = std::chrono::steady_clock::now();
-            window.clear();
-            for (int i = 0; i < LINES; i++) {
-                const Line& l = lines[i];
-                double x = l.x + frame * l.dx * 0.25, y = l.y + frame * l.dy * 0.25;
-                window.setColor(palette[(i + frame) % palette.size()]);
-                window.drawLine(x, y, x + l.dx, y + l.dy);
-            }
-            window.repaint();
+            drawFrame(window, lines, palette, frame);
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(seconds);
             frameMs.push_back(seconds * 1000);
@@ -107,11 +61,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     }
     pcgraphics::resetGraphicsForTesting();
     int dropped = 0, doubled = 0;
-    for (size_t i = 1; i < tickTimes.size(); i++) {
-        double gap = tickTimes[i] - tickTimes[i - 1];
-        if (gap >= 1.5 * PERIOD_MS) dropped += static_cast<int>(std::lround(gap / PERIOD_MS)) - 1;
-        if (gap <= 0.5 * PERIOD_MS) doubled++;
-    }
+    countTickGaps(tickTimes, dropped, doubled);
     state.counters["median_ms"] = percentile(frameMs, 0.5);
     state.counters["p95_ms"] = percentile(frameMs, 0.95);
     state.counters["max_ms"] = percentile(frameMs, 1.0);

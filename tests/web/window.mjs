@@ -223,7 +223,7 @@ async function zellika(browser, server, problems) {
   const boards = [{seed: "1", columns: "9", picture: "nine-solved"}, {seed: "7", columns: "25", picture: "twenty-five-solved"}];
   let last = null;
   for (const board of boards) {
-    const page = await openWindow(browser, server, "zellika-seeded-demo", {env: {ZELLIKA_TEST_SEED: board.seed}});
+    const page = await openWindow(browser, server, "zellika-seeded-probe", {env: {ZELLIKA_TEST_SEED: board.seed}});
     await driver.waitForOutput(page, "How many columns? [0 to exit]: ");
     await page.focus("#vello-input");
     await driver.typeLine(page, board.columns);
@@ -412,7 +412,7 @@ async function contract(browser, server, problems) {
   const page = await browser.newPage();
   page.velloErrors = [];
   page.on("pageerror", (error) => page.velloErrors.push(error.message));
-  await page.goto(`${server.url}backend-contract/index.html`);
+  await page.goto(`${server.url}backend-contract-probe/index.html`);
   await page.waitForFunction(() => typeof Vello !== "undefined" && Vello.transcript.startMs > 0);
   let seen = 0;
   const deadline = Date.now() + 120000;
@@ -440,10 +440,10 @@ async function contract(browser, server, problems) {
 }
 
 const cases = [
-  {name: "the backend contract suite on the page's backend", program: "backend-contract", run: contract},
+  {name: "the backend contract suite on the page's backend", program: "backend-contract-probe", run: contract},
   {name: "trees-full-demo clicked through its orders", program: "trees-full-demo", run: treesFull},
   {name: "trees-partial-demo draws only branches of the full trees", program: "trees-partial-demo", run: treesPartial},
-  {name: "zellika-demo solves and draws its boards", program: "zellika-seeded-demo", run: zellika},
+  {name: "zellika-demo solves and draws its boards", program: "zellika-seeded-probe", run: zellika},
   {name: "File > Save picture downloads the canvas as our BMP", program: "trees-full-demo", run: savePicture},
   {name: "File > Exit ends the program", program: "trees-full-demo", run: menuExit},
 ];
