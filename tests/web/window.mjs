@@ -3,16 +3,17 @@
 // their orders with every picture pixel for pixel the Linux reference, the
 // partial trees drawing only branches of the full ones, zellika solving and
 // drawing its boards, and File > Save's download holding exactly what the
-// canvas shows.
-//   node window.mjs WEB_DIR
+// canvas shows; picture files drawn alike by the page and the Linux build.
+//   node window.mjs WEB_DIR LINUX_BUILD
+import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import * as driver from "./driver.mjs";
 
-const [webDir, only] = process.argv.slice(2);
-if (!webDir) {
-  console.error("usage: node window.mjs WEB_DIR [PART OF A CASE'S NAME]");
+const [webDir, linuxBuild, only] = process.argv.slice(2);
+if (!webDir || !linuxBuild) {
+  console.error("usage: node window.mjs WEB_DIR LINUX_BUILD [PART OF A CASE'S NAME]");
   process.exit(2);
 }
 const checks = (folder, name) => path.join(driver.sourceDir, "tests", folder, "checks", name);
@@ -439,6 +440,19 @@ async function contract(browser, server, problems) {
   return page;
 }
 
+// The same program on Linux (under its own Xvfb, the exit prompt answered
+// by the end of the input) and in the page must print the same lines.
+async function pictures(browser, server, problems) {
+  const program = path.resolve(linuxBuild, "tests/web/pictures/pictures-probe");
+  const linux = execFileSync(path.join(driver.sourceDir, "tests/support/with-xvfb"), [program],
+                             {cwd: path.dirname(program), input: "", stdio: ["pipe", "pipe", "inherit"]});
+  const page = await openWindow(browser, server, "pictures-probe");
+  await answerExitPrompt(page);
+  const web = (await driver.transcriptOf(page)).stdout;
+  if (!web.equals(linux)) problems.push(`output differs:\n  linux ${JSON.stringify(linux.toString())}\n  web   ${JSON.stringify(web.toString())}`);
+  return page;
+}
+
 const cases = [
   {name: "the backend contract suite on the page's backend", program: "backend-contract-probe", run: contract},
   {name: "trees-full-demo clicked through its orders", program: "trees-full-demo", run: treesFull},
@@ -446,6 +460,7 @@ const cases = [
   {name: "zellika-demo solves and draws its boards", program: "zellika-seeded-probe", run: zellika},
   {name: "File > Save picture downloads the canvas as our BMP", program: "trees-full-demo", run: savePicture},
   {name: "File > Exit ends the program", program: "trees-full-demo", run: menuExit},
+  {name: "picture files are drawn as on Linux", program: "pictures-probe", run: pictures},
 ];
 
 const started = Date.now();
