@@ -45,11 +45,7 @@ void BM_AnimationFrame(benchmark::State& state) {
         int timer = window.startTimer(PERIOD_MS);
         int frame = 0;
         for (auto _ : state) {
-            GEvent e;
-            do {
-                waitForEvent(e);
-            } while (e.getEventClass() != TIMER_EVENT);
-            tickTimes.push_back(e.getEventTime());
+            tickTimes.push_back(awaitTick());
             auto start = std::chrono::steady_clock::now();
             drawFrame(window, lines, palette, frame);
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/gevents.h"
 #include "graphics/gwindow.h"
 
 namespace animationframe {
@@ -48,6 +49,15 @@ inline std::vector<std::string> makePalette() {
         palette.push_back(text);
     }
     return palette;
+}
+
+// Waits for the next tick of the frame timer; its time.
+inline double awaitTick() {
+    GEvent e;
+    do {
+        waitForEvent(e);
+    } while (e.getEventClass() != TIMER_EVENT);
+    return e.getEventTime();
 }
 
 inline void drawFrame(GWindow& window, const std::vector<Line>& lines, const std::vector<std::string>& palette,

@@ -19,11 +19,7 @@ int applicationMain() {
     GWindow window(WIDTH, HEIGHT);
     int timer = window.startTimer(PERIOD_MS);
     for (int frame = 0; frame < TICKS; frame++) {
-        GEvent e;
-        do {
-            waitForEvent(e);
-        } while (e.getEventClass() != TIMER_EVENT);
-        tickTimes.push_back(e.getEventTime());
+        tickTimes.push_back(awaitTick());
         auto start = std::chrono::steady_clock::now();
         drawFrame(window, lines, palette, frame);
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/pcgraphics/coverage.h"
 #include "graphics/pcgraphics/textengine.h"
 #include "text/strutil.h"
 
@@ -63,15 +64,6 @@ std::string quotedFamily(const std::string& family) {
     return quoted + "\"";
 }
 
-// x * a / 255 in each of the four bytes, rounded as the Linux text is.
-inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
 // Draws the text in black on a clear canvas and keeps its alpha.
 void makeMask(EngineText& t) {
     t.maskLeft = t.ink.left - MASK_MARGIN;
@@ -100,10 +92,7 @@ void blendMask(const EngineText& t, const TextTarget& target, int left, int top,
     for (int y = y0; y < y1; y++) {
         const std::uint8_t* m = t.coverage.data() + static_cast<std::size_t>(y - top) * t.maskWidth + (x0 - left);
         std::uint32_t* d = target.pixels + static_cast<std::size_t>(y) * target.stride;
-        for (int x = x0; x < x1; x++, m++) {
-            std::uint32_t a = *m;
-            d[x] = scaleBytes(source, a) + scaleBytes(d[x], 255 - a);
-        }
+        for (int x = x0; x < x1; x++, m++) d[x] = blendCoverage(source, d[x], *m);
     }
 }
 
