@@ -5,10 +5,13 @@
 # part. Each program becomes a folder of static files, web/<name>/ in the
 # build: index.html, NAME.js, NAME.worker.js, NAME.wasm and NAME.data.
 #
-# A window backend joins the page through two global properties, filled by
+# A window backend joins the page through global properties, appended to by
 # the graphics library's CMakeLists.txt:
 #   VELLO_WEB_JS_LIBRARIES  the worker's side: JS libraries (--js-library)
 #                           linked into every program
+#   VELLO_WEB_EXPORTED_FUNCTIONS  C functions the JS calls (_name), and
+#   VELLO_WEB_LINK_OPTIONS  further emcc options of every program, one word
+#                           each (-sNAME=VALUE: CMake drops repeated words)
 #   VELLO_WEB_PAGE_FILES    the page's side: files copied next to index.html;
 #                           each .js among them is loaded before the program
 # and finds the page's place for it in index.html (#vello-window,
@@ -34,11 +37,19 @@ set(VELLO_WEB_LINK_FLAGS -pthread -fexceptions
   -sINITIAL_MEMORY=${VELLO_WEB_MEMORY}
   # A learner's recursion gets the stack it has on Linux.
   -sTOTAL_STACK=8388608
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-  # The console's interrupt is called from the worker's read (webconsole.js).
-  -sEXPORTED_FUNCTIONS=_main,_velloWebInterrupt)
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 add_compile_options(${VELLO_WEB_COMPILE_FLAGS})
 add_link_options(${VELLO_WEB_LINK_FLAGS})
+# The console's interrupt is called from the worker's read (webconsole.js).
+set_property(GLOBAL APPEND PROPERTY VELLO_WEB_EXPORTED_FUNCTIONS _main _velloWebInterrupt)
+
+# The options that the backends' properties add to every program's link.
+function(vello_web_extra_link_options out)
+  get_property(functions GLOBAL PROPERTY VELLO_WEB_EXPORTED_FUNCTIONS)
+  get_property(options GLOBAL PROPERTY VELLO_WEB_LINK_OPTIONS)
+  list(JOIN functions "," functions)
+  set(${out} "-sEXPORTED_FUNCTIONS=${functions}" ${options} PARENT_SCOPE)
+endfunction()
 
 set_property(GLOBAL APPEND PROPERTY VELLO_WEB_JS_LIBRARIES "${PROJECT_SOURCE_DIR}/lib/runtime/os/web/webconsole.js")
 set_property(GLOBAL APPEND PROPERTY VELLO_WEB_PAGE_FILES
@@ -52,6 +63,8 @@ set_property(GLOBAL APPEND PROPERTY VELLO_WEB_PAGE_FILES
 function(vello_web_page name dir)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DATA")
   set_target_properties(${name} PROPERTIES SUFFIX ".js")
+  vello_web_extra_link_options(extra)
+  target_link_options(${name} PRIVATE ${extra})
   get_property(libraries GLOBAL PROPERTY VELLO_WEB_JS_LIBRARIES)
   foreach(library IN LISTS libraries)
     target_link_options(${name} PRIVATE "SHELL:--js-library \"${library}\"")
@@ -96,9 +109,11 @@ function(vello_web_install)
   install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/web/serve.py" DESTINATION "${share}" COMPONENT web)
   list(TRANSFORM libraries REPLACE "^vello_" "-lvello_" OUTPUT_VARIABLE link_libraries)
   list(JOIN VELLO_WEB_COMPILE_FLAGS " " compile)
+  vello_web_extra_link_options(extra)
   list(JOIN VELLO_WEB_LINK_FLAGS " " link)
+  list(JOIN extra " " extra)
   list(JOIN link_libraries " " link_libraries)
   file(WRITE "${PROJECT_BINARY_DIR}/vello-web-flags"
-    "compile=-std=c++17 -O2 ${compile}\nlink=${link_libraries} ${link}\nlibdir=${CMAKE_INSTALL_LIBDIR}/vello-web\n")
+    "compile=-std=c++17 -O2 ${compile}\nlink=${link_libraries} ${link} ${extra}\nlibdir=${CMAKE_INSTALL_LIBDIR}/vello-web\n")
   install(FILES "${PROJECT_BINARY_DIR}/vello-web-flags" DESTINATION "${share}" RENAME flags COMPONENT web)
 endfunction()

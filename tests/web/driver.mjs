@@ -15,6 +15,8 @@ export function startServer(folder, {plain = false} = {}) {
   const server = spawn("python3", [path.join(sourceDir, "tools/web/serve.py"), folder, "--port", "0",
                                    ...(plain ? ["--plain"] : [])],
                        {stdio: ["ignore", "pipe", "inherit"]});
+  // A run that dies on the way leaves no server behind.
+  process.on("exit", () => server.kill());
   return new Promise((resolve, reject) => {
     let seen = "";
     server.stdout.on("data", (data) => {

@@ -17,7 +17,7 @@ if (!webDir || !linuxBuild) {
 const linuxPrograms = Object.fromEntries(fs.readFileSync(path.join(linuxBuild, "vello-programs.txt"), "utf8")
   .trim().split("\n").map((l) => l.split(" ")));
 // The tests' own program, which the Linux build makes after its list.
-linuxPrograms["files-probe"] = path.join(linuxBuild, "tests/web/probe/files-probe");
+linuxPrograms["web-probe"] = path.join(linuxBuild, "tests/web/probe/web-probe");
 
 const FANGS_PROMPT = "Enter a positive integer [or 0 to quit]: ";
 const line = (text) => ({line: text});
@@ -37,11 +37,18 @@ const cases = [
   // Far more than the page's input area holds at once, in one line.
   {name: "fangs-demo a very long line", program: "fangs-demo", steps: [
     {filled: "1".repeat(200000)}, line("1260"), line("0"), EXIT]},
+  // Typed ahead, more than the area holds: the exit prompt throws it all
+  // away, as a terminal's flush does, and still waits for Enter.
+  {name: "fangs-demo a long line typed ahead of the exit prompt", program: "fangs-demo", steps: [
+    {typedAhead: ["0", "9".repeat(200000)]}, {...EXIT, stillWaits: true}]},
   // Pasted lines are typed lines; the last one stays in the input until Enter.
   {name: "fangs-demo pasted lines", program: "fangs-demo", steps: [
     {pasted: "1260\r\n1435\n0"}, line(""), EXIT]},
   {name: "fangs-demo no input", program: "fangs-demo", steps: [END]},
   {name: "fangs-demo end of input after a number", program: "fangs-demo", steps: [line("1260"), END]},
+  // The panel's button for keyboards without Ctrl.
+  {name: "fangs-demo end of input by the panel's button", program: "fangs-demo", steps: [
+    line("1260"), {click: "#vello-end-input"}]},
   {name: "fangs-demo end of input after bad text", program: "fangs-demo", steps: [partial("x"), END]},
   {name: "fangs-demo last line unterminated", program: "fangs-demo", steps: [line("1260"), partial("0"), END]},
   {name: "fangs-demo interrupted at the prompt", program: "fangs-demo", interruptAfter: FANGS_PROMPT,
@@ -56,8 +63,11 @@ const cases = [
     ...["n", "n", "y", "RATEAQDQTEQQQQQQ", "rate", "tear", "rate", "xyzzy", "te", "", "n"].map(line), EXIT]},
   {name: "quarble-demo big board and unclear answers", program: "quarble-demo", window: true, steps: [
     ...["maybe", "yes", "", "Yellow", "y", "RATEAQDQTEQQQQQQQQQQQQQQQ and more", "", "nope", "n"].map(line), EXIT]},
+  // Ctrl+C while the program computes without reading or writing.
+  {name: "web-probe interrupted while busy", program: "web-probe", interruptAfter: "(empty ends): ",
+   steps: [line("busy:1000000000000000")], stoppedByPage: true},
   // The dictionary and the other files packed into the page are found as on Linux.
-  {name: "files-probe finds its files", program: "files-probe", steps: [
+  {name: "web-probe finds its files", program: "web-probe", steps: [
     ...["apple", "zzzq", "prefix:appl", "prefix:qqx", "file:notes.txt", "file:images/caption.txt",
         "file:missing.txt", "file:images", ""].map(line), EXIT]},
 ];
@@ -68,6 +78,7 @@ function pipeInput(steps) {
     if (step.line !== undefined) bytes += step.line + "\n";
     if (step.partial !== undefined) bytes += step.partial;
     if (step.filled !== undefined) bytes += step.filled + "\n";
+    if (step.typedAhead !== undefined) bytes += step.typedAhead.map((text) => text + "\n").join("");
     if (step.pasted !== undefined) bytes += step.pasted.replace(/\r\n/g, "\n");
     if (step.exitPrompt) bytes += "\n";
   }
@@ -110,6 +121,11 @@ async function runPage(browser, servers, testCase) {
     if (testCase.interruptAfter) await driver.waitForOutput(page, testCase.interruptAfter);
     for (const step of testCase.steps) {
       if (step.line !== undefined) await driver.typeLine(page, step.line);
+      if (step.typedAhead !== undefined) {
+        // Both lines in one turn of the page, so both are typed before the
+        // program can answer the first: keys would race it.
+        await page.evaluate((lines) => lines.forEach((text) => Vello.typeLine(text)), step.typedAhead);
+      }
       if (step.pasted !== undefined) {
         await page.$eval("#vello-input", (input, text) => {
           const data = new DataTransfer();
@@ -127,15 +143,28 @@ async function runPage(browser, servers, testCase) {
         if (!testCase.interruptAfter) await driver.pressControl(page, "d");
       }
       if (step.end) await driver.pressControl(page, "d");
+      if (step.click !== undefined) await page.click(step.click);
       if (step.exitPrompt) {
         await driver.waitForTitle(page, "Press [Enter] to exit");
         titles.push(await page.title());
+        if (step.stillWaits) {
+          // Long enough for the page to hand over anything it held back.
+          await new Promise((resolve) => setTimeout(resolve, 300));
+          if (await page.evaluate(() => Vello.transcript.exitStatus !== null)) throw new Error("the exit prompt did not wait");
+        }
         await page.keyboard.press("Enter");
       }
     }
-    if (testCase.interruptAfter) await driver.pressControl(page, "c");
+    if (testCase.interruptAfter) {
+      // A whole line typed is read (and the program busy with it) before Ctrl+C.
+      if (testCase.steps.some((step) => step.line !== undefined)) {
+        await page.waitForFunction(() => Vello.unread() === 0, {timeout: 30000});
+      }
+      await driver.pressControl(page, "c");
+    }
     await driver.waitForExit(page);
     const result = await driver.transcriptOf(page);
+    result.stoppedByPage = await page.evaluate(() => Vello.transcript.stoppedByPage);
     result.byServiceWorker = await page.evaluate(() => navigator.serviceWorker.controller !== null);
     result.panel = await page.evaluate(() => document.getElementById("vello-console").innerText);
     result.titles = titles;
@@ -163,8 +192,17 @@ try {
       skipped++;
       continue;
     }
-    const [linux, web] = await Promise.all([runLinux(testCase), runPage(browser, servers, testCase)]);
     const problems = [];
+    // A page that fails on the way is this case's failure, not the run's end.
+    const [linux, web] = await Promise.all([runLinux(testCase), runPage(browser, servers, testCase).catch((error) => {
+      problems.push(error.message);
+      return null;
+    })]);
+    if (web === null) {
+      console.log(`not ok ${index + 1} - ${testCase.name}\n  # ${problems[0]}`);
+      failed++;
+      continue;
+    }
     if (!web.stdout.equals(linux.stdout)) problems.push(`stdout differs:\n  linux ${describe(linux.stdout)}\n  web   ${describe(web.stdout)}`);
     if (!web.stderr.equals(linux.stderr)) problems.push(`stderr differs:\n  linux ${describe(linux.stderr)}\n  web   ${describe(web.stderr)}`);
     if (web.status !== linux.status) problems.push(`exit status: linux ${linux.status}, web ${web.status}`);
@@ -174,6 +212,9 @@ try {
       problems.push("no start-up note in the developer tools' console");
     }
     if (web.panel.includes("symbolic information")) problems.push("the start-up note is in the panel");
+    if (Boolean(testCase.stoppedByPage) !== web.stoppedByPage) {
+      problems.push(web.stoppedByPage ? "the page stopped the program" : "the page did not stop the program");
+    }
     if (testCase.plain && !web.byServiceWorker) problems.push("the service worker did not take the page");
     for (const text of testCase.panelShows || []) {
       if (!web.panel.includes(text)) problems.push(`the panel does not show ${JSON.stringify(text)}`);
@@ -183,10 +224,25 @@ try {
     for (const problem of problems) console.log(`  # ${problem}`);
     if (problems.length) failed++;
   }
+  // A page opened as a file cannot run threads: it says what to do instead.
+  {
+    const page = await browser.newPage();
+    await page.goto("file://" + path.resolve(webDir, "fangs-demo/index.html"));
+    await page.waitForFunction(() => document.getElementById("vello-status").textContent !== "", {timeout: 30000});
+    const status = await page.$eval("#vello-status", (element) => element.textContent);
+    const wrote = await page.evaluate(() => Vello.transcript.stdout);
+    const ok = status.includes("vello web --serve") && wrote === "";
+    console.log(`${ok ? "ok" : "not ok"} ${cases.length + 1} - fangs-demo opened as a file says to serve it`);
+    if (!ok) {
+      console.log(`  # status ${JSON.stringify(status)}, output ${JSON.stringify(wrote)}`);
+      failed++;
+    }
+    await page.close();
+  }
 } finally {
   await browser.close();
   servers.isolating.stop();
   servers.plain.stop();
 }
-console.log(`# ${cases.length - failed - skipped} of ${cases.length} passed, ${skipped} skipped, in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+console.log(`# ${cases.length + 1 - failed - skipped} of ${cases.length + 1} passed, ${skipped} skipped, in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failed ? 1 : 0);

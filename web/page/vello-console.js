@@ -14,18 +14,22 @@
 "use strict";
 
 const Vello = (() => {
-  const HEADER_BYTES = 16;  // lock, change count, bytes used, interrupt state
-  const LOCK = 0, CHANGES = 1, USED = 2, INTERRUPT = 3;
+  // Words of the area's header: lock, change count, bytes used, interrupt
+  // state, and how often the program threw typed-ahead input away.
+  const HEADER_BYTES = 32;
+  const LOCK = 0, CHANGES = 1, USED = 2, INTERRUPT = 3, DISCARDS = 4;
   const encoder = new TextEncoder();
   const decoders = {1: new TextDecoder("utf-8"), 2: new TextDecoder("utf-8")};
 
   let area = 0, areaSize = 0;
-  let pending = [];  // lines typed before the program reads, or beyond the area's room
+  // Lines typed before the program reads, or beyond the area's room, each
+  // with the discard count when it was typed.
+  let pending = [];
   let shown = "";    // output not yet on the page
   let ended = false;
   const exitHooks = [], startHooks = [];
   // What the program wrote, byte for byte (one char per byte), for tests.
-  const transcript = {stdout: "", stderr: "", exitStatus: null, firstOutputMs: null, startMs: 0};
+  const transcript = {stdout: "", stderr: "", exitStatus: null, firstOutputMs: null, startMs: 0, stoppedByPage: false};
 
   const element = (id) => document.getElementById(id);
 
@@ -58,9 +62,13 @@ const Vello = (() => {
     const base = area >> 2, first = area + HEADER_BYTES;
     while (Atomics.compareExchange(words, base + LOCK, 0, 1) !== 0) {
     }
+    // What was typed before the program's last discard (its exit prompt)
+    // goes with what the area held, as a terminal's flush takes it all.
+    const discards = words[base + DISCARDS];
+    pending = pending.filter((entry) => entry.discards === null || entry.discards >= discards);
     let used = words[base + USED];
     while (pending.length > 0) {
-      const line = pending[0];
+      const line = pending[0].bytes;
       if (used + 4 + line.length > areaSize - HEADER_BYTES) break;
       const at = first + used;
       bytes[at] = line.length & 255;
@@ -84,8 +92,12 @@ const Vello = (() => {
 
   function give(bytes) {
     if (ended) return;
-    if (bytes.length === 0) pending.push(bytes);
-    for (let at = 0; at < bytes.length; at += PIECE_BYTES) pending.push(bytes.subarray(at, at + PIECE_BYTES));
+    // Before the program opened its console nothing can have been discarded.
+    const discards = area ? Atomics.load(heap32(), (area >> 2) + DISCARDS) : null;
+    if (bytes.length === 0) pending.push({bytes, discards});
+    for (let at = 0; at < bytes.length; at += PIECE_BYTES) {
+      pending.push({bytes: bytes.subarray(at, at + PIECE_BYTES), discards});
+    }
     pump();
   }
 
@@ -104,6 +116,7 @@ const Vello = (() => {
     const lines = (input.value.slice(0, input.selectionStart) + text + input.value.slice(input.selectionEnd))
       .split(/\r?\n|\r/);
     input.value = lines.pop();
+    fitInput(input);
     for (const line of lines) enter(line);
   }
 
@@ -122,9 +135,15 @@ const Vello = (() => {
     setTimeout(() => {
       if (ended || Atomics.load(heap32(), base + INTERRUPT) !== 1) return;
       Module.PThread.terminateAllThreads();
+      transcript.stoppedByPage = true;
       output(1, 10);
       finish(INTERRUPTED_STATUS, "The program has ended (status " + INTERRUPTED_STATUS + ").");
     }, INTERRUPT_LIMIT_MS);
+  }
+
+  // As wide as what is typed, so it stays on the prompt's line while it fits.
+  function fitInput(input) {
+    input.style.width = (input.value.length + 1) + "ch";
   }
 
   function onKey(event) {
@@ -133,20 +152,32 @@ const Vello = (() => {
       event.preventDefault();
       enter(input.value);
       input.value = "";
+      fitInput(input);
     } else if (event.ctrlKey && !event.altKey && (event.key === "d" || event.key === "D")) {
-      // The line so far, without a line break; an empty line reads as end of input.
       event.preventDefault();
-      show(input.value);
-      give(encoder.encode(input.value));
-      input.value = "";
+      endLine(input);
     } else if (event.ctrlKey && !event.altKey && (event.key === "c" || event.key === "C")) {
       // Ctrl+C copies a selection, as in any page; without one it interrupts.
       if (input.selectionStart !== input.selectionEnd || String(window.getSelection()) !== "") return;
       event.preventDefault();
-      show(input.value + "^C");
-      input.value = "";
-      interrupt();
+      interruptLine(input);
     }
+  }
+
+  // Ctrl+D: the line so far, without a line break; an empty line reads as end of input.
+  function endLine(input) {
+    show(input.value);
+    give(encoder.encode(input.value));
+    input.value = "";
+    fitInput(input);
+  }
+
+  function interruptLine(input) {
+    if (ended) return;
+    show(input.value + "^C");
+    input.value = "";
+    fitInput(input);
+    interrupt();
   }
 
   function setTitle(title) {
@@ -163,7 +194,7 @@ const Vello = (() => {
     ended = true;
     transcript.exitStatus = status;
     flushShown();
-    element("vello-input").disabled = true;
+    for (const id of ["vello-input", "vello-end-input", "vello-interrupt"]) element(id).disabled = true;
     setStatus(why);
     for (const hook of exitHooks) hook(status);
   }
@@ -193,11 +224,16 @@ const Vello = (() => {
     const input = element("vello-input");
     input.addEventListener("keydown", onKey);
     input.addEventListener("paste", onPaste);
+    input.addEventListener("input", () => fitInput(input));
+    element("vello-end-input").addEventListener("click", () => { endLine(input); input.focus(); });
+    element("vello-interrupt").addEventListener("click", () => interruptLine(input));
     element("vello-console-text").addEventListener("click", () => {
       if (String(window.getSelection()) === "") input.focus();
     });
     if (!window.crossOriginIsolated) {
-      const how = window.isSecureContext && "serviceWorker" in navigator
+      // The service worker (vello-isolate.js) can help on https:// and localhost, never from a file.
+      const helped = location.protocol !== "file:" && window.isSecureContext && "serviceWorker" in navigator;
+      const how = helped
         ? "It is being made so; if it does not start, reload it."
         : "Open it from a server that sends the headers (vello web --serve), or from localhost or https:// where a service worker adds them.";
       setStatus("This page needs to be cross-origin isolated for the program's threads. " + how);
@@ -223,5 +259,8 @@ const Vello = (() => {
     typeLine: enter,
     endInput: () => give(new Uint8Array(0)),
     interrupt,
+    // Bytes typed that the program has not read yet.
+    unread: () => pending.reduce((sum, entry) => sum + entry.bytes.length, 0) +
+      (area ? Atomics.load(heap32(), (area >> 2) + USED) : 0),
   };
 })();

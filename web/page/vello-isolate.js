@@ -16,7 +16,8 @@ if (typeof window === "undefined") {
       return new Response(response.body, {status: response.status, statusText: response.statusText, headers});
     }));
   });
-} else if (!window.crossOriginIsolated && window.isSecureContext && "serviceWorker" in navigator) {
+} else if (!window.crossOriginIsolated && location.protocol !== "file:" && window.isSecureContext &&
+           "serviceWorker" in navigator) {
   navigator.serviceWorker.register(document.currentScript.src).then((registration) => {
     // Reload once the worker controls the page; a page it already controls
     // and still is not isolated gives up here, and vello-console.js says why.

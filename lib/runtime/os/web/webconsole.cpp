@@ -30,9 +30,10 @@ namespace os {
 
 namespace {
 
-// Typed lines waiting for a read, as the page left them: a header of int32
-// words (lock, change count, bytes used, interrupt state) and then records
-// of a length and its bytes, one per line or end of input.
+// Typed lines waiting for a read, as the page left them: a header of eight
+// int32 words (lock, change count, bytes used, interrupt state, discard
+// count) and then records of a length and its bytes, one per line or end
+// of input.
 alignas(8) unsigned char inputArea[64 * 1024];
 
 std::atomic<bool> consoleClosed{false};

@@ -71,6 +71,8 @@ mergeInto(LibraryManager.library, {
     var base = velloConsole.area >> 2;
     velloLock(base);
     HEAP32[base + 2] = 0;
+    // The page drops what it still holds back, typed before this.
+    Atomics.add(HEAP32, base + 4, 1);
     velloUnlock(base);
   },
 
@@ -82,7 +84,7 @@ mergeInto(LibraryManager.library, {
   fd_read: function(fd, iov, iovcnt, pnum) {
     if (fd !== 0 || !velloConsole.area) return velloFsTransfer(0, fd, iov, iovcnt, pnum);
     var base = velloConsole.area >> 2;
-    var first = velloConsole.area + 16;
+    var first = velloConsole.area + 32;
     var length = function(at) {
       return (HEAPU8[at] | (HEAPU8[at + 1] << 8) | (HEAPU8[at + 2] << 16) | (HEAPU8[at + 3] << 24)) >>> 0;
     };
