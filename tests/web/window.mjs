@@ -269,7 +269,8 @@ async function savePicture(browser, server, problems) {
     await page.click("dialog[open] button[value=cancel]");
     await chooseMenu(page, "File", 320);
     await page.waitForSelector("dialog[open] input");
-    await page.$eval("dialog[open] input", (input) => { input.value = "tree.bmp"; });
+    // A name without an extension gets ".bmp", as in the Linux dialog.
+    await page.$eval("dialog[open] input", (input) => { input.value = "tree"; });
     await page.click("dialog[open] button[value=ok]");
     const file = path.join(folder, "tree.bmp");
     for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(100);

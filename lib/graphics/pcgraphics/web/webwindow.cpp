@@ -155,6 +155,8 @@ std::string fileNameFrom(std::string name) {
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
     }
     if (name.empty() || name == "." || name == "..") name = "picture.bmp";
+    // As the Linux dialog does: a name without an extension is a bitmap file.
+    if (name.find('.') == std::string::npos) name += ".bmp";
     return name;
 }
 
