@@ -454,6 +454,26 @@ async function pictures(browser, server, problems) {
   return page;
 }
 
+// The browser's keys as the program's codes: named keys, function keys,
+// a shifted letter (Shift alone reports nothing), each press paired with
+// its release and a character's KEY_TYPED between them.
+async function keys(browser, server, problems) {
+  const page = await openWindow(browser, server, "keys-probe");
+  await driver.waitForOutput(page, "ready\n");
+  await clickCanvas(page, 10, 10);
+  for (const key of ["ArrowLeft", "Enter", "F5", "Escape"]) await page.keyboard.press(key);
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("B");
+  await page.keyboard.up("Shift");
+  await page.keyboard.press("q");
+  await answerExitPrompt(page);
+  const lines = (await driver.transcriptOf(page)).stdout.toString().split("\n").filter((l) => l !== "").slice(1);
+  const expected = ["0 256 0", "1 256 0", "0 10 0", "2 10 0", "1 10 0", "0 269 0", "1 269 0",
+                    "0 27 0", "2 27 0", "1 27 0", "0 66 1", "2 66 1", "1 66 1", "0 113 0", "2 113 0", "1 113 0"];
+  if (lines.join("|") !== expected.join("|")) problems.push(`key events ${JSON.stringify(lines)}`);
+  return page;
+}
+
 const cases = [
   {name: "the backend contract suite on the page's backend", program: "backend-contract-probe", run: contract},
   {name: "trees-full-demo clicked through its orders", program: "trees-full-demo", run: treesFull},
@@ -462,6 +482,7 @@ const cases = [
   {name: "File > Save picture downloads the canvas as our BMP", program: "trees-full-demo", run: savePicture},
   {name: "File > Exit ends the program", program: "trees-full-demo", run: menuExit},
   {name: "picture files are drawn as on Linux", program: "pictures-probe", run: pictures},
+  {name: "keys reach the program with its codes", program: "keys-probe", run: keys},
 ];
 
 const started = Date.now();
