@@ -16,6 +16,8 @@ int applicationMain() {
     const std::vector<Line> lines = makeLines();
     const std::vector<std::string> palette = makePalette();
     std::vector<double> frameMs, tickTimes;
+    // At once, so a page's time to its first output is not the whole run.
+    std::cout << "drawing " << TICKS << " frames" << std::endl;
     GWindow window(WIDTH, HEIGHT);
     int timer = window.startTimer(PERIOD_MS);
     for (int frame = 0; frame < TICKS; frame++) {
