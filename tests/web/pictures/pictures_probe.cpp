@@ -1,7 +1,7 @@
 // pictures_probe.cpp: a window program that draws picture files as a
 // program does: its own BMP and PNG (saveImage), a packed PNG with alpha,
-// a reference picture of the Linux tests, and files that are no raster
-// picture. Each is drawn at its size and scaled, and the whole image is
+// a reference picture of the Linux tests, a PNG with a damaged deflate
+// stream, and files that are no raster picture. Each is drawn at its size and scaled, and the whole image is
 // summed, so the page and the Linux build must print the same lines
 // (window.mjs compares them).
 #include <cstdint>
@@ -52,8 +52,8 @@ int applicationMain() {
     gw.drawLine(0, 39, 59, 0);
     gw.saveImage("drawn.bmp");
     gw.saveImage("drawn.png");
-    for (const char* name :
-         {"drawn.bmp", "drawn.png", "translucent.png", "order2.png", "not-a-picture.txt", "shape.svg", "missing.png"}) {
+    for (const char* name : {"drawn.bmp", "drawn.png", "translucent.png", "order2.png", "damaged.png",
+                             "not-a-picture.txt", "shape.svg", "missing.png"}) {
         describe(gw, name);
     }
     return 0;

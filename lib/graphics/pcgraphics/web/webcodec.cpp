@@ -1,20 +1,54 @@
-// webcodec.cpp: pictures in a page. Decoding is stb_image's (built into
-// Emscripten, so nothing is downloaded), asked only for the formats it is
+// webcodec.cpp: pictures in a page. Decoding is Emscripten's own copy of
+// stb_image (nothing is downloaded), compiled here with only the formats
 // told by their first bytes, since it would otherwise take any bytes for a
-// headerless TGA. PNG is written uncompressed (stored deflate blocks): a
-// page's picture goes straight to a download or the clipboard, where size
-// matters less than needing no library. Any thread.
+// headerless TGA. That copy is old: a damaged deflate stream makes it write
+// zeros until memory runs out, and a page's allocator ends the program when
+// it does, so every allocation of one decoding is held to a budget that a
+// whole picture of its size never needs. PNG is written uncompressed
+// (stored deflate blocks): a page's picture goes straight to a download or
+// the clipboard, where size matters less than needing no library. Any thread.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "graphics/pcgraphics/picturecodec.h"
 
+namespace {
+
+// The most bytes one allocation of the current thread's decoding may take.
+thread_local std::size_t decodeBudget = 0;
+
+void* budgetedMalloc(std::size_t size) {
+    return size <= decodeBudget ? std::malloc(size) : nullptr;
+}
+
+void* budgetedRealloc(void* p, std::size_t size) {
+    return size <= decodeBudget ? std::realloc(p, size) : nullptr;
+}
+
+}  // namespace
+
+#define STBI_MALLOC(size) budgetedMalloc(size)
+#define STBI_REALLOC(p, size) budgetedRealloc(p, size)
+#define STBI_FREE(p) std::free(p)
 #define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
+#define STBI_ONLY_PNM
+#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 namespace pcgraphics {
 
 namespace {
+
+// Room for the largest stage of any decoding (16-bit RGBA rows with their
+// filter bytes, and the output beside them), and a little for the tables.
+std::size_t budgetFor(int width, int height) {
+    return 16 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + (std::size_t(1) << 20);
+}
 
 bool startsWith(const unsigned char* data, std::size_t size, const char* magic, std::size_t length) {
     return size >= length && std::memcmp(data, magic, length) == 0;
@@ -92,11 +126,14 @@ bool decodePictureFile(const unsigned char* data, std::size_t size, PicturePixel
     if (data == nullptr || size == 0 || size > 0x7FFFFFFF || !knownRasterFormat(data, size)) return false;
     int w = 0, h = 0, channels = 0;
     int length = static_cast<int>(size);
+    decodeBudget = std::size_t(1) << 20;
     if (!stbi_info_from_memory(data, length, &w, &h, &channels) || w <= 0 || h <= 0 ||
         static_cast<long long>(w) * h > MAX_PICTURE_PIXELS) {
         return false;
     }
+    decodeBudget = budgetFor(w, h);
     unsigned char* rgba = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    decodeBudget = 0;
     if (rgba == nullptr) return false;
     bool decoded = true;
     try {
