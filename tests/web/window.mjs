@@ -147,6 +147,12 @@ const ORDERS = [0, 1, 2, 3, 4, 5];
 
 async function treesFull(browser, server, problems) {
   const page = await openWindow(browser, server, "trees-full-demo");
+  // The program names its window just after the window opens.
+  await page
+    .waitForFunction(() => document.querySelector("#vello-window-title").textContent === "Recursive Trees", {
+      timeout: 10000,
+    })
+    .catch(() => {});
   const title = await page.$eval("#vello-window-title", (e) => e.textContent);
   if (title !== "Recursive Trees") problems.push(`window title ${JSON.stringify(title)}`);
   let problem = await awaitPicture(page, await pngPixels(page, checks("trees", "blank.png")));
