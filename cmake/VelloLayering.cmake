@@ -7,7 +7,7 @@
 # - a window system's backend includes nothing of the core above the
 #   contract: not the platform's operations, its policy or its thread.
 cmake_minimum_required(VERSION 3.25)
-set(window_systems gtk headless win32 browser)
+set(window_systems gtk headless win32 web)
 set(above_the_contract platform.h testing.h windowpolicy.h graphicsthread.h inputstate.h pctext.h)
 set(findings "")
 

@@ -14,18 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "animation/animationframe.h"
 #include "graphics/gevents.h"
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
-#include "support/animationframe.h"
 
 namespace {
 
 using namespace animationframe;
-
-const int TICKS = 600;
 
 void BM_AnimationFrame(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
@@ -47,14 +45,9 @@ void BM_AnimationFrame(benchmark::State& state) {
         int timer = window.startTimer(PERIOD_MS);
         int frame = 0;
         for (auto _ : state) {
-            GEvent e;
-            do {
-                waitForEvent(e);
-            } while (e.getEventClass() != TIMER_EVENT);
-            tickTimes.push_back(e.getEventTime());
+            tickTimes.push_back(awaitTick());
             auto start = std::chrono::steady_clock::now();
             drawFrame(window, lines, palette, frame);
-            window.repaint();
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(seconds);
             frameMs.push_back(seconds * 1000);
@@ -64,11 +57,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     }
     pcgraphics::resetGraphicsForTesting();
     int dropped = 0, doubled = 0;
-    for (size_t i = 1; i < tickTimes.size(); i++) {
-        double gap = tickTimes[i] - tickTimes[i - 1];
-        if (gap >= 1.5 * PERIOD_MS) dropped += static_cast<int>(std::lround(gap / PERIOD_MS)) - 1;
-        if (gap <= 0.5 * PERIOD_MS) doubled++;
-    }
+    countTickGaps(tickTimes, dropped, doubled);
     state.counters["median_ms"] = percentile(frameMs, 0.5);
     state.counters["p95_ms"] = percentile(frameMs, 0.95);
     state.counters["max_ms"] = percentile(frameMs, 1.0);

@@ -11,7 +11,7 @@
 
 #include "graphics/gevents.h"
 #include "graphics/gwindow.h"
-#include "support/animationframe.h"
+#include "animation/animationframe.h"
 
 using namespace animationframe;
 
@@ -28,13 +28,9 @@ int applicationMain() {
     int timer = window.startTimer(PERIOD_MS);
     std::vector<double> frameMs;
     for (int frame = 0; frame < FRAMES; frame++) {
-        GEvent e;
-        do {
-            waitForEvent(e);
-        } while (e.getEventClass() != TIMER_EVENT);
+        awaitTick();
         auto start = std::chrono::steady_clock::now();
         drawFrame(window, lines, palette, frame);
-        window.repaint();
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     window.stopTimer(timer);

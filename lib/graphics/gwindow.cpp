@@ -7,6 +7,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -233,8 +235,18 @@ namespace {
 // The shortest text that reads back as v: 400, 12.5, -0.75, 1e+20, nan.
 std::string shortestText(double v) {
     char text[32];
+#if defined(__EMSCRIPTEN__)
+    // The browser's C++ library has no to_chars for double: the fewest
+    // digits that read back as v, which is what to_chars gives.
+    for (int digits = 1; digits <= 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*g", digits, v);
+        if (v != v || std::strtod(text, nullptr) == v) break;
+    }
+    return text;
+#else
     std::to_chars_result end = std::to_chars(text, text + sizeof text, v);
     return std::string(text, end.ptr);
+#endif
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 // the screen read back; on Win32 (under Wine on Xvfb) input synthesized by
 // SendInput and the window's pixels read back; on headless, which has no
 // user and no screen, the driver reports input as a backend would, and
-// nothing is shown.
+// nothing is shown; in the browser the suite is a page, and its driver asks
+// the test's browser driver (tests/web/window.mjs) through the console for
+// real pointer and key events, the canvas's pixels and the page's dialogs.
 #ifdef _WIN32
 #include <windows.h>
 // The console API's record kinds share names with the event classes and types.
@@ -38,12 +40,20 @@
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
 #include "support/errorof.h"
-#ifndef _WIN32
+#if defined(__EMSCRIPTEN__)
+#include <iostream>
+#elif !defined(_WIN32)
 #include "graphics/xserver.h"
 #include "support/guiprocess.h"
 #endif
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+#endif
 
 const int WIDTH = 240;
 const int HEIGHT = 160;
@@ -123,7 +133,62 @@ public:
     }
 };
 
-#ifndef _WIN32
+#if defined(__EMSCRIPTEN__)
+// The page in headless Chromium: each request is a console line the
+// browser driver acts on, answered by a line typed back.
+class WebDriver : public Driver {
+public:
+    bool hasScreen() const override {
+        return true;
+    }
+    void opened() override {
+        EXPECT_EQ(ask("opened"), "1");
+    }
+    bool showsWindow(const std::string& title, bool expected) override {
+        return ask(std::string("shows ") + (expected ? "1 " : "0 ") + title) == "1";
+    }
+    int screenPixel(int x, int y) override {
+        return std::stoi(ask("pixel " + std::to_string(x) + " " + std::to_string(y)));
+    }
+    void click(int x, int y) override {
+        ask("click " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void dragOnePixel(int x, int y) override {
+        ask("drag " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void typeLetterA() override {
+        ask("type-a");
+    }
+    void askToClose() override {
+        ask("close");
+    }
+    bool dismissDialog(const std::string& title, const std::function<void()>& show) override {
+        request("dialog " + title);
+        show();
+        return answer() == "1";
+    }
+    bool saveCancelled() override {
+        return ask("save-cancel") == "1";
+    }
+    std::string copyToClipboard() override {
+        return ask("copy");
+    }
+
+private:
+    static void request(const std::string& what) {
+        std::cout << "@@vello-driver " << what << std::endl;
+    }
+    static std::string answer() {
+        std::string line;
+        std::getline(std::cin, line);
+        return line;
+    }
+    static std::string ask(const std::string& what) {
+        request(what);
+        return answer();
+    }
+};
+#elif !defined(_WIN32)
 void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
 }
@@ -368,7 +433,9 @@ protected:
         if (GetParam().headless) {
             driver.reset(new HeadlessDriver);
         } else {
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+            driver.reset(new WebDriver);
+#elif defined(_WIN32)
             driver.reset(new Win32Driver);
 #else
             driver.reset(new GtkDriver);
@@ -503,6 +570,7 @@ TEST_P(BackendContract, ACloseRequestFollowsTheCloseRule) {
     EXPECT_EQ(driver->showsWindow("Graphics Window", true), driver->hasScreen());
 }
 
+#if GTEST_HAS_DEATH_TEST
 TEST_P(BackendContract, ACloseRequestEndsAProgramThatReadsNoWindowEvents) {
     // The child starts afresh, so no thread of this process is forked half-way.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -517,6 +585,7 @@ TEST_P(BackendContract, ACloseRequestEndsAProgramThatReadsNoWindowEvents) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 TEST_P(BackendContract, EachDialogIsShownAndDismissed) {
     open();
@@ -534,8 +603,9 @@ TEST_P(BackendContract, EachDialogIsShownAndDismissed) {
     EXPECT_EQ(takeEvents(1), (std::vector<std::string>{"GMouseEvent:MOUSE_PRESSED(30, 30)"}));
 }
 
+#if !defined(__EMSCRIPTEN__)
 // The display gone, the main thread goes on drawing, and a wait says why
-// no event can come.
+// no event can come. (A page has no display to lose.)
 TEST_P(BackendContract, ALostDisplayEndsTheInputAndDrawingGoesOn) {
     if (!driver->canLoseScreen()) GTEST_SKIP() << "no display to lose";
 #ifndef _WIN32
@@ -556,7 +626,11 @@ TEST_P(BackendContract, ALostDisplayEndsTheInputAndDrawingGoesOn) {
 #endif
 }
 
-#ifdef _WIN32
+#endif
+
+#if defined(__EMSCRIPTEN__)
+const System SYSTEMS[] = {{"headless", true}, {"web", false}};
+#elif defined(_WIN32)
 const System SYSTEMS[] = {{"headless", true}, {"win32", false}};
 #else
 const System SYSTEMS[] = {{"headless", true}, {"gtk", false}};

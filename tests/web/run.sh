@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 web=$1 linux=$2
 (cd "$here" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
 node "$here/transcripts.mjs" "$web" "$linux"
+node "$here/window.mjs" "$web" "$linux"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

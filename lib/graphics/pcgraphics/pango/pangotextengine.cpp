@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/pcgraphics/coverage.h"
 #include "text/strutil.h"
 
 namespace pcgraphics {
@@ -265,15 +266,6 @@ bool makeMask(EngineText& t) {
     return drawn;
 }
 
-// x * a / 255 in each of the four bytes, rounded as pixman rounds.
-inline std::uint32_t scaleBytes(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
 // The source (opaque) laid over each pixel at the mask's coverage, as
 // cairo's glyph compositing does it, alpha byte included.
 void blendMask(const EngineText& t, const TextTarget& target, int left, int top, std::uint32_t source) {
@@ -285,12 +277,7 @@ void blendMask(const EngineText& t, const TextTarget& target, int left, int top,
         int from = std::max(left + run.x, x0), to = std::min(left + run.x + run.length, x1);
         const std::uint8_t* m = t.coverage.data() + run.offset + (from - left - run.x);
         std::uint32_t* d = target.pixels + static_cast<size_t>(y) * target.stride;
-        // Without a branch: coverage 0 leaves the pixel and 255 gives the
-        // source exactly, as the rounding of scaleBytes has it.
-        for (int x = from; x < to; x++, m++) {
-            std::uint32_t a = *m;
-            d[x] = scaleBytes(source, a) + scaleBytes(d[x], 255 - a);
-        }
+        for (int x = from; x < to; x++, m++) d[x] = blendCoverage(source, d[x], *m);
     }
 }
 
