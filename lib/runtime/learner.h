@@ -23,6 +23,9 @@ bool isLearnerBuild();
 // learner's file and line.
 bool isLearnerDebugBuild();
 
+// The installed data folder a learner's build was given ("" otherwise).
+std::string learnerDataFolder();
+
 // The file a program means by name: as given outside a learner's build, or
 // when the name has a folder part or no such file is found; otherwise the
 // first of the name beside the program, in the current folder, in the

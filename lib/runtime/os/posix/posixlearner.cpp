@@ -1,4 +1,4 @@
-// learner.cpp: a learner's build: its flag, the data-file search, and the
+// posixlearner.cpp: a learner's build on POSIX: the data-file search, and the
 // learner's file and line read through the sanitizer's symbolizer (present in
 // a learner's debug build, looked up at run time so no other program needs it).
 #include "runtime/learner.h"
@@ -8,24 +8,17 @@
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 thread_local std::string lastErrorLocation;
-std::atomic<bool> learnerBuild{false};
-std::atomic<bool> learnerDebugBuild{false};
-std::string& dataFolder() {
-    static std::string* folder = new std::string();  // outlives static destructors
-    return *folder;
-}
 
 // The sources of the library itself: frames there are not the learner's.
 std::string librarySourceRoot() {
     std::string file = __FILE__;
-    size_t at = file.rfind("runtime/learner.cpp");
+    size_t at = file.rfind("runtime/os/posix/posixlearner.cpp");
     return at == std::string::npos ? std::string() : file.substr(0, at);
 }
 
@@ -52,7 +45,7 @@ bool isPlainName(const std::string& name) {
 
 std::vector<std::string> searchedFolders() {
     std::vector<std::string> folders;
-    for (const std::string& folder : {programFolder(), currentFolder(), dataFolder()}) {
+    for (const std::string& folder : {programFolder(), currentFolder(), learnerDataFolder()}) {
         if (folder.empty()) continue;
         bool seen = false;
         for (const std::string& earlier : folders) seen = seen || earlier == folder;
@@ -86,24 +79,6 @@ bool isLearnerFrame(const std::string& module, const std::string& file, const st
 }
 
 }  // namespace
-
-extern "C" void velloMarkLearnerBuild(int debug, const char* folder) {
-    setLearnerBuild(true, debug != 0, folder != nullptr ? folder : "");
-}
-
-void setLearnerBuild(bool learner, bool debug, const std::string& folder) {
-    dataFolder() = folder;
-    learnerDebugBuild.store(learner && debug);
-    learnerBuild.store(learner);
-}
-
-bool isLearnerBuild() {
-    return learnerBuild.load();
-}
-
-bool isLearnerDebugBuild() {
-    return learnerDebugBuild.load();
-}
 
 std::string findDataFile(const std::string& name) {
     if (!isLearnerBuild() || !isPlainName(name)) return name;
