@@ -80,13 +80,23 @@ protected:
     }
     void TearDown() override {
         if (xvfb > 0) killXvfb(xvfb);
+        releaseDisplayNumber(numberHeld);
         setenv("DISPLAY", sharedDisplay.c_str(), 1);
         commandOutput("rm -rf '" + folder + "'");
     }
-    // A display of this test's own, which it may kill.
+    // A display of this test's own, which it may kill; the number of the
+    // last one is given back, as its program has ended.
     void useOwnDisplay() {
+        releaseDisplayNumber(numberHeld);
         xvfb = startXvfb();
         ASSERT_GT(xvfb, 0);
+        ownDisplay = std::getenv("DISPLAY");
+    }
+    // The display dies; no other server takes its place for a program that
+    // still looks it up.
+    void killOwnDisplay() {
+        numberHeld = killXvfbKeepingItsNumber(xvfb, ownDisplay);
+        xvfb = -1;
     }
     static ProcessOptions options(std::vector<std::string> env = {}) {
         ProcessOptions o;
@@ -104,6 +114,8 @@ protected:
     std::string sharedDisplay;
     std::string folder;
     pid_t xvfb = -1;
+    std::string ownDisplay;
+    int numberHeld = -1;
 };
 
 // A fontconfig without fonts: the window cannot get its first font, an
@@ -174,8 +186,7 @@ TEST_F(LifecycleTest, DisplayKilledWhileWaitingForTheFinalClick) {
     ASSERT_TRUE(zellika.waitForOutput("How many columns? [0 to exit]: "));
     zellika.type("0\n");
     ASSERT_TRUE(zellika.waitForOutput("Click the mouse anywhere in the window to exit.\n"));
-    killXvfb(xvfb);
-    xvfb = -1;
+    killOwnDisplay();
     EXPECT_TRUE(endsNormally(zellika));
     EXPECT_TRUE(hasLine(zellika.errors(), "Error: waitForClick: No event can come, because the display was lost"))
         << zellika.errors();
@@ -195,8 +206,7 @@ TEST_F(LifecycleTest, DisplayKilledWithTheSaveDialogOpen) {
     ASSERT_FALSE(zellika.findWindow("zellika-seeded-demo").empty());  // the drop-down
     EXPECT_TRUE(pressKeys(window, "s"));
     ASSERT_FALSE(zellika.findWindow("Save image as bitmap file").empty());
-    killXvfb(xvfb);
-    xvfb = -1;
+    killOwnDisplay();
 
     std::string pid = childPid("zellika-seeded-demo");
     ASSERT_FALSE(pid.empty());
@@ -231,8 +241,7 @@ TEST_F(LifecycleTest, DisplayKilledWhileTheProgramStarts) {
         useOwnDisplay();
         PtySession trees({TREES_FULL_DEMO}, {"TERM=xterm-256color", "NO_COLOR="});
         sleepMs(delayMs);
-        killXvfb(xvfb);
-        xvfb = -1;
+        killOwnDisplay();
         // The line, not the title: the prompt drops what was typed before it.
         bool prompted = trees.waitFor("Press [Enter] to exit\r\n", 10000);
         trees.send("\r");
@@ -252,6 +261,26 @@ TEST_F(LifecycleTest, DisplayKilledWhileTheProgramStarts) {
         EXPECT_EQ(out.substr(out.size() - restored.size()), restored) << out;
         if (HasFailure()) break;
     }
+}
+
+// A killed display's number stays taken while the test may still have a
+// program looking it up: the next server anyone starts gets another, and the
+// program finds no display instead of another test's server and its input
+// (whose close button once ended trees-full-demo without a word).
+TEST_F(LifecycleTest, AKilledDisplayIsNotTakenOver) {
+    useOwnDisplay();
+    std::string killed = ownDisplay;
+    killOwnDisplay();
+    pid_t next = startXvfb();
+    ASSERT_GT(next, 0);
+    std::string nextDisplay = std::getenv("DISPLAY");
+    GuiProcess trees(TREES_FULL_DEMO, options({"DISPLAY=" + killed}));
+    EXPECT_TRUE(endsNormally(trees));
+    killXvfb(next);
+    EXPECT_NE(nextDisplay, killed);
+    EXPECT_TRUE(
+        hasLine(trees.errors(), "Error: waitForClick: No event can come, because the graphics window has no display"))
+        << trees.errors();
 }
 
 // Without any display the window is the image alone and nothing can queue a
