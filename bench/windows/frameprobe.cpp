@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "animation/animationframe.h"
 #include "graphics/gevents.h"
 #include "graphics/gwindow.h"
-#include "animation/animationframe.h"
 
 using namespace animationframe;
 
