@@ -268,8 +268,8 @@ TEST_F(RealWindow, SetPixelReachesTheScreen) {
 
 // A loop of setPixel ends and the program calls nothing more (a long
 // computation follows): its last pixels, which took no lock, still reach
-// the screen by the tick, whether the tick slept before the loop, was awake
-// or had just shown the loop's first pixels. Once a repaint has shown all,
+// the screen by the tick, whether the tick slept before the loop or was
+// awake; and a single pixel more, after the tick has shown a loop, too. Once a repaint has shown all,
 // an idle window's tick sleeps again (while a trail of such pixels may still
 // be on its way, it does not).
 TEST_F(RealWindow, ASetPixelLoopReachesTheScreenWithoutAnotherCall) {
@@ -287,7 +287,7 @@ TEST_F(RealWindow, ASetPixelLoopReachesTheScreenWithoutAnotherCall) {
         window->setColor(colours[round]);
         for (int x = 10; x < 200; x++) window->setPixel(x, y);
         if (round == 2) {
-            // The tick shows what came so far; then one pixel more.
+            // The tick shows the loop; then one pixel more.
             ASSERT_EQ(server.waitFor(id, 199, menuHeight + y, rgbs[round]), rgbs[round]);
             window->setPixel(200, y);
         }
