@@ -219,7 +219,7 @@ void BM_PixelLoopRatio(benchmark::State& state) {
         SDL_Quit();
         return;
     }
-    double oursSeconds = 0, peerSeconds = 0;
+    double oursSeconds = 0, peerSeconds = 0, showSeconds = 0;
     long long sum = 0;
     {
         GWindow window(PIXELS_W, PIXELS_H);
@@ -236,8 +236,10 @@ void BM_PixelLoopRatio(benchmark::State& state) {
                     }
                 }
             }
+            auto shown = std::chrono::steady_clock::now();
             if (write) window.repaint();
             auto t1 = std::chrono::steady_clock::now();
+            showSeconds += std::chrono::duration<double>(t1 - shown).count();
             SDL_LockSurface(surface);
             for (int y = 0; y < PIXELS_H; y++) {
                 for (int x = 0; x < PIXELS_W; x++) {
@@ -262,6 +264,8 @@ void BM_PixelLoopRatio(benchmark::State& state) {
     double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = n > 0 ? oursSeconds * 1000 / n : 0;
     state.counters["sdl_ms"] = n > 0 ? peerSeconds * 1000 / n : 0;
+    // Of ours, the repaint that shows the pixels.
+    if (write) state.counters["show_ms"] = n > 0 ? showSeconds * 1000 / n : 0;
     state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
 }
 BENCHMARK(BM_PixelLoopRatio)

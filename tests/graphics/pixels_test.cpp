@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "graphics/gcolor.h"
 #include "graphics/gwindow.h"
@@ -127,6 +129,108 @@ TEST_F(Pixels, AfterCloseGetPixelRaisesAndSetPixelDoesNothing) {
     EXPECT_EQ(errorOf([&] { window->getPixel(1, 1); }), "getPixel: the window is closed");
     window->setPixel(1, 1);
     EXPECT_EQ(pcgraphics::getPixel(1, 1), -1);
+}
+
+// The drawing thread's setPixel skips the lock; any other thread's takes it.
+// Both leave the same pixels and mark the same area, whatever the order of
+// places, colours, flushes and shapes between them.
+struct Step {
+    enum Kind { PIXEL, FLUSH, RECT } kind;
+    double x, y;
+    const char* colour;
+};
+
+struct Outcome {
+    std::vector<int> pixels;
+    pcgraphics::PixelRect changed;
+    bool hasChanges;
+};
+
+const Step STEPS[] = {
+    {Step::PIXEL, 3, 4, "Red"},
+    {Step::PIXEL, 3.5, 4.49, "Red"},
+    {Step::PIXEL, 100, 2, "Blue"},
+    {Step::PIXEL, -1, 5, "Blue"},
+    {Step::PIXEL, 5, NOT_A_NUMBER, "Blue"},
+    {Step::FLUSH, 0, 0, ""},
+    {Step::PIXEL, 50, 60, "#123456"},
+    {Step::PIXEL, 49, 61, "#123456"},
+    {Step::RECT, 70, 80, "Green"},
+    {Step::PIXEL, 10, 90, "Green"},
+    {Step::FLUSH, 0, 0, ""},
+    {Step::FLUSH, 0, 0, ""},
+    {Step::PIXEL, W - 1, H - 1, "Black"},
+    {Step::PIXEL, 0, 0, "Black"},
+    {Step::PIXEL, 60, 30, "Magenta"},
+    {Step::FLUSH, 0, 0, ""},
+    {Step::PIXEL, 1e20, 5, "Black"},
+    {Step::PIXEL, 20, 20, "Orange"},
+};
+
+class SetPixelPaths : public Pixels, public ::testing::WithParamInterface<int> {
+protected:
+    // Runs STEPS up to `count` on this thread or on another one.
+    Outcome run(int count, bool otherThread) {
+        window->clear();
+        window->repaint();
+        auto steps = [&] {
+            for (int i = 0; i < count; i++) {
+                const Step& step = STEPS[i];
+                window->setColor(step.colour);
+                if (step.kind == Step::PIXEL) window->setPixel(step.x, step.y);
+                if (step.kind == Step::RECT) window->fillRect(step.x, step.y, 3, 2);
+                if (step.kind == Step::FLUSH) window->repaint();
+            }
+        };
+        if (otherThread) {
+            std::thread(steps).join();
+        } else {
+            steps();
+        }
+        Outcome o;
+        for (int y = 0; y < H; y++) {
+            for (int x = 0; x < W; x++) o.pixels.push_back(pcgraphics::getPixel(x, y));
+        }
+        o.changed = pcgraphics::changedArea();
+        o.hasChanges = pcgraphics::hasChangedArea();
+        return o;
+    }
+};
+
+TEST_P(SetPixelPaths, TheDrawingThreadsPathMatchesTheLockedOne) {
+    Outcome own = run(GetParam(), false);
+    Outcome locked = run(GetParam(), true);
+    EXPECT_EQ(own.pixels, locked.pixels);
+    ASSERT_EQ(own.hasChanges, locked.hasChanges);
+    if (!own.hasChanges) return;
+    EXPECT_EQ(own.changed.left, locked.changed.left);
+    EXPECT_EQ(own.changed.top, locked.changed.top);
+    EXPECT_EQ(own.changed.right, locked.changed.right);
+    EXPECT_EQ(own.changed.bottom, locked.changed.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPrefix, SetPixelPaths,
+                         ::testing::Range(1, static_cast<int>(sizeof STEPS / sizeof STEPS[0]) + 1));
+
+// After a flush the changed area starts again at the next pixel, so a small
+// change after a big one repaints only itself.
+TEST_F(Pixels, AfterAFlushTheChangedAreaStartsAtTheNextPixel) {
+    window->setPixel(5, 5);
+    window->setPixel(90, 80);
+    pcgraphics::PixelRect r = pcgraphics::changedArea();
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 5);
+    EXPECT_EQ(r.right, 91);
+    EXPECT_EQ(r.bottom, 81);
+    window->repaint();
+    EXPECT_FALSE(pcgraphics::hasChangedArea());
+    window->setPixel(40, 30);
+    window->setPixel(41, 30);
+    r = pcgraphics::changedArea();
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right, 42);
+    EXPECT_EQ(r.bottom, 31);
 }
 
 }  // namespace

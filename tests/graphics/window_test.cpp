@@ -266,6 +266,45 @@ TEST_F(RealWindow, SetPixelReachesTheScreen) {
     EXPECT_EQ(window->getPixel(120, 70), shown);
 }
 
+// A loop of setPixel ends and the program calls nothing more (a long
+// computation follows): its last pixels, which took no lock, still reach
+// the screen by the tick, whether the tick slept before the loop or was
+// awake; and a single pixel more, after the tick has shown a loop, too. Once a repaint has shown all,
+// an idle window's tick sleeps again (while a trail of such pixels may still
+// be on its way, it does not).
+TEST_F(RealWindow, ASetPixelLoopReachesTheScreenWithoutAnotherCall) {
+    open(300, 200);
+    ServerPixels server;
+    const char* colours[] = {"Red", "Blue", "#00FF00", "Magenta"};
+    const int rgbs[] = {0xFF0000, 0x0000FF, 0x00FF00, 0xFF00FF};
+    for (int round = 0; round < 4; round++) {
+        SCOPED_TRACE(round);
+        if (round == 3) window->repaint();  // ends the trail of the rounds before
+        if (round == 0 || round == 3) {
+            ASSERT_TRUE(tickFallsAsleep());
+        }
+        int y = 20 + 40 * round;
+        window->setColor(colours[round]);
+        for (int x = 10; x < 200; x++) window->setPixel(x, y);
+        if (round == 2) {
+            // The tick shows the loop; then one pixel more.
+            ASSERT_EQ(server.waitFor(id, 199, menuHeight + y, rgbs[round]), rgbs[round]);
+            window->setPixel(200, y);
+        }
+        auto drawn = std::chrono::steady_clock::now();
+        int last = round == 2 ? 200 : 199;
+        EXPECT_EQ(server.waitFor(id, last, menuHeight + y, rgbs[round]), rgbs[round]);
+        RecordProperty("shown_after_ms_" + std::to_string(round),
+                       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - drawn)
+                                            .count()));
+        EXPECT_EQ(server.at(id, 10, menuHeight + y), rgbs[round]);
+        EXPECT_EQ(server.at(id, last + 1, menuHeight + y), 0xFFFFFF);
+    }
+    window->repaint();
+    EXPECT_TRUE(tickFallsAsleep());
+}
+
 TEST_F(RealWindow, ScreenPixelsEqualTheImage) {
     open(240, 160);
     window->setColor("#8b7765");

@@ -378,6 +378,9 @@ void flushOnGraphicsThread(bool wait) {
 // Shows what changed; with nothing changed, the tick sleeps until the next
 // drawing wakes it, so an idle program does not wake 20 times a second.
 bool repaintTick() {
+    // An open trail of setPixel may have a store on its way that this thread
+    // cannot see yet: the tick goes on until the drawing thread closes it.
+    if (!imageHasChanges() && pixelTrailOpen()) return true;
     if (imageHasChanges() || !letTickSleep(wakeTick)) {
         flushOnGraphicsThread(false);
         return true;

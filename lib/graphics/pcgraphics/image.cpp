@@ -11,6 +11,7 @@ namespace pcgraphics {
 namespace detail {
 
 thread_local bool imageLockHeldHere = false;
+thread_local std::uint32_t imageMadeHere = 0;
 
 bool ImageLock::acquireSlowly() {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LOCK_TIMEOUT_MS);
@@ -35,7 +36,61 @@ void noteFirstChange(ImageState& s) {
     }
 }
 
+void restartTrail(ImageState& s, int x, int y) {
+    ImageGuard image;
+    PixelTrail& t = s.trail;
+    // Taken whole (a flush cannot run now): its bounds start at this pixel.
+    t.box = PixelRect{x, y, x + 1, y + 1};
+    t.left.store(x, std::memory_order_relaxed);
+    t.top.store(y, std::memory_order_relaxed);
+    t.right.store(x + 1, std::memory_order_relaxed);
+    t.bottom.store(y + 1, std::memory_order_relaxed);
+    t.drawnGen.store(++t.drawn, std::memory_order_release);
+    // Sequentially consistent with letTickSleep, like noteFirstChange.
+    t.open.store(true);
+    // The pixel also goes into the changed area, which wakes a sleeping tick.
+    image.markChanged(t.box);
+}
+
+namespace {
+
+// r grown by the trail's bounds when it holds pixels not yet taken; the
+// generation read. The bounds only grow until the next restart, which
+// waits for them to be taken.
+std::uint64_t addTrail(const PixelTrail& t, PixelRect& r) {
+    std::uint64_t drawn = t.drawnGen.load(std::memory_order_acquire);
+    if (drawn == t.taken.load(std::memory_order_relaxed)) return drawn;
+    PixelRect b{t.left.load(std::memory_order_relaxed), t.top.load(std::memory_order_relaxed),
+                t.right.load(std::memory_order_relaxed), t.bottom.load(std::memory_order_relaxed)};
+    if (r.isEmpty()) {
+        r = b;
+    } else {
+        r = PixelRect{std::min(r.left, b.left), std::min(r.top, b.top), std::max(r.right, b.right),
+                      std::max(r.bottom, b.bottom)};
+    }
+    return drawn;
+}
+
+}  // namespace
+
+void takeTrail(ImageState& s, PixelRect& r) {
+    s.trail.taken.store(addTrail(s.trail, r), std::memory_order_release);
+}
+
 }  // namespace detail
+
+PixelRect ImageGuard::peekChanged() const {
+    PixelRect r = s.changed;
+    detail::addTrail(s.trail, r);
+    return r;
+}
+
+void closePixelTrail() {
+    detail::PixelTrail& t = detail::imageState().trail;
+    if (!t.open.load(std::memory_order_relaxed)) return;
+    ImageGuard image;
+    if (t.drawnGen.load(std::memory_order_relaxed) == t.taken.load(std::memory_order_relaxed)) t.open.store(false);
+}
 
 bool letTickSleep(void (*wake)()) {
     detail::ImageState& s = detail::imageState();
@@ -50,7 +105,10 @@ bool letTickSleep(void (*wake)()) {
 void noteFlushCompleted() {
     detail::ImageState& s = detail::imageState();
     ImageGuard image;
-    if (!s.dirty.load(std::memory_order_relaxed)) s.shown.store(true, std::memory_order_release);
+    if (!s.dirty.load(std::memory_order_relaxed) &&
+        s.trail.drawnGen.load(std::memory_order_relaxed) == s.trail.taken.load(std::memory_order_relaxed)) {
+        s.shown.store(true, std::memory_order_release);
+    }
 }
 
 namespace {
@@ -77,6 +135,11 @@ bool createImage(int width, int height) {
 
     ImageGuard image;
     s.maker.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    // Never 0, which a thread that made no image holds.
+    static std::uint32_t lastSerial = 0;
+    if (++lastSerial == 0) lastSerial = 1;
+    s.serial.store(lastSerial, std::memory_order_relaxed);
+    detail::imageMadeHere = lastSerial;
     s.stride = width;
     s.pixels.store(pixels, std::memory_order_relaxed);
     image.takeChanged();
@@ -91,6 +154,7 @@ void destroyImage() {
         ImageGuard image;
         pixels = s.pixels.exchange(nullptr, std::memory_order_relaxed);
         image.takeChanged();
+        s.trail.open.store(false);
     }
     // Only the drawing thread frees them: it may be reading them without
     // the lock. Elsewhere (File > Exit) the process is about to end.
@@ -109,7 +173,9 @@ ImageSnapshot snapshotImage() {
     shot.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; y++) {
         const std::uint32_t* row = pixels + static_cast<size_t>(y) * stride;
-        std::copy(row, row + width, shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+        // setPixel may be storing a word meanwhile.
+        std::uint32_t* out = shot.pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; x++) out[x] = detail::loadPixel(row + x);
     }
     return shot;
 }

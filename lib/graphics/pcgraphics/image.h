@@ -8,7 +8,10 @@
 // Threads: the main thread draws (shapes, text, pictures); the graphics
 // thread paints the window, flushes the changed area and copies the image for
 // the menu commands. Both hold an ImageGuard while they touch anything here,
-// so a paint never shows half a figure.
+// so a paint never shows half a figure. The one exception is setPixel on the
+// drawing thread, which stores its single word atomically and marks it in
+// its own trail (PixelTrail) without the lock; our own readers of the words
+// on other threads use loadPixel.
 #ifndef VELLO_GRAPHICS_PCGRAPHICS_IMAGE_H
 #define VELLO_GRAPHICS_PCGRAPHICS_IMAGE_H
 
@@ -46,6 +49,27 @@ private:
     std::atomic<bool> held{false};
 };
 
+// What setPixel changed on the drawing thread without the lock: a learner's
+// loop over every pixel must not pay a lock per pixel, and one word is never
+// half a figure. The drawing thread alone writes `drawn`, `box` and the
+// published bounds (plain and release stores only); whoever empties the
+// changed area (under the lock) records in `taken` the generation it took.
+// The drawing thread starts the box afresh, under the lock, only once
+// `taken` equals its own generation, so a flush never misses a pixel and
+// never sees a half-reset box. While `open`, the tick does not sleep: the
+// last store of a loop becomes visible to it without a fence.
+struct PixelTrail {
+    // Drawing thread only.
+    std::uint64_t drawn = 0;    // its own copy of drawnGen
+    PixelRect box{0, 0, 0, 0};  // its own copy of the published bounds
+    // Written by the drawing thread.
+    std::atomic<std::uint64_t> drawnGen{0};  // never wraps: one per pixel
+    std::atomic<int> left{0}, top{0}, right{0}, bottom{0};
+    // Written under the lock.
+    std::atomic<std::uint64_t> taken{0};
+    std::atomic<bool> open{false};
+};
+
 // Invariants: pixels is null (no image) or holds stride x height words with
 // width <= stride; changed lies in image coordinates (it may reach outside
 // the image) and is empty after a flush. Only the thread that made the
@@ -58,6 +82,7 @@ struct ImageState {
     int height = 0;
     std::atomic<std::uint32_t*> pixels{nullptr};  // owned; exactly width x height in use
     std::atomic<std::thread::id> maker{};         // the thread that made the image
+    std::atomic<std::uint32_t> serial{0};         // the image's number, new for each one made
     int stride = 0;                               // pixels per row
     PixelRect changed{0, 0, 0, 0};                // bounding box since the last flush
     std::atomic<bool> dirty{false};               // changed is not empty; read by the tick without the lock
@@ -69,6 +94,7 @@ struct ImageState {
     // A flush completed after the last change: the screen shows the image.
     // Written under `lock`; true implies `changed` is empty.
     std::atomic<bool> shown{false};
+    PixelTrail trail;
 };
 
 // Made on first use and never freed: the graphics thread and exit hooks may
@@ -82,9 +108,32 @@ inline ImageState& imageState() {
 // graphics thread give it back when the display dies under a paint.
 extern thread_local bool imageLockHeldHere;
 
+// The serial of the last image this thread made: cheaper to compare on every
+// pixel than the thread's id.
+extern thread_local std::uint32_t imageMadeHere;
+
 // The changed area has just stopped being empty (under the lock): the screen
 // no longer shows the image, and a sleeping tick is woken.
 void noteFirstChange(ImageState& s);
+
+// setPixel's trail has been taken whole: the drawing thread starts it again
+// at (x, y), under the lock.
+void restartTrail(ImageState& s, int x, int y);
+
+// Adds the trail's bounds to r when it holds pixels not yet taken, and
+// records them taken (under the lock).
+void takeTrail(ImageState& s, PixelRect& r);
+
+// One pixel word written or read while another thread may read it: atomic,
+// so that the two never race (a plain word-sized access on every machine we
+// build for).
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t), "pixel words are plain words");
+inline void storePixel(std::uint32_t* word, std::uint32_t value) {
+    reinterpret_cast<std::atomic<std::uint32_t>*>(word)->store(value, std::memory_order_relaxed);
+}
+inline std::uint32_t loadPixel(const std::uint32_t* word) {
+    return reinterpret_cast<const std::atomic<std::uint32_t>*>(word)->load(std::memory_order_relaxed);
+}
 
 }  // namespace detail
 
@@ -159,8 +208,11 @@ public:
         PixelRect r = s.changed;
         s.changed = PixelRect{0, 0, 0, 0};
         s.dirty.store(false, std::memory_order_relaxed);
+        detail::takeTrail(s, r);
         return r;
     }
+    // The changed area, left as it is.
+    PixelRect peekChanged() const;
 
 private:
     detail::ImageState& s;
@@ -181,14 +233,52 @@ void destroyImage();
 inline const std::uint32_t* ownPixels() {
     detail::ImageState& s = detail::imageState();
     const std::uint32_t* pixels = s.pixels.load(std::memory_order_relaxed);
-    if (pixels == nullptr || s.maker.load(std::memory_order_relaxed) != std::this_thread::get_id()) return nullptr;
+    if (pixels == nullptr || s.serial.load(std::memory_order_relaxed) != detail::imageMadeHere) return nullptr;
     return pixels;
 }
 
 // True when the changed area is not empty (read without the lock).
 inline bool imageHasChanges() {
-    return detail::imageState().dirty.load(std::memory_order_relaxed);
+    const detail::ImageState& s = detail::imageState();
+    return s.dirty.load(std::memory_order_relaxed) ||
+           s.trail.drawnGen.load(std::memory_order_relaxed) != s.trail.taken.load(std::memory_order_relaxed);
 }
+
+// setPixel on the drawing thread, without the lock: the pixel at
+// (floor(sx), floor(sy)) when it lies in the image (sx and sy already moved
+// by one half), else nothing. False on any other thread or without an
+// image, which then take an ImageGuard.
+inline bool setOwnPixel(double sx, double sy) {
+    detail::ImageState& s = detail::imageState();
+    std::uint32_t* pixels = s.pixels.load(std::memory_order_relaxed);
+    if (pixels == nullptr || s.serial.load(std::memory_order_relaxed) != detail::imageMadeHere) return false;
+    // NaN and infinities fail this too.
+    if (!(sx >= 0 && sy >= 0 && sx < s.width && sy < s.height)) return true;
+    int x = static_cast<int>(sx), y = static_cast<int>(sy);
+    detail::storePixel(pixels + static_cast<std::size_t>(y) * s.stride + x, s.pixel);
+    detail::PixelTrail& t = s.trail;
+    if (t.taken.load(std::memory_order_acquire) == t.drawn) {
+        detail::restartTrail(s, x, y);
+        return true;
+    }
+    PixelRect& b = t.box;
+    if (x < b.left) t.left.store(b.left = x, std::memory_order_relaxed);
+    if (x >= b.right) t.right.store(b.right = x + 1, std::memory_order_relaxed);
+    if (y < b.top) t.top.store(b.top = y, std::memory_order_relaxed);
+    if (y >= b.bottom) t.bottom.store(b.bottom = y + 1, std::memory_order_relaxed);
+    t.drawnGen.store(++t.drawn, std::memory_order_release);
+    return true;
+}
+
+// True while setPixel's trail may still bring changes: a tick that finds
+// none must not sleep, since the trail's last store may be on its way.
+inline bool pixelTrailOpen() {
+    return detail::imageState().trail.open.load(std::memory_order_acquire);
+}
+
+// After a flush the drawing thread asked for: once all of setPixel's trail
+// has been taken, the tick may sleep again.
+void closePixelTrail();
 
 // For a backend's tick that finds no changes: true when it may stop ticking,
 // and then `wake` is called (once, on the drawing thread, under the image
@@ -204,7 +294,9 @@ void noteFlushCompleted();
 // Whether a completed flush showed the image after its last change, so a
 // flush now would show nothing new (read without the lock).
 inline bool screenShowsImage() {
-    return detail::imageState().shown.load(std::memory_order_acquire);
+    const detail::ImageState& s = detail::imageState();
+    return s.shown.load(std::memory_order_acquire) &&
+           s.trail.drawnGen.load(std::memory_order_relaxed) == s.trail.taken.load(std::memory_order_acquire);
 }
 
 // A copy of the image's pixels (0x00RRGGBB, top row first, no padding),

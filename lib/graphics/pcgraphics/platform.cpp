@@ -220,6 +220,7 @@ void setRepaintFunction(int, GPainter*) {
 
 void flushBeforeWait() {
     if (windowState().openBackend.load() != nullptr && !screenShowsImage()) flushDirtyRegion();
+    closePixelTrail();
 }
 
 void flushDirtyRegion() {
@@ -228,6 +229,7 @@ void flushDirtyRegion() {
         // Nothing shows the image: just forget what changed.
         ImageGuard().takeChanged();
     }
+    closePixelTrail();
 }
 
 void setColor(int, int rgb) {
@@ -284,16 +286,18 @@ int pixelAt(int, double x, double y) {
     const std::uint32_t* pixels = image.pixels();
     if (pixels == nullptr || !(sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height())) return -1;
     std::size_t index = static_cast<std::size_t>(static_cast<int>(sy)) * image.stride() + static_cast<int>(sx);
-    return static_cast<int>(pixels[index] & 0xFFFFFFu);
+    // The drawing thread's setPixel does not wait for the lock.
+    return static_cast<int>(detail::loadPixel(pixels + index) & 0xFFFFFFu);
 }
 
 void setPixel(int, double x, double y) {
     double sx = x + 0.5, sy = y + 0.5;
+    if (setOwnPixel(sx, sy)) return;
     ImageGuard image;
     std::uint32_t* pixels = image.pixelsForWriting();
     if (pixels == nullptr || !(sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height())) return;
     int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-    pixels[static_cast<std::size_t>(iy) * image.stride() + ix] = detail::imageState().pixel;
+    detail::storePixel(pixels + static_cast<std::size_t>(iy) * image.stride() + ix, detail::imageState().pixel);
     image.markChanged(PixelRect{ix, iy, ix + 1, iy + 1});
 }
 
@@ -328,8 +332,7 @@ int getPixel(int x, int y) {
 }
 
 PixelRect changedArea() {
-    ImageGuard image;
-    return detail::imageState().changed;
+    return ImageGuard().peekChanged();
 }
 
 bool hasChangedArea() {
