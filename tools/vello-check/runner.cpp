@@ -314,22 +314,15 @@ StepResult Runner::finish() {
 
 namespace {
 
-// A file of /proc, "" when it cannot be read. A process that ends while it
-// is read makes the read fail; streamed through rdbuf, that failure cannot
-// escape as an exception, as it does from an istreambuf_iterator.
-std::string procText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    return text.str();
-}
-
 // utime + stime of `pid` and its descendants (a sandbox's programs are
 // children of bubblewrap), in clock ticks.
 long long treeTicks(pid_t pid, int depth) {
     std::string base = "/proc/" + std::to_string(pid);
     long long total = 0;
-    std::string text = procText(base + "/stat");
+    // Read through rdbuf: a process that ends meanwhile fails the read, which
+    // an istreambuf_iterator would throw.
+    std::string text;
+    readWhole(base + "/stat", text);
     size_t close = text.rfind(')');
     if (close != std::string::npos) {
         std::istringstream fields(text.substr(close + 2));
@@ -364,7 +357,8 @@ bool treeRunnable(pid_t pid, int depth) {
     bool runnable = false;
     while (dirent* t = readdir(tasks)) {
         if (t->d_name[0] == '.') continue;
-        std::string text = procText(base + "/task/" + t->d_name + "/stat");
+        std::string text;
+        readWhole(base + "/task/" + t->d_name + "/stat", text);
         size_t close = text.rfind(')');
         if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'R') runnable = true;
         if (runnable || depth > 16) continue;
