@@ -24,21 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "support/tempfolder.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-const bool UNDER_ASAN = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool UNDER_ASAN = true;
-#else
-const bool UNDER_ASAN = false;
-#endif
-#else
-const bool UNDER_ASAN = false;
-#endif
 
 struct Outcome {
     int status = -1;     // exit status, -1 when killed

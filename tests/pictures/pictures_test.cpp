@@ -25,21 +25,10 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
+#include "support/sanitizers.h"
 #include "support/tempfolder.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-const bool UNDER_ASAN = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool UNDER_ASAN = true;
-#else
-const bool UNDER_ASAN = false;
-#endif
-#else
-const bool UNDER_ASAN = false;
-#endif
 
 const int WHITE = 0xFFFFFF;
 
