@@ -362,6 +362,42 @@ TEST_F(RealWindow, TitleAndVisibility) {
     EXPECT_NE(findWindow("Recursive Trees"), "");
 }
 
+// Repaints go straight to the X window, while the server asks GTK to paint
+// what it uncovers: after the window was hidden (drawing on meanwhile) and
+// shown again, and after a small drawing repainted alone, the screen shows
+// the image exactly.
+TEST_F(RealWindow, AWindowShownAgainAndThenRepaintedInPartShowsTheImage) {
+    open(240, 160);
+    window->setColor("#2e8b57");
+    window->fillOval(10, 10, 120, 80);
+    window->repaint();
+    window->setVisible(false);
+    window->setColor("Magenta");
+    window->fillRect(60, 40, 100, 90);
+    window->repaint();
+    window->setVisible(true);
+    ASSERT_NE(findWindow("Graphics Window"), "");
+    auto differing = [this] {
+        Picture shot = screenshot(id);
+        if (shot.width != 240) return -1;
+        int count = 0;
+        for (int y = 0; y < 160; y++) {
+            for (int x = 0; x < 240; x++) count += shot.at(x, menuHeight + y) != pcgraphics::getPixel(x, y);
+        }
+        return count;
+    };
+    int shownAgain = differing();
+    for (int waited = 0; waited < 2000 && shownAgain != 0; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shownAgain = differing();
+    }
+    EXPECT_EQ(shownAgain, 0);
+    window->setColor("Blue");
+    window->drawLine(200, 10, 230, 150);
+    window->repaint();
+    EXPECT_EQ(differing(), 0);
+}
+
 TEST_F(RealWindow, TypingIntoTheWindowChangesNothing) {
     open(200, 100);
     window->fillRect(10, 10, 20, 20);

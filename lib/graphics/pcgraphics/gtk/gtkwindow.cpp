@@ -10,6 +10,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -68,12 +69,24 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
 bool showArea(PixelRect rect, bool wait) {
     Widgets& wd = widgets();
     if (wd.area == nullptr) return false;
-    gtk_widget_queue_draw_area(wd.area, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    GdkWindow* window = gtk_widget_get_window(wd.window);
-    // The synchronous paint; GTK 3 keeps it working although deprecated.
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (window != nullptr) gdk_window_process_updates(window, TRUE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
+    bool direct = false;
+    {
+        ImageGuard image;
+        const std::uint32_t* pixels = image.pixels();
+        PixelRect r{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, image.width()),
+                    std::min(rect.bottom, image.height())};
+        direct = pixels != nullptr && (r.isEmpty() || paintAreaOnX11(wd.area, pixels, image.width(), image.height(),
+                                                                     image.stride(), r.left, r.top, r.right, r.bottom));
+    }
+    // Elsewhere than on X11, GTK paints it.
+    if (!direct) {
+        gtk_widget_queue_draw_area(wd.area, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        GdkWindow* window = gtk_widget_get_window(wd.window);
+        // The synchronous paint; GTK 3 keeps it working although deprecated.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        if (window != nullptr) gdk_window_process_updates(window, TRUE);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
     if (wd.window == nullptr) return false;  // the display went away meanwhile
     GdkDisplay* display = gtk_widget_get_display(wd.window);
     if (wait) {
@@ -120,6 +133,7 @@ void onWindowDestroyed(GtkWidget* window, gpointer) {
     Widgets& wd = widgets();
     if (wd.window != window) return;
     if (wd.repaintTimer != 0) g_source_remove(wd.repaintTimer);
+    forgetX11Paint();
     wd = Widgets();
     reportWindowGone();
 }
@@ -172,6 +186,7 @@ void openWindow(int width, int height, const std::string& title) {
 
 void closeWindow() {
     stopRepaintTick();
+    forgetX11Paint();
     Widgets& wd = widgets();
     GtkWidget* window = wd.window;
     GtkWidget* bar = wd.menuBar;
