@@ -180,5 +180,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLO_PACKAGE_MAINTAINER}")
 # `vello run` uses); vello-check starts its own X server and runs a class's
 # submissions under bubblewrap.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgtk-3-dev, fonts-liberation, pkg-config, g++, cmake, xvfb, bubblewrap")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgtk-3-dev, libxcb-shm0-dev, fonts-liberation, pkg-config, g++, cmake, xvfb, bubblewrap")
 include(CPack)

@@ -22,8 +22,9 @@
 
 // Starts Xvfb on a display it picks itself and points DISPLAY at it; the
 // pid, or -1 when it does not start.
-inline pid_t startXvfb() {
+inline pid_t startXvfb(bool sharedMemory = true) {
     harness::XvfbOptions options;
+    options.sharedMemory = sharedMemory;
     options.width = 1024;
     options.height = 768;
     options.noReset = false;

@@ -175,13 +175,16 @@ bool startXvfb(const XvfbOptions& options, pid_t& server, std::string& display, 
         int fd = dup(fds[1]);  // without close-on-exec
         std::string number = std::to_string(fd);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        if (options.noReset) {
-            execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-        } else {
-            execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+        const char* argv[12] = {"Xvfb", "-displayfd",   number.c_str(), "-screen",
+                                "0",    screen.c_str(), "-nolisten",    "tcp"};
+        int argc = 8;
+        if (options.noReset) argv[argc++] = "-noreset";
+        if (!options.sharedMemory) {
+            argv[argc++] = "-extension";
+            argv[argc++] = "MIT-SHM";
         }
+        argv[argc] = nullptr;
+        execvp("Xvfb", const_cast<char* const*>(argv));
         _exit(127);
     }
     close(fds[1]);

@@ -36,11 +36,12 @@ std::vector<unsigned long> chordKeysyms(const std::string& chord, std::string& b
 
 /// How startXvfb starts a server.
 struct XvfbOptions {
-    int width = 0;           ///< the screen's width (0: SCREEN_WIDTH)
-    int height = 0;          ///< the screen's height (0: SCREEN_HEIGHT)
-    bool noReset = true;     ///< -noreset: the server keeps its state when the last client leaves
-    bool stopWithUs = true;  ///< its own process group, and SIGTERM when the thread that started it ends
-    int timeoutMs = 15000;   ///< how long to wait for it to name its display
+    int width = 0;             ///< the screen's width (0: SCREEN_WIDTH)
+    int height = 0;            ///< the screen's height (0: SCREEN_HEIGHT)
+    bool noReset = true;       ///< -noreset: the server keeps its state when the last client leaves
+    bool stopWithUs = true;    ///< its own process group, and SIGTERM when the thread that started it ends
+    int timeoutMs = 15000;     ///< how long to wait for it to name its display
+    bool sharedMemory = true;  ///< false: without the MIT-SHM extension, as a remote server
 };
 
 /// Starts Xvfb on a display it picks itself (-displayfd), listening on no

@@ -70,6 +70,8 @@ struct Backend {
     void (*startTimer)(int timerId, int periodMs);
     // Stops it; once this returns, no tick of it is reported any more.
     void (*stopTimer)(int timerId);
+    // Where the image is made for this backend's window; null: the heap.
+    const ImageMemory* imageMemory = nullptr;
 };
 
 // What a backend with its own event loop gives the core's graphics thread.
@@ -109,6 +111,9 @@ struct EventLoop {
     // Main thread: timers on the loop, each tick reported with reportTimerTick.
     void (*startTimer)(int timerId, int periodMs);
     void (*stopTimer)(int timerId);
+    // Memory for the image that the system shows without copying it first;
+    // null: the heap.
+    const ImageMemory* imageMemory = nullptr;
 };
 
 // The Backend the core's graphics thread makes of an event loop. One loop

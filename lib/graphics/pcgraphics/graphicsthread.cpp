@@ -336,8 +336,8 @@ void stopTimer(int timerId) {
     loop().stopTimer(timerId);
 }
 
-const Backend THREADED = {start,           stop,        setVisible,  setTitle,   flush,    showMessageBox,
-                          copyToClipboard, askSaveFile, threadState, startTimer, stopTimer};
+Backend THREADED = {start,           stop,        setVisible,  setTitle,   flush,    showMessageBox,
+                    copyToClipboard, askSaveFile, threadState, startTimer, stopTimer};
 
 }  // namespace
 
@@ -404,6 +404,7 @@ void reportDisplayLost() {
 
 const Backend& threadedBackend(const EventLoop& eventLoop) {
     gfx().loop = &eventLoop;
+    THREADED.imageMemory = eventLoop.imageMemory;
     return THREADED;
 }
 

@@ -119,7 +119,7 @@ const int MAX_IMAGE_SIDE = 32767;
 
 }  // namespace
 
-bool createImage(int width, int height) {
+bool createImage(int width, int height, const ImageMemory* memory) {
     detail::ImageState& s = detail::imageState();
     {
         ImageGuard image;
@@ -129,7 +129,11 @@ bool createImage(int width, int height) {
     if (width < 0 || height < 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) return false;
     // At least one word, so that an image of no size still exists.
     std::size_t count = std::max<std::size_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 1);
-    auto* pixels = new (std::nothrow) std::uint32_t[count];
+    std::uint32_t* pixels = memory != nullptr ? memory->allocate(count) : nullptr;
+    if (pixels == nullptr) {
+        memory = nullptr;
+        pixels = new (std::nothrow) std::uint32_t[count];
+    }
     if (pixels == nullptr) return false;
     std::fill(pixels, pixels + count, 0xFFFFFFFFu);
 
@@ -141,6 +145,7 @@ bool createImage(int width, int height) {
     s.serial.store(lastSerial, std::memory_order_relaxed);
     detail::imageMadeHere = lastSerial;
     s.stride = width;
+    s.memory = memory;
     s.pixels.store(pixels, std::memory_order_relaxed);
     image.takeChanged();
     image.markChanged(PixelRect{0, 0, width, height});
@@ -150,15 +155,23 @@ bool createImage(int width, int height) {
 void destroyImage() {
     detail::ImageState& s = detail::imageState();
     std::uint32_t* pixels;
+    const ImageMemory* memory;
     {
         ImageGuard image;
         pixels = s.pixels.exchange(nullptr, std::memory_order_relaxed);
+        memory = s.memory;
+        s.memory = nullptr;
         image.takeChanged();
         s.trail.open.store(false);
     }
     // Only the drawing thread frees them: it may be reading them without
     // the lock. Elsewhere (File > Exit) the process is about to end.
-    if (s.maker.load(std::memory_order_relaxed) == std::this_thread::get_id()) delete[] pixels;
+    if (s.maker.load(std::memory_order_relaxed) != std::this_thread::get_id() || pixels == nullptr) return;
+    if (memory != nullptr) {
+        memory->release(pixels);
+    } else {
+        delete[] pixels;
+    }
 }
 
 ImageSnapshot snapshotImage() {

@@ -24,6 +24,8 @@
 
 namespace pcgraphics {
 
+struct ImageMemory;
+
 // Time limit of every wait for the image lock and of the thread hand-overs.
 const int LOCK_TIMEOUT_MS = 3000;
 
@@ -81,6 +83,7 @@ struct ImageState {
     int width = 0;  // the rounded window size; kept after the image is freed
     int height = 0;
     std::atomic<std::uint32_t*> pixels{nullptr};  // owned; exactly width x height in use
+    const ImageMemory* memory = nullptr;          // where pixels came from; null: the heap
     std::atomic<std::thread::id> maker{};         // the thread that made the image
     std::atomic<std::uint32_t> serial{0};         // the image's number, new for each one made
     int stride = 0;                               // pixels per row
@@ -219,9 +222,20 @@ private:
     bool locked;
 };
 
-// Makes the white image of width x height, all of it marked changed; false
-// when it cannot be made (negative or huge sizes, no memory).
-bool createImage(int width, int height);
+// Where an image's words live: the heap, unless the window system can read
+// memory of ours itself (shared with a display server), which spares a copy
+// on every repaint. Either function may be called on any thread.
+struct ImageMemory {
+    // Room for `words` words, or null when there is none (the heap is used).
+    std::uint32_t* (*allocate)(std::size_t words);
+    // Gives back what allocate returned.
+    void (*release)(std::uint32_t* words);
+};
+
+// Makes the white image of width x height, all of it marked changed, in
+// `memory` when given; false when it cannot be made (negative or huge sizes,
+// no memory).
+bool createImage(int width, int height, const ImageMemory* memory = nullptr);
 
 // Frees the image; the size is kept.
 void destroyImage();

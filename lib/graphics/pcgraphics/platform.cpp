@@ -111,11 +111,13 @@ int InitGraphics(double width, double height) {
     resetMouseState();
     resetWindowPolicy();
     resetInputState(imageWidth, imageHeight);
-    if (!createImage(imageWidth, imageHeight)) error("Internal error: Can't create offscreen bitmap");
+    const Backend& chosen = activeBackend();
+    if (!createImage(imageWidth, imageHeight, chosen.imageMemory)) {
+        error("Internal error: Can't create offscreen bitmap");
+    }
     w.windowMade = true;
     w.madeOn = std::this_thread::get_id();
 
-    const Backend& chosen = activeBackend();
     // Before the start, so that an end the graphics thread reports as soon
     // as the window is up (a display lost at once) stands.
     const InputSink& sink = inputSink();

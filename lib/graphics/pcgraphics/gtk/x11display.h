@@ -1,9 +1,6 @@
-// x11display.h: noticing that the X display went away, and painting into
-// the X window directly. Graphics thread only.
+// x11display.h: noticing that the X display went away. Graphics thread only.
 #ifndef VELLO_GRAPHICS_PCGRAPHICS_X11DISPLAY_H
 #define VELLO_GRAPHICS_PCGRAPHICS_X11DISPLAY_H
-
-#include <cstdint>
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -22,15 +19,6 @@ void installDisplayLossHandler(void (*onLost)());
 // vello-check) need not guess the menu bar's height. Nothing on other
 // display kinds.
 void publishDrawingArea(GtkWidget* area);
-
-// Paints the image's rectangle [left, right) x [top, bottom) straight into
-// the drawing area's place in its toplevel X window. False when the area's
-// display is not X11 or not realized: the caller paints through GTK.
-bool paintAreaOnX11(GtkWidget* area, const std::uint32_t* pixels, int width, int height, int stride, int left, int top,
-                    int right, int bottom);
-
-// Forgets what paintAreaOnX11 keeps for the area's window, before it is destroyed.
-void forgetX11Paint();
 
 }  // namespace pcgraphics
 
