@@ -186,6 +186,7 @@ void openWindow(int width, int height, const std::string& title) {
     wd.area = area;
     wd.menuBar = bar;
     gtk_widget_show_all(window);
+    prepareX11Paint(area);
     waitForFirstPaint();
 }
 

@@ -115,9 +115,9 @@ bool serverTakesOurLayout(xcb_connection_t* c, xcb_visualid_t visual, std::uint8
     return false;
 }
 
-// What the shared path keeps for one window; graphics thread only.
+// What the shared path keeps for one window, `c` null when it has none;
+// graphics thread only.
 struct SharedPainter {
-    bool tried = false;  // set up once per window; `c` null when it cannot be
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
@@ -142,7 +142,6 @@ bool checked(xcb_connection_t* c, xcb_void_cookie_t cookie) {
 }
 
 void setUpSharedPainter(GdkWindow* top) {
-    painter.tried = true;
     Display* display = GDK_WINDOW_XDISPLAY(top);
     xcb_connection_t* c = xcb_connect(DisplayString(display), nullptr);
     if (xcb_connection_has_error(c)) {
@@ -160,24 +159,22 @@ void setUpSharedPainter(GdkWindow* top) {
         !serverTakesOurLayout(c, static_cast<xcb_visualid_t>(XVisualIDFromVisual(GDK_VISUAL_XVISUAL(visual))),
                               painter.depth)) {
         dropSharedPainter();
-        painter.tried = true;
         return;
     }
     painter.window = static_cast<xcb_window_t>(GDK_WINDOW_XID(top));
     painter.gc = xcb_generate_id(c);
     if (!checked(c, xcb_create_gc_checked(c, painter.gc, painter.window, 0, nullptr))) {
         dropSharedPainter();
-        painter.tried = true;
     }
 }
 
 // Puts the rectangle from the shared block `pixels`; false when it cannot
 // (the caller paints another way).
-bool putShared(GdkWindow* top, const std::uint32_t* pixels, int stride, int height, int x, int y, int left, int top_,
-               int right, int bottom) {
-    if (!painter.tried) setUpSharedPainter(top);
+bool putShared(const std::uint32_t* pixels, int stride, int height, int x, int y, int left, int top, int right,
+               int bottom) {
     xcb_connection_t* c = painter.c;
-    if (c == nullptr) return false;
+    // The request's fields are 16 bits wide.
+    if (c == nullptr || stride > 0xFFFF || height > 0xFFFF || x + right > 0x7FFF || y + bottom > 0x7FFF) return false;
     if (painter.attached != pixels) {
         int fd = sharedFileOf(pixels);
         if (fd < 0) return false;  // a heap image
@@ -187,16 +184,15 @@ bool putShared(GdkWindow* top, const std::uint32_t* pixels, int stride, int heig
         // The request takes the descriptor and closes it.
         if (!checked(c, xcb_shm_attach_fd_checked(c, painter.segment, fd, 1))) {
             dropSharedPainter();
-            painter.tried = true;
             return false;
         }
         painter.attached = pixels;
     }
     xcb_shm_put_image(
         c, painter.window, painter.gc, static_cast<std::uint16_t>(stride), static_cast<std::uint16_t>(height),
-        static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(top_), static_cast<std::uint16_t>(right - left),
-        static_cast<std::uint16_t>(bottom - top_), static_cast<std::int16_t>(x + left),
-        static_cast<std::int16_t>(y + top_), painter.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, painter.segment, 0);
+        static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(top), static_cast<std::uint16_t>(right - left),
+        static_cast<std::uint16_t>(bottom - top), static_cast<std::int16_t>(x + left),
+        static_cast<std::int16_t>(y + top), painter.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, painter.segment, 0);
     // The server has read our memory once it answers a later request.
     xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     std::free(reply);
@@ -206,7 +202,6 @@ bool putShared(GdkWindow* top, const std::uint32_t* pixels, int stride, int heig
     if (reply == nullptr) {
         // The connection broke: GDK's own notices whether the display is gone.
         dropSharedPainter();
-        painter.tried = true;
         return false;
     }
     return true;
@@ -258,7 +253,7 @@ X11Paint paintAreaOnX11(GtkWidget* area, const std::uint32_t* pixels, int width,
     GdkWindow* topWindow = gdk_window_get_toplevel(own);
     int x = 0, y = 0;
     if (!gtk_widget_translate_coordinates(area, toplevel, 0, 0, &x, &y)) return X11Paint::NotPainted;
-    if (putShared(topWindow, pixels, stride, height, x, y, left, top, right, bottom)) return X11Paint::Shown;
+    if (putShared(pixels, stride, height, x, y, left, top, right, bottom)) return X11Paint::Shown;
     // Another client may destroy the window under our feet: its error must
     // not end the process (GDK's handler would); the destroy signal follows.
     GdkDisplay* display = gdk_window_get_display(topWindow);
@@ -266,6 +261,14 @@ X11Paint paintAreaOnX11(GtkWidget* area, const std::uint32_t* pixels, int width,
     putWithCairo(topWindow, pixels, width, height, stride, x, y, left, top, right, bottom);
     gdk_x11_display_error_trap_pop_ignored(display);
     return X11Paint::Sent;
+}
+
+void prepareX11Paint(GtkWidget* area) {
+    dropSharedPainter();
+    GdkWindow* own = gtk_widget_get_window(area);
+    if (own != nullptr && GDK_IS_X11_DISPLAY(gdk_window_get_display(own))) {
+        setUpSharedPainter(gdk_window_get_toplevel(own));
+    }
 }
 
 void forgetX11Paint() {

@@ -27,6 +27,12 @@ enum class X11Paint { NotPainted, Sent, Shown };
 X11Paint paintAreaOnX11(GtkWidget* area, const std::uint32_t* pixels, int width, int height, int stride, int left,
                         int top, int right, int bottom);
 
+// Sets up the shared-memory painting of the area's new window, once it is
+// realized, while the window opens: the main thread waits then, and the X
+// authority lookup of a new connection is not safe beside another thread's
+// (libXau keeps the file name in a static buffer).
+void prepareX11Paint(GtkWidget* area);
+
 // Forgets what paintAreaOnX11 keeps for the area's window, before the window
 // is destroyed or once it is gone.
 void forgetX11Paint();
