@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/fonts.h"
 #include "graphics/pcgraphics/testing.h"
+#include "graphics/pcgraphics/textengine.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "support/errorof.h"
@@ -430,5 +432,69 @@ TEST_F(FontTest, TextsAreFoundAsThemselvesInAnyOrderAndThroughReuse) {
     for (int i = 0; i < 7; i++) gw().drawString(texts[i], 10, 20);
     EXPECT_EQ(drawn(texts[7]), alone);
     EXPECT_NE(drawn(texts[8]), alone);
+    EXPECT_TRUE(pcgraphics::shapedTextCacheIsWhole());
+}
+
+// Against the engine itself: in two fonts, in a random order, past the
+// cache's size, every width equals the one a fresh layout gives. Among the
+// texts are runs of one pattern, whose first and last bytes agree whatever
+// their length, asked for right after one another as well, and texts of
+// every length up to 16 bytes and beyond.
+TEST_F(FontTest, EveryCachedWidthIsTheEnginesOwn) {
+    std::vector<std::string> texts = {"A",
+                                      "AA",
+                                      "AAA",
+                                      "abab",
+                                      "ababab",
+                                      "abababab",
+                                      "ababababab",
+                                      "abababababababab",
+                                      "abababababababababab",
+                                      std::string("A\0", 2),
+                                      "abcdXefgh",
+                                      "abcdefghijklmnopq",
+                                      "abcdefghijkXmnopq"};
+    const size_t lookAlikes = 9;
+    for (int i = 0; texts.size() < 3u * pcgraphics::MAX_SHAPED_TEXTS / 2; i++) {
+        std::string word(1 + i % 40, "mWi."[i % 4]);
+        word.replace(word.size() / 2, 0, std::to_string(i));
+        texts.push_back(word);
+    }
+    const char* fonts[] = {"Arial-12", "Times-Bold-20"};
+    std::vector<std::vector<int>> fresh(2);
+    for (int f = 0; f < 2; f++) {
+        gw().setFont(fonts[f]);
+        pcgraphics::FontEntry& font = pcgraphics::currentFontEntry();
+        for (const std::string& t : texts) {
+            int width = 0;
+            pcgraphics::TextInk ink{0, 0, 0, 0};
+            pcgraphics::EngineText* laidOut =
+                pcgraphics::textEngine().layOut(font.font, pcgraphics::windowTextToUtf8(t), width, ink);
+            pcgraphics::textEngine().release(laidOut);
+            fresh[f].push_back(width);
+        }
+    }
+    for (int f = 0; f < 2; f++) {
+        gw().setFont(fonts[f]);
+        for (size_t i = 0; i < lookAlikes; i++) {
+            for (size_t j = 0; j < lookAlikes; j++) {
+                ASSERT_EQ(gw().getStringWidth(texts[i]), fresh[f][i]) << fonts[f] << " '" << texts[i] << "'";
+                ASSERT_EQ(gw().getStringWidth(texts[j]), fresh[f][j])
+                    << fonts[f] << " '" << texts[j] << "' after '" << texts[i] << "'";
+            }
+        }
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> pick(0, texts.size() - 1);
+    for (int k = 0; k < 4 * static_cast<int>(texts.size()); k++) {
+        int f = k / 64 % 2;  // runs in each font, so the same texts meet in both
+        if (k % 64 == 0) gw().setFont(fonts[f]);
+        size_t i = pick(random);
+        ASSERT_EQ(gw().getStringWidth(texts[i]), fresh[f][i]) << fonts[f] << " '" << texts[i] << "' at " << k;
+        if (k % 512 == 0) {
+            ASSERT_TRUE(pcgraphics::shapedTextCacheIsWhole()) << k;
+        }
+    }
+    EXPECT_GT(pcgraphics::shapedTextCounts().evictions, 0);
     EXPECT_TRUE(pcgraphics::shapedTextCacheIsWhole());
 }

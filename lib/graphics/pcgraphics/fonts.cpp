@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -83,53 +82,64 @@ FontEntry* createFont(const std::string& family, int style, int size, const std:
 // draw and measure the same few texts again and again: each text is laid out
 // once per font and kept here with what the engine made of it.
 
-// What drawing a laid-out text needs beyond its width.
+// A text longer than this is compared byte by byte; up to it, the two words
+// a text hashes as are the whole text.
+const size_t SHORT_TEXT = 16;
+const std::uint8_t LONG_TEXT = 0xFF;
+
+// What drawing a laid-out text needs beyond its width, and what only
+// making room and checking the cache read.
 struct ShapedDetail {
+    std::uint64_t hash = 0;
+    std::string text;  // the bytes as given
     TextInk ink{0, 0, 0, 0};
     EngineText* engineText = nullptr;
 };
 
 }  // namespace
 
-// One text in one font; `font` null marks a free slot. One cache line each:
-// a hit reads nothing else.
-struct alignas(64) ShapedText {
-    std::uint64_t hash = 0;
+// One text in one font, as a lookup compares it: a short text as its two
+// words, so a hit reads half a cache line and nothing else. `font` null
+// marks a free slot.
+struct alignas(32) ShapedText {
+    std::uint64_t a = 0, b = 0;  // the words of a short text
     FontEntry* font = nullptr;
-    int width = 0;  // logical width, pixels
+    int width = 0;            // logical width, pixels
+    std::uint8_t length = 0;  // bytes of a short text, or LONG_TEXT
     bool recentlyUsed = false;
-    std::uint16_t turn = 0;  // its place in the order of first shaping
-    std::string text;        // the bytes as given
-    std::unique_ptr<ShapedDetail> detail;
+    std::uint16_t place = 0;  // in the order of first shaping
 };
-static_assert(sizeof(ShapedText) == 64, "a text takes one cache line");
+static_assert(sizeof(ShapedText) == 32, "two texts take one cache line");
 
 namespace {
 
-// Open addressing with linear probing, the entries in the table itself (a
-// lookup reads one cache line); at most MAX_SHAPED_TEXTS of its slots are
-// used. `order` lists the slots in the order their texts were first shaped
-// (each text's place). `follower` remembers, for each place, the place of
-// the text asked for next the last time: a frame that shows or measures its
-// texts in the order of an earlier one, whatever that order, finds each one
-// where the last one points without hashing, and a text measured and then
-// drawn is found again as the last one. When full, texts are replaced in the
-// order of their places as a clock: a hit marks one recently used, and the
-// hand passes over it once.
+// Open addressing with linear probing, the texts in the table itself, two
+// to a cache line, so a lookup reads one line after hashing; at most
+// MAX_SHAPED_TEXTS of its slots are used. What only drawing, making room and
+// checking read is kept apart by place (the order of first shaping), and
+// `order` gives each place's slot. `follower` remembers, for each slot, the
+// slot of the text asked for next the last time: a frame that shows or
+// measures its texts in the order of an earlier one, whatever that order,
+// finds each one where the last one points without hashing, and a text
+// measured and then drawn is found again as the last one. When full, texts
+// are replaced in the order of their places as a clock: a hit marks one
+// recently used, and the hand passes over it once.
 //
 // Invariants: exactly order.size() slots hold a text; order[p] is the slot
-// of the text whose turn is p; every text is reached from its home slot
-// without passing a free slot; once a text is shaped, last < order.size().
-// A follower is only a guess (NO_PLACE, or a place since given to another
-// text): a guessed text is taken only when it holds the very bytes asked for.
+// of the text whose place is p, and details[p] its detail; every text is
+// reached from its home slot without passing a free slot. `last` and the
+// followers are only guesses (NO_SLOT, or a slot whose text has since moved
+// or gone): a guessed text is taken only when it holds the very bytes asked
+// for.
 struct ShapedTextCache {
     static constexpr int SLOT_BITS = 12;
     static constexpr int SLOTS = 1 << SLOT_BITS;
+    static constexpr std::uint16_t NO_SLOT = 0xFFFF;
     std::vector<ShapedText> table = std::vector<ShapedText>(SLOTS);
-    static constexpr std::uint16_t NO_PLACE = 0xFFFF;
+    std::vector<ShapedDetail> details = std::vector<ShapedDetail>(MAX_SHAPED_TEXTS);
     std::vector<std::uint16_t> order;  // slot of each place, up to MAX_SHAPED_TEXTS
-    std::vector<std::uint16_t> follower = std::vector<std::uint16_t>(MAX_SHAPED_TEXTS, NO_PLACE);
-    size_t last = 0;  // the place of the latest lookup
+    std::vector<std::uint16_t> follower = std::vector<std::uint16_t>(SLOTS, NO_SLOT);
+    size_t last = 0;  // the slot of the latest lookup
     size_t hand = 0;
     bool inOrder = true;  // whether lookups follow an earlier order, so a guess pays
     ShapedTextCounts counts{0, 0, 0};
@@ -138,7 +148,7 @@ struct ShapedTextCache {
         order.reserve(MAX_SHAPED_TEXTS);
     }
 };
-static_assert(ShapedTextCache::SLOTS <= 65536, "slots and places fit in 16 bits");
+static_assert(ShapedTextCache::SLOTS < ShapedTextCache::NO_SLOT, "slots and places fit in 16 bits");
 static_assert(ShapedTextCache::SLOTS >= 2 * MAX_SHAPED_TEXTS, "the table stays at most half full");
 
 // Made with the first text (main thread), never freed.
@@ -158,7 +168,7 @@ std::uint64_t load32(const char* p) {
 
 // The first and the last bytes of a short text (at most 16) as two words,
 // read with whole loads only: a tail copied byte by byte stalls the load
-// that reads it back.
+// that reads it back. With the length they are the whole text.
 void shortWords(const char* p, size_t n, std::uint64_t& a, std::uint64_t& b) {
     if (n >= 8) {
         a = load64(p);
@@ -186,35 +196,52 @@ const std::uint64_t K0 = 0xA0761D6478BD642Full, K1 = 0xE7037ED1A0B428DBull, K2 =
 // What a text longer than 16 bytes adds to the seed before its last words.
 std::uint64_t longSeed(std::uint64_t seed, const char*& p, size_t& n) {
     seed = mix(seed, n ^ K1);
-    for (; n > 16; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
+    for (; n > SHORT_TEXT; p += 16, n -= 16) seed = mix(load64(p) ^ K1, load64(p + 8) ^ seed);
     return seed;
 }
 
-// Short texts, the usual ones, take two multiplications side by side; the
-// slot is taken from the top bits, which every input bit reaches.
-inline std::uint64_t hashOf(const FontEntry* font, const std::string& text) {
-    const char* p = text.data();
-    size_t n = text.size();
-    std::uint64_t seed = reinterpret_cast<std::uintptr_t>(font) ^ K0;
-    if (n > 16) seed = longSeed(seed, p, n);
-    std::uint64_t a, b;
-    shortWords(p, n, a, b);
+// A text as a lookup reads it: its length and, when short, its words.
+struct TextKey {
+    std::uint64_t a = 0, b = 0;
+    size_t length = 0;
+    bool isShort() const {
+        return length <= SHORT_TEXT;
+    }
+};
+
+inline TextKey keyOf(const std::string& text) {
+    TextKey key;
+    key.length = text.size();
+    if (key.isShort()) shortWords(text.data(), key.length, key.a, key.b);
+    return key;
+}
+
+inline std::uint64_t wordsHash(std::uint64_t seed, std::uint64_t a, std::uint64_t b, size_t n) {
     return (a ^ seed) * K1 + (b ^ (static_cast<std::uint64_t>(n) << 56)) * K2;
 }
 
-inline bool sameBytes(const std::string& x, const std::string& y) {
-    size_t n = x.size();
-    if (n != y.size()) return false;
-    if (n > 16) return std::memcmp(x.data(), y.data(), n) == 0;
-    std::uint64_t xa, xb, ya, yb;
-    shortWords(x.data(), n, xa, xb);
-    shortWords(y.data(), n, ya, yb);
-    // Short texts below 4 bytes are read whole as well (three bytes at most).
-    return xa == ya && xb == yb;
+inline std::uint64_t fontSeed(const FontEntry* font) {
+    return reinterpret_cast<std::uintptr_t>(font) ^ K0;
 }
 
-inline bool holds(const ShapedText& t, const FontEntry* font, const std::string& text) {
-    return t.font == font && sameBytes(t.text, text);
+// Short texts, the usual ones, take two multiplications side by side on the
+// words already read; the slot is taken from the top bits, which every
+// input bit reaches.
+inline std::uint64_t hashOf(const FontEntry* font, const std::string& text, const TextKey& key) {
+    if (key.isShort()) return wordsHash(fontSeed(font), key.a, key.b, key.length);
+    const char* p = text.data();
+    size_t n = text.size();
+    std::uint64_t seed = longSeed(fontSeed(font), p, n);
+    std::uint64_t a, b;
+    shortWords(p, n, a, b);
+    return wordsHash(seed, a, b, n);
+}
+
+inline bool holds(const ShapedTextCache& c, const ShapedText& t, const FontEntry* font, const std::string& text,
+                  const TextKey& key) {
+    if (t.font != font) return false;
+    if (key.isShort()) return t.a == key.a && t.b == key.b && t.length == key.length;
+    return t.length == LONG_TEXT && c.details[t.place].text == text;
 }
 
 inline int homeSlot(std::uint64_t hash) {
@@ -222,56 +249,35 @@ inline int homeSlot(std::uint64_t hash) {
 }
 
 // The slot holding the text, or the free slot where it belongs.
-inline int findSlot(const ShapedTextCache& c, const FontEntry* font, const std::string& text, std::uint64_t hash) {
-    int mask = ShapedTextCache::SLOTS - 1;
+inline int findSlot(const ShapedTextCache& c, const FontEntry* font, const std::string& text, const TextKey& key,
+                    std::uint64_t hash) {
+    const int mask = ShapedTextCache::SLOTS - 1;
     for (int i = homeSlot(hash);; i = (i + 1) & mask) {
         const ShapedText& t = c.table[i];
-        if (t.font == nullptr) return i;
-        if (t.hash == hash && holds(t, font, text)) return i;
+        if (t.font == nullptr || holds(c, t, font, text, key)) return i;
     }
 }
 
-// Empties slot i (already released) and moves later entries of its cluster
-// back, so every entry stays reachable from its home slot.
+// Empties slot i (its text already released) and moves later texts of its
+// cluster back, so every text stays reachable from its home slot.
 void closeGap(ShapedTextCache& c, int i) {
-    int mask = ShapedTextCache::SLOTS - 1;
+    const int mask = ShapedTextCache::SLOTS - 1;
+    c.table[i] = ShapedText();
     for (int j = i;;) {
         j = (j + 1) & mask;
         if (c.table[j].font == nullptr) return;
-        int home = homeSlot(c.table[j].hash);
+        int home = homeSlot(c.details[c.table[j].place].hash);
         bool staysPut = i <= j ? (i < home && home <= j) : (i < home || home <= j);
         if (staysPut) continue;
-        c.table[i] = std::move(c.table[j]);
+        c.table[i] = c.table[j];
         c.table[j] = ShapedText();
-        c.order[c.table[i].turn] = static_cast<std::uint16_t>(i);
+        c.order[c.table[i].place] = static_cast<std::uint16_t>(i);
         i = j;
     }
 }
 
-void releaseShaped(ShapedText& t) {
-    if (t.detail != nullptr) {
-        textEngine().release(t.detail->engineText);
-        t.detail.reset();
-    }
-    t.font = nullptr;
-    t.text.clear();
-}
-
-// Lays out a new text into t.
-void shapeInto(ShapedText& t, FontEntry& font, const std::string& text, std::uint64_t hash) {
-    auto d = std::make_unique<ShapedDetail>();
-    int width = 0;
-    d->engineText = textEngine().layOut(font.font, windowTextToUtf8(text), width, d->ink);
-    t.text = text;
-    t.width = width;
-    t.detail = std::move(d);
-    t.hash = hash;
-    t.font = &font;
-}
-
-// The place in the order for a new text: the next one while there is room,
-// then the next one the clock hand finds not recently used, its text taken
-// out of the table.
+// The place for a new text: the next one while there is room, then the next
+// one the clock hand finds not recently used, its text taken out.
 size_t freePlace(ShapedTextCache& c) {
     if (c.order.size() < MAX_SHAPED_TEXTS) {
         c.order.push_back(0);
@@ -284,38 +290,50 @@ size_t freePlace(ShapedTextCache& c) {
     }
     size_t place = c.hand;
     c.hand = (c.hand + 1) % MAX_SHAPED_TEXTS;
-    int slot = c.order[place];
-    releaseShaped(c.table[slot]);
-    closeGap(c, slot);
+    ShapedDetail& gone = c.details[place];
+    textEngine().release(gone.engineText);
+    gone = ShapedDetail();
+    closeGap(c, c.order[place]);
     c.counts.evictions++;
     return place;
 }
 
 // A text not in the cache, shaped now.
-const ShapedText& shapeNew(FontEntry& font, const std::string& text, std::uint64_t hash) {
+const ShapedText& shapeNew(FontEntry& font, const std::string& text, const TextKey& key, std::uint64_t hash) {
     if (shapedTexts == nullptr) shapedTexts = new ShapedTextCache;
     ShapedTextCache& c = *shapedTexts;
     c.counts.misses++;
-    // Shaped before anything in the table changes, so that a failure leaves it whole.
+    // Shaped before anything in the cache changes, so that a failure leaves it whole.
+    ShapedDetail detail;
     ShapedText fresh;
-    shapeInto(fresh, font, text, hash);
+    detail.engineText = textEngine().layOut(font.font, windowTextToUtf8(text), fresh.width, detail.ink);
+    detail.text = text;
+    detail.hash = hash;
+    fresh.font = &font;
+    fresh.a = key.a;
+    fresh.b = key.b;
+    fresh.length = key.isShort() ? static_cast<std::uint8_t>(key.length) : LONG_TEXT;
     size_t place = freePlace(c);
     // Found after making room: the free slot may have moved with its cluster.
-    int slot = findSlot(c, &font, text, hash);
-    fresh.turn = static_cast<std::uint16_t>(place);
-    c.table[slot] = std::move(fresh);
+    int slot = findSlot(c, &font, text, key, hash);
+    fresh.place = static_cast<std::uint16_t>(place);
+    c.table[slot] = fresh;
+    c.details[place] = std::move(detail);
     c.order[place] = static_cast<std::uint16_t>(slot);
-    c.follower[place] = ShapedTextCache::NO_PLACE;
-    if (c.last != place) c.follower[c.last] = static_cast<std::uint16_t>(place);
-    c.last = place;
+    c.follower[slot] = ShapedTextCache::NO_SLOT;
+    if (c.last != static_cast<size_t>(slot)) c.follower[c.last] = static_cast<std::uint16_t>(slot);
+    c.last = static_cast<size_t>(slot);
     c.inOrder = true;
     return c.table[slot];
 }
 
-inline const ShapedText& hit(ShapedTextCache& c, ShapedText& t, size_t place) {
+// The slot is where the text was looked for, known before its line is
+// read: the next lookup's guess need not wait for this one's load.
+inline const ShapedText& hit(ShapedTextCache& c, size_t slot) {
+    ShapedText& t = c.table[slot];
     // Written only when it changes, so hits leave their lines clean.
     if (!t.recentlyUsed) t.recentlyUsed = true;
-    c.last = place;
+    c.last = slot;
     c.counts.hits++;
     return t;
 }
@@ -323,25 +341,26 @@ inline const ShapedText& hit(ShapedTextCache& c, ShapedText& t, size_t place) {
 // The shaped text, from the cache or shaped now; valid until the next call.
 // `text` is not empty.
 inline const ShapedText& shaped(FontEntry& font, const std::string& text) {
-    if (shapedTexts == nullptr) return shapeNew(font, text, hashOf(&font, text));
+    TextKey key = keyOf(text);
+    if (shapedTexts == nullptr) return shapeNew(font, text, key, hashOf(&font, text, key));
     ShapedTextCache& c = *shapedTexts;
     if (c.inOrder) {
         size_t next = c.follower[c.last];
-        if (next < c.order.size()) {
-            ShapedText& t = c.table[c.order[next]];
-            if (holds(t, &font, text)) return hit(c, t, next);
-        }
-        ShapedText& again = c.table[c.order[c.last]];
-        if (holds(again, &font, text)) return hit(c, again, c.last);
+        if (next < ShapedTextCache::SLOTS && holds(c, c.table[next], &font, text, key)) return hit(c, next);
+        if (holds(c, c.table[c.last], &font, text, key)) return hit(c, c.last);
     }
-    std::uint64_t hash = hashOf(&font, text);
-    ShapedText& found = c.table[findSlot(c, &font, text, hash)];
-    if (found.font == nullptr) return shapeNew(font, text, hash);
+    std::uint64_t hash = hashOf(&font, text, key);
+    size_t slot = static_cast<size_t>(findSlot(c, &font, text, key, hash));
+    if (c.table[slot].font == nullptr) return shapeNew(font, text, key, hash);
     // Texts asked for in no earlier order are found by hashing alone, until
     // one comes again where a guess would have found it.
-    c.inOrder = found.turn == c.follower[c.last] || found.turn == c.last;
-    if (found.turn != c.last) c.follower[c.last] = found.turn;
-    return hit(c, found, found.turn);
+    c.inOrder = slot == c.follower[c.last] || slot == c.last;
+    if (slot != c.last) c.follower[c.last] = static_cast<std::uint16_t>(slot);
+    return hit(c, slot);
+}
+
+const ShapedDetail& detailOf(const ShapedText* text) {
+    return shapedTexts->details[text->place];
 }
 
 }  // namespace
@@ -434,10 +453,13 @@ bool shapedTextCacheIsWhole() {
         const ShapedText& t = c.table[slot];
         if (t.font == nullptr) continue;
         held++;
-        if (t.turn >= c.order.size() || c.order[t.turn] != slot) return false;
-        if (t.hash != hashOf(t.font, t.text) || findSlot(c, t.font, t.text, t.hash) != slot) return false;
+        if (t.place >= c.order.size() || c.order[t.place] != slot) return false;
+        const ShapedDetail& d = c.details[t.place];
+        TextKey key = keyOf(d.text);
+        std::uint64_t hash = hashOf(t.font, d.text, key);
+        if (d.hash != hash || findSlot(c, t.font, d.text, key, hash) != slot) return false;
     }
-    return held == c.order.size() && c.last < c.order.size() && c.order.size() <= MAX_SHAPED_TEXTS;
+    return held == c.order.size() && c.order.size() <= MAX_SHAPED_TEXTS;
 }
 
 int textWidth(FontEntry& font, const std::string& text) {
@@ -453,7 +475,7 @@ TextBox textInkBounds(FontEntry& font, const ShapedText* text, int X, int Y) {
     int h = font.ascent + font.descent;
     TextBox box{X, Y + font.descent - h, X + (text != nullptr ? text->width : 0), Y + font.descent};
     if (text == nullptr) return box;
-    const TextInk& ink = text->detail->ink;
+    const TextInk& ink = detailOf(text).ink;
     if (ink.right > ink.left && ink.bottom > ink.top) {
         box.left = std::min(box.left, X + ink.left);
         box.top = std::min(box.top, Y + ink.top);
@@ -465,7 +487,7 @@ TextBox textInkBounds(FontEntry& font, const ShapedText* text, int X, int Y) {
 
 void drawShapedText(const ShapedText* text, const TextTarget& target, int X, int Y, std::uint32_t rgb) {
     if (text == nullptr) return;
-    textEngine().draw(text->detail->engineText, target, X, Y, rgb);
+    textEngine().draw(detailOf(text).engineText, target, X, Y, rgb);
 }
 
 namespace {
