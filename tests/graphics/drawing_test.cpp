@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -345,6 +346,34 @@ TEST(LineRasterizerTest, ClippingKeepsExactlyTheVisiblePixels) {
                     << "line " << x0 << "," << y0 << " to " << x1 << "," << y1 << " at " << x << "," << y;
             }
         }
+    }
+}
+
+// rasterizeLine walks a line with both ends inside the image without
+// clipping; it must colour exactly what the clipping walk does, for ends
+// on the edges, one step outside them and anywhere in between.
+TEST(LineRasterizerTest, LinesInsideTheImageMatchTheClippingWalk) {
+    const int w = 23, h = 17, stride = 29;
+    const int edgeX[] = {-1, 0, 1, w / 2, w - 2, w - 1, w};
+    const int edgeY[] = {-1, 0, 1, h / 2, h - 2, h - 1, h};
+    std::vector<std::array<int, 4>> lines;
+    for (int x0 : edgeX) {
+        for (int y0 : edgeY) {
+            for (int x1 : edgeX) {
+                for (int y1 : edgeY) lines.push_back({x0, y0, x1, y1});
+            }
+        }
+    }
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> x(-2, w + 1), y(-2, h + 1);
+    for (int i = 0; i < 5000; i++) lines.push_back({x(random), y(random), x(random), y(random)});
+    std::vector<std::uint32_t> fast(static_cast<std::size_t>(stride) * h), plain(fast.size());
+    for (const auto& l : lines) {
+        std::fill(fast.begin(), fast.end(), 0u);
+        std::fill(plain.begin(), plain.end(), 0u);
+        pcgraphics::rasterizeLine(fast.data(), stride, w, h, l[0], l[1], l[2], l[3], 7u);
+        pcgraphics::rasterizeClippedLine(plain.data(), stride, w, h, l[0], l[1], l[2], l[3], 7u);
+        ASSERT_EQ(fast, plain) << "line " << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -495,6 +496,15 @@ struct LineWalk {
     long long first, last;  // the steps taken, [first, last)
 };
 
+// GDI steps the minor coordinate on a tie in its octants 3, 5, 6 and 8;
+// our lines tie one way throughout (the programs' pictures are drawn so),
+// which differs from it only on exact ties. 1: a tie steps the minor one.
+int tieBias(int x0, int y0, int x1, int y1, bool xMajor) {
+    bool left = x1 < x0, up = y1 < y0;
+    bool gdiBias = (left && !up && !xMajor) || (left && up) || (!left && up && xMajor);
+    return TIES_AS_GDI && gdiBias ? 1 : 0;
+}
+
 // False when no step comes that near the image (or the line is a point).
 bool planWalk(int x0, int y0, int x1, int y1, int width, int height, int before, int after, LineWalk& w) {
     long long dx = std::llabs(static_cast<long long>(x1) - x0);
@@ -511,12 +521,7 @@ bool planWalk(int x0, int y0, int x1, int y1, int width, int height, int before,
     w.minorStart = w.xMajor ? y0 : x0;
     w.majorStep = (w.xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
     w.minorStep = (w.xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
-    // GDI steps the minor coordinate on a tie in its octants 3, 5, 6 and 8;
-    // our lines tie one way throughout (the programs' pictures are drawn
-    // so), which differs from it only on exact ties.
-    bool left = x1 < x0, up = y1 < y0;
-    bool gdiBias = (left && !up && !w.xMajor) || (left && up) || (!left && up && w.xMajor);
-    w.bias = TIES_AS_GDI && gdiBias ? 1 : 0;
+    w.bias = tieBias(x0, y0, x1, y1, w.xMajor);
     long long low = -static_cast<long long>(after), high = static_cast<long long>(w.xMajor ? width : height) + before;
     w.first = 0;
     w.last = w.major;
@@ -550,10 +555,32 @@ inline void walkLine(const LineWalk& w, Visit visit) {
     }
 }
 
+// walkLine's pixels for a line with both ends in the image, which needs no
+// clipping: the walk starts at the first end, and steps along the words
+// themselves. The minor step is chosen without a branch, as short lines of
+// every slope would mispredict it about every other pixel.
+void rasterizeInside(std::uint32_t* pixels, int stride, int x0, int y0, int x1, int y1, std::uint32_t pixel) {
+    const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
+    const long long ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    const bool xMajor = ax >= ay;
+    const long long major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
+    const std::ptrdiff_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -stride : stride;
+    const std::ptrdiff_t majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
+    const long long bias = tieBias(x0, y0, x1, y1, xMajor);
+    std::uint32_t* word = pixels + static_cast<std::ptrdiff_t>(y0) * stride + x0;
+    long long err = 2 * minor - major;
+    for (long long i = 0; i < major; i++) {
+        *word = pixel;
+        const long long step = err + bias > 0 ? 1 : 0;
+        word += majorStep + step * minorStep;
+        err += 2 * minor - step * 2 * major;
+    }
+}
+
 }  // namespace
 
-void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
-                   std::uint32_t pixel) {
+void rasterizeClippedLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                          std::uint32_t pixel) {
     LineWalk w;
     if (!planWalk(x0, y0, x1, y1, width, height, 0, 0, w)) return;
     const bool xMajor = w.xMajor;
@@ -564,6 +591,15 @@ void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int
             pixels[py * stride + px] = pixel;
         }
     });
+}
+
+void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                   std::uint32_t pixel) {
+    if ((x0 | y0 | x1 | y1) >= 0 && x0 < width && x1 < width && y0 < height && y1 < height) {
+        rasterizeInside(pixels, stride, x0, y0, x1, y1, pixel);
+        return;
+    }
+    rasterizeClippedLine(pixels, stride, width, height, x0, y0, x1, y1, pixel);
 }
 
 void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
