@@ -555,10 +555,15 @@ inline void walkLine(const LineWalk& w, Visit visit) {
     }
 }
 
+// Up to this many steps a line's minor step is chosen without a branch:
+// short lines of every slope mispredict it about every other pixel, while
+// along a long line the branch follows the slope's pattern, and the chain of
+// the branchless step through the error term costs more.
+const long long SHORT_LINE = 16;
+
 // walkLine's pixels for a line with both ends in the image, which needs no
 // clipping: the walk starts at the first end, and steps along the words
-// themselves. The minor step is chosen without a branch, as short lines of
-// every slope would mispredict it about every other pixel.
+// themselves.
 void rasterizeInside(std::uint32_t* pixels, int stride, int x0, int y0, int x1, int y1, std::uint32_t pixel) {
     const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
     const long long ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
@@ -569,11 +574,23 @@ void rasterizeInside(std::uint32_t* pixels, int stride, int x0, int y0, int x1, 
     const long long bias = tieBias(x0, y0, x1, y1, xMajor);
     std::uint32_t* word = pixels + static_cast<std::ptrdiff_t>(y0) * stride + x0;
     long long err = 2 * minor - major;
+    if (major <= SHORT_LINE) {
+        for (long long i = 0; i < major; i++) {
+            *word = pixel;
+            const long long step = err + bias > 0 ? 1 : 0;
+            word += majorStep + step * minorStep;
+            err += 2 * minor - step * 2 * major;
+        }
+        return;
+    }
     for (long long i = 0; i < major; i++) {
         *word = pixel;
-        const long long step = err + bias > 0 ? 1 : 0;
-        word += majorStep + step * minorStep;
-        err += 2 * minor - step * 2 * major;
+        if (err + bias > 0) {
+            word += minorStep;
+            err -= 2 * major;
+        }
+        err += 2 * minor;
+        word += majorStep;
     }
 }
 
