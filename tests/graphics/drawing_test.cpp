@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -210,6 +211,30 @@ TEST_F(HeadlessWindow, LineMarksItsBoxWithTheEndPixel) {
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, 11);
     EXPECT_EQ(r.bottom, 1);
+}
+
+// drawLine rounds all four coordinates in one go when they lie within the
+// clamp range; each must still come out as roundPixel has it, at the halves,
+// just inside the clamp limits, and for NaN and infinities (clamped).
+TEST_F(HeadlessWindow, LineEndsRoundAsEveryCoordinateDoes) {
+    const double limit = pcgraphics::PIXEL_LIMIT, inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0,     0.5,  -0.5, 0.49999999999999994, -0.5000000000000001, -1e-300, 2.5, -2.5, 7.4999,
+                             119.5, 99.5, -3.7, limit - 0.5 - 1e-6,  -limit - 0.5 + 1e-6, NAN,     inf, -inf};
+    for (double v : values) {
+        for (int i = 0; i < 4; i++) {
+            double c[4] = {30.2, 40.7, 60.5, 20.4};
+            c[i] = v;
+            forgetChanges();
+            window->drawLine(c[0], c[1], c[2], c[3]);
+            int r[4];
+            for (int k = 0; k < 4; k++) r[k] = pcgraphics::roundPixel(c[k]);
+            pcgraphics::PixelRect box = changed();
+            EXPECT_EQ(box.left, std::min(r[0], r[2])) << v << " as coordinate " << i;
+            EXPECT_EQ(box.top, std::min(r[1], r[3])) << v << " as coordinate " << i;
+            EXPECT_EQ(box.right, std::max(r[0], r[2]) + 1) << v << " as coordinate " << i;
+            EXPECT_EQ(box.bottom, std::max(r[1], r[3]) + 1) << v << " as coordinate " << i;
+        }
+    }
 }
 
 TEST_F(HeadlessWindow, ChangedAreaIsTheBoundingBoxOfAllCalls) {

@@ -365,11 +365,6 @@ void drawPolygonShape(const std::vector<PolygonPoint>& polygon, bool fill) {
 // every line within the clamp range is left exactly as it is.
 const long long FAR_LIMIT = PIXEL_LIMIT - 1;
 
-bool beyondClampRange(double v) {
-    double s = v + 0.5;
-    return !(s > -PIXEL_LIMIT && s < PIXEL_LIMIT);
-}
-
 long long floorDiv(long long a, long long b) {
     long long q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
@@ -645,9 +640,21 @@ int getLineWidth(int) {
 
 void drawLine(int, double x0, double y0, double x1, double y1) {
     int ix0, iy0, ix1, iy1;
-    bool farOut = beyondClampRange(x0) || beyondClampRange(y0) || beyondClampRange(x1) || beyondClampRange(y1);
-    // NaN and infinities keep the plain clamping: they give no direction to keep.
-    if (farOut && std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
+    const double s[4] = {x0 + 0.5, y0 + 0.5, x1 + 0.5, y1 + 0.5};
+    // The usual line, all four within the clamp range (which NaN is not):
+    // roundPixel without its clamping.
+    if (std::fabs(s[0]) < PIXEL_LIMIT && std::fabs(s[1]) < PIXEL_LIMIT && std::fabs(s[2]) < PIXEL_LIMIT &&
+        std::fabs(s[3]) < PIXEL_LIMIT) {
+        int r[4];
+        for (int i = 0; i < 4; i++) {
+            int t = static_cast<int>(s[i]);  // towards zero; one less below zero unless exact
+            r[i] = t > s[i] ? t - 1 : t;
+        }
+        ix0 = r[0];
+        iy0 = r[1];
+        ix1 = r[2];
+        iy1 = r[3];
+    } else if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
         int cut[4];
         // Nothing of it comes near the image: nothing drawn, nothing changed.
         if (!cutFarLine(x0, y0, x1, y1, cut)) return;
