@@ -1,7 +1,7 @@
 // bench_drawing: the cost of GWindow::drawLine per segment (colour change,
 // rounding, lock, rasteriser and changed-area bookkeeping) against the bare
 // rasteriser on the same segments, the same segments with a wide pen, the
-// repaint round trip, and setPixel and getPixel over a whole window against
+// animation frame's drawing, the repaint round trip, and setPixel and getPixel over a whole window against
 // an SDL2 surface loop (when SDL2 is there).
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/animationframe.h"
 #include "graphics/gwindow.h"
 #include "graphics/pcgraphics/platform.h"
 #include "graphics/pcgraphics/testing.h"
@@ -111,6 +112,23 @@ void BM_GWindowTreeWide(benchmark::State& state) {
     drawTreeThroughGWindow(state, static_cast<double>(state.range(0)));
 }
 BENCHMARK(BM_GWindowTreeWide)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The animation frame's drawing alone (clear, 10 000 short lines in 64
+// colours given as texts) on the headless image: the main thread's share of
+// the frame, without a window or the paint.
+void BM_AnimationDrawing(benchmark::State& state) {
+    prepare();
+    pcgraphics::useHeadlessBackend(true);
+    const std::vector<animationframe::Line> lines = animationframe::makeLines();
+    const std::vector<std::string> palette = animationframe::makePalette();
+    {
+        GWindow window(animationframe::WIDTH, animationframe::HEIGHT);
+        int frame = 0;
+        for (auto _ : state) animationframe::drawFrame(window, lines, palette, frame++ % animationframe::TICKS);
+    }
+    pcgraphics::resetGraphicsForTesting();
+}
+BENCHMARK(BM_AnimationDrawing)->Unit(benchmark::kMicrosecond);
 
 // Both loops in turn on the same image, so that load from elsewhere on the
 // machine hits them alike; `ratio` is GWindow time over bare time (target <= 1.5).

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -211,6 +213,30 @@ TEST_F(HeadlessWindow, LineMarksItsBoxWithTheEndPixel) {
     EXPECT_EQ(r.bottom, 1);
 }
 
+// drawLine rounds all four coordinates in one go when they lie within the
+// clamp range; each must still come out as roundPixel has it, at the halves,
+// just inside the clamp limits, and for NaN and infinities (clamped).
+TEST_F(HeadlessWindow, LineEndsRoundAsEveryCoordinateDoes) {
+    const double limit = pcgraphics::PIXEL_LIMIT, inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0,     0.5,  -0.5, 0.49999999999999994, -0.5000000000000001, -1e-300, 2.5, -2.5, 7.4999,
+                             119.5, 99.5, -3.7, limit - 0.5 - 1e-6,  -limit - 0.5 + 1e-6, NAN,     inf, -inf};
+    for (double v : values) {
+        for (int i = 0; i < 4; i++) {
+            double c[4] = {30.2, 40.7, 60.5, 20.4};
+            c[i] = v;
+            forgetChanges();
+            window->drawLine(c[0], c[1], c[2], c[3]);
+            int r[4];
+            for (int k = 0; k < 4; k++) r[k] = pcgraphics::roundPixel(c[k]);
+            pcgraphics::PixelRect box = changed();
+            EXPECT_EQ(box.left, std::min(r[0], r[2])) << v << " as coordinate " << i;
+            EXPECT_EQ(box.top, std::min(r[1], r[3])) << v << " as coordinate " << i;
+            EXPECT_EQ(box.right, std::max(r[0], r[2]) + 1) << v << " as coordinate " << i;
+            EXPECT_EQ(box.bottom, std::max(r[1], r[3]) + 1) << v << " as coordinate " << i;
+        }
+    }
+}
+
 TEST_F(HeadlessWindow, ChangedAreaIsTheBoundingBoxOfAllCalls) {
     forgetChanges();
     window->fillRect(10, 20, 5, 5);
@@ -345,6 +371,34 @@ TEST(LineRasterizerTest, ClippingKeepsExactlyTheVisiblePixels) {
                     << "line " << x0 << "," << y0 << " to " << x1 << "," << y1 << " at " << x << "," << y;
             }
         }
+    }
+}
+
+// rasterizeLine walks a line with both ends inside the image without
+// clipping; it must colour exactly what the clipping walk does, for ends
+// on the edges, one step outside them and anywhere in between.
+TEST(LineRasterizerTest, LinesInsideTheImageMatchTheClippingWalk) {
+    const int w = 23, h = 17, stride = 29;
+    const int edgeX[] = {-1, 0, 1, w / 2, w - 2, w - 1, w};
+    const int edgeY[] = {-1, 0, 1, h / 2, h - 2, h - 1, h};
+    std::vector<std::array<int, 4>> lines;
+    for (int x0 : edgeX) {
+        for (int y0 : edgeY) {
+            for (int x1 : edgeX) {
+                for (int y1 : edgeY) lines.push_back({x0, y0, x1, y1});
+            }
+        }
+    }
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> x(-2, w + 1), y(-2, h + 1);
+    for (int i = 0; i < 5000; i++) lines.push_back({x(random), y(random), x(random), y(random)});
+    std::vector<std::uint32_t> fast(static_cast<std::size_t>(stride) * h), plain(fast.size());
+    for (const auto& l : lines) {
+        std::fill(fast.begin(), fast.end(), 0u);
+        std::fill(plain.begin(), plain.end(), 0u);
+        pcgraphics::rasterizeLine(fast.data(), stride, w, h, l[0], l[1], l[2], l[3], 7u);
+        pcgraphics::rasterizeClippedLine(plain.data(), stride, w, h, l[0], l[1], l[2], l[3], 7u);
+        ASSERT_EQ(fast, plain) << "line " << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -364,11 +365,6 @@ void drawPolygonShape(const std::vector<PolygonPoint>& polygon, bool fill) {
 // every line within the clamp range is left exactly as it is.
 const long long FAR_LIMIT = PIXEL_LIMIT - 1;
 
-bool beyondClampRange(double v) {
-    double s = v + 0.5;
-    return !(s > -PIXEL_LIMIT && s < PIXEL_LIMIT);
-}
-
 long long floorDiv(long long a, long long b) {
     long long q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
@@ -495,6 +491,15 @@ struct LineWalk {
     long long first, last;  // the steps taken, [first, last)
 };
 
+// GDI steps the minor coordinate on a tie in its octants 3, 5, 6 and 8;
+// our lines tie one way throughout (the programs' pictures are drawn so),
+// which differs from it only on exact ties. 1: a tie steps the minor one.
+int tieBias(int x0, int y0, int x1, int y1, bool xMajor) {
+    bool left = x1 < x0, up = y1 < y0;
+    bool gdiBias = (left && !up && !xMajor) || (left && up) || (!left && up && xMajor);
+    return TIES_AS_GDI && gdiBias ? 1 : 0;
+}
+
 // False when no step comes that near the image (or the line is a point).
 bool planWalk(int x0, int y0, int x1, int y1, int width, int height, int before, int after, LineWalk& w) {
     long long dx = std::llabs(static_cast<long long>(x1) - x0);
@@ -511,12 +516,7 @@ bool planWalk(int x0, int y0, int x1, int y1, int width, int height, int before,
     w.minorStart = w.xMajor ? y0 : x0;
     w.majorStep = (w.xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
     w.minorStep = (w.xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
-    // GDI steps the minor coordinate on a tie in its octants 3, 5, 6 and 8;
-    // our lines tie one way throughout (the programs' pictures are drawn
-    // so), which differs from it only on exact ties.
-    bool left = x1 < x0, up = y1 < y0;
-    bool gdiBias = (left && !up && !w.xMajor) || (left && up) || (!left && up && w.xMajor);
-    w.bias = TIES_AS_GDI && gdiBias ? 1 : 0;
+    w.bias = tieBias(x0, y0, x1, y1, w.xMajor);
     long long low = -static_cast<long long>(after), high = static_cast<long long>(w.xMajor ? width : height) + before;
     w.first = 0;
     w.last = w.major;
@@ -550,10 +550,49 @@ inline void walkLine(const LineWalk& w, Visit visit) {
     }
 }
 
+// Up to this many steps a line's minor step is chosen without a branch:
+// short lines of every slope mispredict it about every other pixel, while
+// along a long line the branch follows the slope's pattern, and the chain of
+// the branchless step through the error term costs more.
+const long long SHORT_LINE = 16;
+
+// walkLine's pixels for a line with both ends in the image, which needs no
+// clipping: the walk starts at the first end, and steps along the words
+// themselves.
+void rasterizeInside(std::uint32_t* pixels, int stride, int x0, int y0, int x1, int y1, std::uint32_t pixel) {
+    const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
+    const long long ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    const bool xMajor = ax >= ay;
+    const long long major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
+    const std::ptrdiff_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -stride : stride;
+    const std::ptrdiff_t majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
+    const long long bias = tieBias(x0, y0, x1, y1, xMajor);
+    std::uint32_t* word = pixels + static_cast<std::ptrdiff_t>(y0) * stride + x0;
+    long long err = 2 * minor - major;
+    if (major <= SHORT_LINE) {
+        for (long long i = 0; i < major; i++) {
+            *word = pixel;
+            const long long step = err + bias > 0 ? 1 : 0;
+            word += majorStep + step * minorStep;
+            err += 2 * minor - step * 2 * major;
+        }
+        return;
+    }
+    for (long long i = 0; i < major; i++) {
+        *word = pixel;
+        if (err + bias > 0) {
+            word += minorStep;
+            err -= 2 * major;
+        }
+        err += 2 * minor;
+        word += majorStep;
+    }
+}
+
 }  // namespace
 
-void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
-                   std::uint32_t pixel) {
+void rasterizeClippedLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                          std::uint32_t pixel) {
     LineWalk w;
     if (!planWalk(x0, y0, x1, y1, width, height, 0, 0, w)) return;
     const bool xMajor = w.xMajor;
@@ -564,6 +603,15 @@ void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int
             pixels[py * stride + px] = pixel;
         }
     });
+}
+
+void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                   std::uint32_t pixel) {
+    if ((x0 | y0 | x1 | y1) >= 0 && x0 < width && x1 < width && y0 < height && y1 < height) {
+        rasterizeInside(pixels, stride, x0, y0, x1, y1, pixel);
+        return;
+    }
+    rasterizeClippedLine(pixels, stride, width, height, x0, y0, x1, y1, pixel);
 }
 
 void rasterizeWideLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
@@ -592,9 +640,21 @@ int getLineWidth(int) {
 
 void drawLine(int, double x0, double y0, double x1, double y1) {
     int ix0, iy0, ix1, iy1;
-    bool farOut = beyondClampRange(x0) || beyondClampRange(y0) || beyondClampRange(x1) || beyondClampRange(y1);
-    // NaN and infinities keep the plain clamping: they give no direction to keep.
-    if (farOut && std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
+    const double s[4] = {x0 + 0.5, y0 + 0.5, x1 + 0.5, y1 + 0.5};
+    // The usual line, all four within the clamp range (which NaN is not):
+    // roundPixel without its clamping.
+    if (std::fabs(s[0]) < PIXEL_LIMIT && std::fabs(s[1]) < PIXEL_LIMIT && std::fabs(s[2]) < PIXEL_LIMIT &&
+        std::fabs(s[3]) < PIXEL_LIMIT) {
+        int r[4];
+        for (int i = 0; i < 4; i++) {
+            int t = static_cast<int>(s[i]);  // towards zero; one less below zero unless exact
+            r[i] = t > s[i] ? t - 1 : t;
+        }
+        ix0 = r[0];
+        iy0 = r[1];
+        ix1 = r[2];
+        iy1 = r[3];
+    } else if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
         int cut[4];
         // Nothing of it comes near the image: nothing drawn, nothing changed.
         if (!cutFarLine(x0, y0, x1, y1, cut)) return;

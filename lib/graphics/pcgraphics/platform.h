@@ -70,6 +70,11 @@ int getColor(int handle);
 void rasterizeLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
                    std::uint32_t pixel);
 
+// rasterizeLine's pixels by the general walk, which clips every step;
+// rasterizeLine leaves it the lines that reach outside the image.
+void rasterizeClippedLine(std::uint32_t* pixels, int stride, int width, int height, int x0, int y0, int x1, int y1,
+                          std::uint32_t pixel);
+
 // --- Line width (main thread) ------------------------------------------------
 
 // The width in whole pixels (1 to 10000; GWindow checks the range) of the
