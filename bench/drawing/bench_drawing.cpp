@@ -221,11 +221,17 @@ int sdlGet(const SDL_Surface* s, int x, int y) {
 // Every pixel of a 650 x 350 window written and then shown (`write`), or
 // read (`read`), through GWindow and through an SDL2 window surface in
 // turn, on one display; `ratio` is ours over SDL's (target <= 1.5).
+// `sdl_gl` 1 leaves SDL its default, which shows the surface through OpenGL
+// where it finds any (under Xvfb Mesa's software rasteriser, whose threads
+// then run beside the next round); 0 makes it put the surface with MIT-SHM
+// as we do, and its loop, inlined by the compiler, becomes one vector store
+// after another.
 void BM_PixelLoopRatio(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     const bool write = state.range(0) == 1;
     prepare();
     pcgraphics::useHeadlessBackend(false);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, state.range(1) == 1 ? "1" : "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("SDL cannot start its video");
         return;
@@ -287,9 +293,10 @@ void BM_PixelLoopRatio(benchmark::State& state) {
     state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
 }
 BENCHMARK(BM_PixelLoopRatio)
-    ->ArgName("write")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"write", "sdl_gl"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
