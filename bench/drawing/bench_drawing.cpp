@@ -1,8 +1,9 @@
 // bench_drawing: the cost of GWindow::drawLine per segment (colour change,
 // rounding, lock, rasteriser and changed-area bookkeeping) against the bare
 // rasteriser on the same segments, the same segments with a wide pen, the
-// animation frame's drawing, the repaint round trip, and setPixel and getPixel over a whole window against
-// an SDL2 surface loop (when SDL2 is there).
+// animation frame's drawing, the repaint round trip, and setPixel and
+// getPixel over a whole window against an SDL2 surface loop (when SDL2 is
+// there).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -221,11 +222,11 @@ int sdlGet(const SDL_Surface* s, int x, int y) {
 // Every pixel of a 650 x 350 window written and then shown (`write`), or
 // read (`read`), through GWindow and through an SDL2 window surface in
 // turn, on one display; `ratio` is ours over SDL's (target <= 1.5).
-// `sdl_gl` 1 leaves SDL its default, which shows the surface through OpenGL
-// where it finds any (under Xvfb Mesa's software rasteriser, whose threads
-// then run beside the next round); 0 makes it put the surface with MIT-SHM
-// as we do, and its loop, inlined by the compiler, becomes one vector store
-// after another.
+// `sdl_gl` 1 asks SDL for what it does by default where it finds OpenGL:
+// showing the surface through it (under Xvfb Mesa's software rasteriser,
+// whose threads then run beside the next round); 0 makes it put the surface
+// with MIT-SHM as we do, and its loop, inlined by the compiler, becomes one
+// vector store after another.
 void BM_PixelLoopRatio(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     const bool write = state.range(0) == 1;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "graphics/gwindow.h"
-#include "graphics/pcgraphics/platform.h"
 #include "graphics/pcgraphics/testing.h"
 #include "runtime/console.h"
+#include "screenimage.h"
 #include "support/guiprocess.h"
 #include "xserver.h"
 
@@ -19,15 +19,7 @@ TEST(PlainPut, ScreenShowsTheImageWithoutSharedMemory) {
         GWindow window(240, 160);
         std::string id = visibleWindow("Graphics Window", 5000);
         ASSERT_NE(id, "");
-        auto differing = [&id] {
-            Picture shot = screenshot(id);
-            if (shot.width != 240) return -1;
-            int menuHeight = shot.height - 160, count = 0;
-            for (int y = 0; y < 160; y++) {
-                for (int x = 0; x < 240; x++) count += shot.at(x, menuHeight + y) != pcgraphics::getPixel(x, y);
-            }
-            return count;
-        };
+        auto differing = [&id] { return pixelsDifferingFromImage(id, 240, 160); };
         window.setColor("#2e8b57");
         window.fillOval(10, 10, 120, 80);
         window.setColor("Magenta");

@@ -21,6 +21,7 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/messagebox.h"
+#include "screenimage.h"
 #include "support/guiprocess.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
@@ -377,15 +378,7 @@ TEST_F(RealWindow, AWindowShownAgainAndThenRepaintedInPartShowsTheImage) {
     window->repaint();
     window->setVisible(true);
     ASSERT_NE(findWindow("Graphics Window"), "");
-    auto differing = [this] {
-        Picture shot = screenshot(id);
-        if (shot.width != 240) return -1;
-        int count = 0;
-        for (int y = 0; y < 160; y++) {
-            for (int x = 0; x < 240; x++) count += shot.at(x, menuHeight + y) != pcgraphics::getPixel(x, y);
-        }
-        return count;
-    };
+    auto differing = [this] { return pixelsDifferingFromImage(id, 240, 160); };
     int shownAgain = differing();
     for (int waited = 0; waited < 2000 && shownAgain != 0; waited += 20) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -645,15 +645,10 @@ void drawLine(int, double x0, double y0, double x1, double y1) {
     // roundPixel without its clamping.
     if (std::fabs(s[0]) < PIXEL_LIMIT && std::fabs(s[1]) < PIXEL_LIMIT && std::fabs(s[2]) < PIXEL_LIMIT &&
         std::fabs(s[3]) < PIXEL_LIMIT) {
-        int r[4];
-        for (int i = 0; i < 4; i++) {
-            int t = static_cast<int>(s[i]);  // towards zero; one less below zero unless exact
-            r[i] = t > s[i] ? t - 1 : t;
-        }
-        ix0 = r[0];
-        iy0 = r[1];
-        ix1 = r[2];
-        iy1 = r[3];
+        ix0 = floorInRange(s[0]);
+        iy0 = floorInRange(s[1]);
+        ix1 = floorInRange(s[2]);
+        iy1 = floorInRange(s[3]);
     } else if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
         int cut[4];
         // Nothing of it comes near the image: nothing drawn, nothing changed.

@@ -31,6 +31,12 @@ PixelRect makeRect(int x, int y, int w, int h);
 // enough that the rasteriser's 64-bit arithmetic cannot overflow.
 const int PIXEL_LIMIT = 1 << 28;
 
+// floor(s) for s strictly within +-PIXEL_LIMIT.
+inline int floorInRange(double s) {
+    int i = static_cast<int>(s);  // towards zero; one less below zero unless exact
+    return (i > s) ? i - 1 : i;
+}
+
 // floor(v + 0.5), the rounding of every coordinate and size, clamped to
 // +-PIXEL_LIMIT; NaN gives 0. Inline: four of these run per line.
 inline int roundPixel(double v) {
@@ -39,8 +45,7 @@ inline int roundPixel(double v) {
         if (v != v) return 0;
         return s > 0 ? PIXEL_LIMIT : -PIXEL_LIMIT;
     }
-    int i = static_cast<int>(s);  // towards zero; one less below zero unless exact
-    return (i > s) ? i - 1 : i;
+    return floorInRange(s);
 }
 
 // The life of the graphics thread. NotStarted -> Starting -> Running ->

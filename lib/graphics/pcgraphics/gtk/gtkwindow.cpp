@@ -70,21 +70,21 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
 bool showArea(PixelRect rect, bool wait) {
     Widgets& wd = widgets();
     if (wd.area == nullptr) return false;
-    X11Paint direct = X11Paint::NotPainted;
+    X11Paint paint = X11Paint::NotPainted;
     {
         ImageGuard image;
         const std::uint32_t* pixels = image.pixels();
         PixelRect r{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, image.width()),
                     std::min(rect.bottom, image.height())};
         if (pixels != nullptr && r.isEmpty()) {
-            direct = X11Paint::Shown;
+            paint = X11Paint::Shown;
         } else if (pixels != nullptr) {
-            direct = paintAreaOnX11(wd.area, pixels, image.width(), image.height(), image.stride(), r.left, r.top,
-                                    r.right, r.bottom);
+            paint = paintAreaOnX11(wd.area, pixels, image.width(), image.height(), image.stride(), r.left, r.top,
+                                   r.right, r.bottom);
         }
     }
     // Elsewhere than on X11, GTK paints it.
-    if (direct == X11Paint::NotPainted) {
+    if (paint == X11Paint::NotPainted) {
         gtk_widget_queue_draw_area(wd.area, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
         GdkWindow* window = gtk_widget_get_window(wd.window);
         // The synchronous paint; GTK 3 keeps it working although deprecated.
@@ -94,7 +94,7 @@ bool showArea(PixelRect rect, bool wait) {
     }
     if (wd.window == nullptr) return false;  // the display went away meanwhile
     GdkDisplay* display = gtk_widget_get_display(wd.window);
-    if (wait && direct != X11Paint::Shown) {
+    if (wait && paint != X11Paint::Shown) {
         gdk_display_sync(display);
     } else {
         gdk_display_flush(display);

@@ -25,7 +25,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
